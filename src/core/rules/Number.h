@@ -1,0 +1,70 @@
+#pragma once
+// The values that formulas compute and that the cost rules add up: an exact integer
+// of unlimited width (kept in 64 bits while it fits), a double-precision fraction,
+// or a truth value that counts as 1 or 0 wherever a number is needed.
+
+#include "util/Result.h"
+
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace zarn {
+
+using BigInt = boost::multiprecision::cpp_int;
+
+class Number {
+public:
+    enum class Kind { Integer, Fraction, Truth };
+
+    Number() : m_v(std::int64_t{0}) {}
+    static Number integer(std::int64_t v) { return Number(Storage(v)); }
+    static Number integer(const BigInt& v);  // kept in 64 bits when it fits
+    static Number fraction(double v) { return Number(Storage(v)); }
+    static Number truth(bool v) { return Number(Storage(v)); }
+
+    Kind kind() const;
+    bool is_integer() const { return kind() == Kind::Integer; }
+    bool is_fraction() const { return kind() == Kind::Fraction; }
+    bool is_truth() const { return kind() == Kind::Truth; }
+
+    // Integer held in 64 bits (truth values count as 0 or 1).
+    bool fits_int64() const;
+    std::int64_t as_int64() const;       // only when fits_int64()
+    BigInt as_bigint() const;            // integers and truth values
+    double as_double() const;            // correctly rounded
+    bool is_zero() const;                // 0, 0.0 or False
+
+    // The number text form: 12, -3, 2.0, 0.30000000000000004, 1e+16, 1.5e-05, True.
+    std::string text() const;
+
+    // Exact value equality across kinds (2 == 2.0 == True is false for 2, true for 1).
+    friend bool operator==(const Number& a, const Number& b);
+    // Exact value ordering across kinds; unordered when a NaN is involved.
+    friend std::partial_ordering operator<=>(const Number& a, const Number& b);
+
+    using Storage = std::variant<std::int64_t, BigInt, double, bool>;
+    const Storage& storage() const { return m_v; }
+
+private:
+    explicit Number(Storage v) : m_v(std::move(v)) {}
+    Storage m_v;
+};
+
+using NumberResult = Result<Number>;
+
+// Arithmetic with the formula language's rules (result kinds, floor division and
+// remainder signs, limits on integer size). Failures are messages, never throws.
+NumberResult add(const Number& a, const Number& b);
+NumberResult sub(const Number& a, const Number& b);
+NumberResult mul(const Number& a, const Number& b);
+NumberResult true_div(const Number& a, const Number& b);
+NumberResult floor_div(const Number& a, const Number& b);
+NumberResult mod(const Number& a, const Number& b);
+NumberResult power(const Number& a, const Number& b);
+NumberResult negate(const Number& a);
+
+} // namespace zarn
