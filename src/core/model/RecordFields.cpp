@@ -108,10 +108,23 @@ Json json_of(const Number& number)
     return Json(number.as_double());  // beyond what JSON integers hold here
 }
 
+std::optional<std::int64_t> small_integer(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<std::int64_t>(v);
+        return std::nullopt;
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    return std::nullopt;
+}
+
 void set_int_cell(ObservableInt& cell, const Json& value)
 {
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        cell.set(value.get<std::int64_t>());
+    if (auto v = small_integer(value))
+        cell.set(*v);
     else if (value.is_boolean())
         cell.set(value.get<bool>() ? 1 : 0);
     else

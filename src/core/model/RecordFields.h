@@ -31,6 +31,9 @@ bool truth_of(const Json& value);
 Number number_of(const Json& value);
 Json json_of(const Number& number);
 
+// The member's integer when it is a JSON integer that fits in 64 bits.
+std::optional<std::int64_t> small_integer(const Json& value);
+
 // Puts a member value into an integer cell: integers and booleans as integers,
 // everything else as its text (which the cell then reads, or fails to read).
 void set_int_cell(ObservableInt& cell, const Json& value);

@@ -27,11 +27,12 @@ WeaponModRef WeaponModRef::from_json(const nlohmann::ordered_json& element)
         ref.name = element.get<std::string>();
         return ref;
     }
-    if (element.is_array() && element.size() == 2 && element[0].is_string()
-        && element[1].is_number_integer() && !element[1].is_number_unsigned()) {
-        ref.name = element[0].get<std::string>();
-        ref.level = Number::integer(element[1].get<std::int64_t>());
-        return ref;
+    if (element.is_array() && element.size() == 2 && element[0].is_string()) {
+        if (auto level = record::small_integer(element[1])) {
+            ref.name = element[0].get<std::string>();
+            ref.level = Number::integer(*level);
+            return ref;
+        }
     }
     ref.original = element;
     if (element.is_array()) {
