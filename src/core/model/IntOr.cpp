@@ -69,8 +69,30 @@ int digit_value(char32_t c)
 
 } // namespace
 
+// The usual case, a short run of ASCII digits with an optional minus, without the
+// Unicode machinery; nullopt means "take the general path".
+static std::optional<std::int64_t> plain_ascii_number(std::string_view text)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return text[0] == '-' ? -value : value;
+}
+
 std::optional<std::int64_t> parse_whole_number(std::string_view text)
 {
+    if (auto fast = plain_ascii_number(text))
+        return fast;
+
     // Trim white space at both ends (Unicode white space included).
     std::size_t begin = 0;
     std::size_t end = text.size();
