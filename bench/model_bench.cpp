@@ -133,6 +133,17 @@ void BM_SaveLargeCharacter(benchmark::State& bench)
 }
 BENCHMARK(BM_SaveLargeCharacter)->Unit(benchmark::kMillisecond);
 
+// The save without the disk: the record and its file form.
+void BM_SaveBytesLargeCharacter(benchmark::State& bench)
+{
+    apply_rules();
+    CharacterState s;
+    fill_large(s);
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(character_file_bytes(s));
+}
+BENCHMARK(BM_SaveBytesLargeCharacter)->Unit(benchmark::kMillisecond);
+
 void BM_LoadLargeCharacter(benchmark::State& bench)
 {
     apply_rules();

@@ -166,7 +166,7 @@ std::int64_t int_or(std::string_view text, std::int64_t fallback)
 
 std::int64_t int_or(const ObservableText& cell, std::int64_t fallback)
 {
-    return int_or(std::string_view(cell.get()), fallback);
+    return cell.whole_number().value_or(fallback);
 }
 
 std::int64_t int_or(const ObservableInt& cell, std::int64_t fallback)

@@ -1,5 +1,7 @@
 #include "model/Observable.h"
 
+#include "model/IntOr.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -84,7 +86,17 @@ void WatcherList::notify()
 void ObservableText::set(std::string value)
 {
     m_value = std::move(value);
+    m_number_known = false;
     m_watchers.notify();
+}
+
+std::optional<std::int64_t> ObservableText::whole_number() const
+{
+    if (!m_number_known) {
+        m_number = parse_whole_number(m_value);
+        m_number_known = true;
+    }
+    return m_number;
 }
 
 void ObservableBool::set(bool value)

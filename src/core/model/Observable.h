@@ -79,8 +79,14 @@ public:
     void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
     std::size_t watcher_count() const { return m_watchers.size(); }
 
+    // The whole-number reading of the text (see int_or), worked out once per write:
+    // totals read the same cells many times between two keystrokes.
+    std::optional<std::int64_t> whole_number() const;
+
 private:
     std::string m_value;
+    mutable std::optional<std::int64_t> m_number;
+    mutable bool m_number_known = false;
     WatcherList m_watchers;
 };
 
