@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -134,6 +135,25 @@ TEST_F(RulesConfig, TranslatedFileKeepsEnglishKeysAndShowsItsNames)
     EXPECT_EQ(zarn::item_display_name("Jetpack", "Flight"), "Jetpack");
 }
 
+TEST_F(RulesConfig, ShippedEnglishFileAppliesWithTheKeysTheProgramNames)
+{
+    const auto file = fs::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml";
+    const auto status = zarn::apply_rules_file(file, "eng");
+    ASSERT_TRUE(status) << status.error();
+    const auto& r = rules();
+    auto has = [](const std::vector<zarn::CostedEntry>& list, const char* key) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.key == key; });
+    };
+    EXPECT_TRUE(r._attr_formula_fns.count("Default"));
+    EXPECT_FALSE(r.STAT_FORMULAS.empty());
+    EXPECT_TRUE(has(r.ATTRIBUTES, "Unique Attribute"));
+    EXPECT_TRUE(has(r.DEFECTS, "Unique Defect"));
+    EXPECT_TRUE(r._WA_DICT.count("Devastating"));
+    EXPECT_TRUE(r._WD_DICT.count("Ineffective"));
+    EXPECT_FALSE(r.SETTINGS.empty());
+    EXPECT_EQ(zarn::t("separator_mecha_only", "?"), "── Mecha Only ──");
+}
+
 struct BrokenCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> edits;  // first occurrence replaced
@@ -226,6 +246,17 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto doc = zarn::parse_toml("a = [1, 2", "x.toml");
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error(), "Error while parsing array: encountered end-of-file (line 1, column 10)");
+
+    // Keys deep enough to exhaust the reader's stack are refused before parsing;
+    // dots in strings and comments do not count.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "a.";
+    const auto too_deep = zarn::parse_toml("ok = 1\n" + deep + "b = 1\n");
+    ASSERT_FALSE(too_deep);
+    EXPECT_EQ(too_deep.error(), "Keys nested deeper than 128 levels (line 2, column 256)");
+    const auto dotted_text = zarn::parse_toml("s = \"" + deep + "\" # " + deep + "\nm = '''\n" + deep + "'''\n");
+    EXPECT_TRUE(dotted_text) << dotted_text.error();
 
     const auto missing = zarn::apply_rules_file("/nonexistent/zarn2nd_config_eng.toml", "eng");
     EXPECT_EQ(missing.kind(), ConfigErrorKind::Unreadable);
