@@ -3,6 +3,8 @@
 
 #include "PageRegistry.h"
 
+#include "rules/RulesConfig.h"
+#include "startup/LanguageDiscovery.h"
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
 #include "ui/Theme.h"
@@ -22,9 +24,11 @@ namespace {
 void usage()
 {
     std::puts(
-        "usage: zarn2nd-render [--list] [--out DIR] [--scheme NAME]... [PAGE]...\n"
+        "usage: zarn2nd-render [--list] [--out DIR] [--scheme NAME]... [--rules FILE] [PAGE]...\n"
         "Renders each PAGE (default: all registered pages) in each colour scheme\n"
-        "(default: the five built-in schemes) to DIR/<page>__<scheme>.png (default DIR: render).");
+        "(default: the five built-in schemes) to DIR/<page>__<scheme>.png (default DIR: render).\n"
+        "The rules file (default: the shipped English one) is applied first, so pages show\n"
+        "their texts and game data.");
 }
 
 std::string slug(const std::string& name)
@@ -43,6 +47,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::string out = "render";
+    std::string rules_file = std::string(ZARN_SOURCE_DIR) + "/language_files/zarn2nd_config_eng.toml";
     std::vector<std::string> schemes;
     std::vector<std::string> wanted;
     bool list = false;
@@ -52,6 +57,8 @@ int main(int argc, char** argv)
             list = true;
         else if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (arg == "--rules" && i + 1 < argc)
+            rules_file = argv[++i];
         else if (arg == "--scheme" && i + 1 < argc)
             schemes.push_back(argv[++i]);
         else if (arg == "-h" || arg == "--help") {
@@ -72,6 +79,11 @@ int main(int argc, char** argv)
         for (const auto& p : pages)
             std::printf("%-20s %s\n", p.name.c_str(), p.description.c_str());
         return 0;
+    }
+    const zarn::ApplyStatus applied = zarn::apply_rules_file(rules_file, zarn::language_code(rules_file));
+    if (!applied) {
+        std::fprintf(stderr, "zarn2nd-render: cannot apply %s: %s\n", rules_file.c_str(), applied.error().c_str());
+        return 1;
     }
     if (schemes.empty())
         for (const auto& [name, scheme] : zarn::SCHEMES())
