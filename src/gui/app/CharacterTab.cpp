@@ -3,13 +3,14 @@
 #include "app/CharacterPage.h"
 #include "app/Dialogs.h"
 #include "app/Look.h"
+#include "app/MechaFileRecord.h"
 #include "app/SheetExport.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "model/MechaState.h"
 #include "rules/RuleTables.h"
-#include "startup/Paths.h"
+#include "startup/Folders.h"
 #include "ui/WidgetKit.h"
 #include "util/FileIo.h"
 #include "util/JsonReader.h"
@@ -18,7 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -160,9 +160,9 @@ void CharacterTab::_build_nav()
     };
     for (const FileAction& action : actions) {
         auto slot = action.slot;
-        QPushButton* button = mk_btn(nav, qs(t(action.key, action.fallback)),
-                                     [this, slot] { (this->*slot)(); }, colours().CARD,
-                                     QStringLiteral("white"), true);
+        FlatButton* button = mk_btn(nav, qs(t(action.key, action.fallback)),
+                                    [this, slot] { (this->*slot)(); },
+                                    {.bg = colours().CARD, .small = true});
         button->setObjectName(QLatin1String(action.name));
         row->addSpacing(2);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -184,9 +184,12 @@ void CharacterTab::_build_nav()
         {"page_mecha", "⑤ Mecha"},     {"page_summary", "⑥ Summary"},
     };
     for (int i = 0; i < PAGE_COUNT; ++i) {
-        auto* button = new QPushButton(qs(t(pages[i].first, pages[i].second)), nav);
+        auto* button = new FlatButton(nav, qs(t(pages[i].first, pages[i].second)),
+                                      look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white"),
+                                      look::georgia(9, true), QMargins(8, 6, 8, 6));
         button->setObjectName(QStringLiteral("page_button_%1").arg(i));
-        connect(button, &QPushButton::clicked, this, [this, i] { _show_page(i); });
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &FlatButton::clicked, this, [this, i] { _show_page(i); });
         row->addSpacing(2);
         auto* holder = new QVBoxLayout;
         holder->setContentsMargins(0, 3, 0, 3);
@@ -200,15 +203,10 @@ void CharacterTab::_build_nav()
 
 void CharacterTab::_style_page_buttons()
 {
-    const QString act = look::colour("NAV_ACT");
-    const QString inact = look::colour("NAV_INACT");
-    const QString white = QStringLiteral("white");
-    for (int i = 0; i < _page_buttons.size(); ++i) {
-        const bool current = i == _current_page;
-        look::style_flat_button(_page_buttons[i].button, current ? act : inact,
-                                current ? white : look::colour("TEXT_DIM"), act, white, 8, 6,
-                                look::georgia(9, true));
-    }
+    const FlatButtonColours shown = look::button_colours("NAV_ACT", "white", "NAV_ACT", "white");
+    const FlatButtonColours other = look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
+    for (int i = 0; i < _page_buttons.size(); ++i)
+        _page_buttons[i].button->set_colours(i == _current_page ? shown : other);
 }
 
 void CharacterTab::_rebuild_nav_labels()
@@ -422,8 +420,12 @@ void CharacterTab::_load_mecha()
         return;
     Result<nlohmann::ordered_json> record = read_record(*path);
     Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
-    if (loaded.ok())
-        loaded = state.import_mecha(*record);
+    if (loaded.ok()) {
+        std::shared_ptr<MechaState> mecha = state.new_mecha();
+        loaded = mecha->from_dict(*record);
+        if (loaded.ok())
+            state.mechas.push_back(std::move(mecha));
+    }
     if (!loaded.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not load:\n") + qs(loaded.error()));

@@ -13,13 +13,13 @@
 #include <memory>
 
 class QLabel;
-class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
 
 namespace zarn {
 
 class CharacterState;
+class FlatButton;
 class ZARNApp;
 
 class CharacterTab : public QFrame {
@@ -64,7 +64,7 @@ signals:
 
 private:
     struct LabelledButton {
-        QPushButton* button;
+        FlatButton* button;
         const char* key;
         const char* fallback;
     };

@@ -3,14 +3,17 @@
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QWidget>
+
+#include <string_view>
 
 namespace zarn::look {
 
 QString colour(const char* role)
 {
+    if (std::string_view(role) == "white")
+        return QStringLiteral("#ffffff");
     const QString* value = colours().find(role);
     return value ? *value : QStringLiteral("#000000");
 }
@@ -43,19 +46,11 @@ void style_label(QLabel* label, const char* fg_role, const char* bg_role, const 
     label->setFont(font);
 }
 
-void style_flat_button(QAbstractButton* button, const QString& bg, const QString& fg,
-                       const QString& pressed_bg, const QString& pressed_fg, int pad_x, int pad_y,
-                       const QFont& font)
+FlatButtonColours button_colours(const char* bg_role, const char* fg_role, const char* pressed_bg_role,
+                                 const char* pressed_fg_role)
 {
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QAbstractButton{background:%1;color:%2;border:none;"
-                                         "padding:%5px %6px;}"
-                                         "QAbstractButton:pressed{background:%3;color:%4;}")
-                              .arg(bg, fg, pressed_bg, pressed_fg)
-                              .arg(pad_y)
-                              .arg(pad_x));
+    return {QColor(colour(bg_role)), QColor(colour(fg_role)), QColor(colour(pressed_bg_role)),
+            QColor(colour(pressed_fg_role))};
 }
 
 } // namespace zarn::look

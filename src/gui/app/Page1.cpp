@@ -4,6 +4,7 @@
 #include "app/NotesField.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
+#include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "ui/WidgetKit.h"
 
@@ -39,30 +40,12 @@ QLabel* make_label(QWidget* parent, const QString& text, const char* fg, const Q
     return label;
 }
 
-// A figure as the rules yield it, or a short mark with the reason when the
-// arithmetic behind it failed.
+// A figure as the rules yield it, or the error mark with the reason as its tool tip
+// when the arithmetic behind it failed.
 void show_figure(QLabel* label, const NumberResult& figure)
 {
-    if (figure.ok()) {
-        label->setText(qs(figure->text()));
-        label->setToolTip({});
-    } else {
-        label->setText(QStringLiteral("error"));
-        label->setToolTip(qs(figure.error()));
-    }
-}
-
-// The stat formula of a key: that one, else the one keyed "Default", else the first.
-const CompiledFormula* stat_formula_for(const std::string& key)
-{
-    const RuleTables& tables = rules();
-    if (const FormulaPtr* found = tables.STAT_FORMULAS.find(key))
-        return found->get();
-    if (tables._formula_default)
-        return tables._formula_default.get();
-    if (!tables.STAT_FORMULAS.empty())
-        return tables.STAT_FORMULAS.at_index(0).second.get();
-    return nullptr;
+    label->setText(qs(figure_text(figure)));
+    label->setToolTip(figure.ok() ? QString() : qs(figure.error()));
 }
 
 QString radio_style()
@@ -89,6 +72,7 @@ Page1::Page1(QWidget* container, CharacterState& state) : CharacterPage(containe
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto [outer, inner] = scrollable(this, colours().BG);
+
     outer->setObjectName(QStringLiteral("core_scroll"));
     column->addWidget(outer);
 
@@ -276,7 +260,7 @@ void Page1::_build_stats(QVBoxLayout* into, QWidget* inner)
         set_width_chars(caption, 8);
         grid->addWidget(caption, r + 1, 0);
 
-        QWidget* spin = mk_int_spinbox(panel, *cells[r], 5, 1, 10);
+        QWidget* spin = mk_int_spinbox(panel, *cells[r], 5, look::courier(8), 1, 10);
         spin->setObjectName(QStringLiteral("stat_spin_") + stat);
         auto* spin_cell = new QHBoxLayout;
         spin_cell->setContentsMargins(16, 4, 16, 4);
@@ -334,7 +318,7 @@ void Page1::_build_modifiers(QVBoxLayout* into, QWidget* inner)
         row->addSpacing(12);
         row->addWidget(caption);
         row->addSpacing(4);
-        QWidget* spin = mk_int_spinbox(panel, *m.cell, 5, -99, 99);
+        QWidget* spin = mk_int_spinbox(panel, *m.cell, 5, look::courier(8), -99, 99);
         spin->setObjectName(QStringLiteral("mod_spin_") + QLatin1String(m.name));
         row->addWidget(spin);
         row->addSpacing(12);
@@ -417,12 +401,10 @@ void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
 
 void Page1::refresh()
 {
-    const CompiledFormula* formula = stat_formula_for(state.stat_formula.get());
     NumberResult total = Number::integer(0);
     ObservableText* cells[3] = {&state.body, &state.mind, &state.soul};
     for (int r = 0; r < 3; ++r) {
-        NumberResult cost = formula ? formula->evaluate_stat(Number::integer(int_or(*cells[r])))
-                                    : NumberResult::failure("no stat formula");
+        NumberResult cost = stat_cost(state.stat_formula.get(), int_or(*cells[r]));
         show_figure(_stat_cost_lbls.value(QLatin1String(STATS[r][0])), cost);
         if (total.ok())
             total = cost.ok() ? add(*total, *cost) : cost;

@@ -2,11 +2,11 @@
 
 #include "app/CharacterTab.h"
 #include "app/Look.h"
+#include "ui/FlatButton.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,20 +19,12 @@ namespace {
 
 constexpr int STRIP_HEIGHT = 36;
 
-QPushButton* make_arrow(QWidget* parent, const QString& text, const char* name)
+FlatButton* make_arrow(QWidget* parent, const QString& text, const char* name)
 {
-    auto* arrow = new QPushButton(text, parent);
+    auto* arrow = new FlatButton(parent, text, look::button_colours("CARD", "TEXT_DIM", "CARD", "TEXT"),
+                                 look::georgia(8), QMargins(2, 4, 2, 4));
     arrow->setObjectName(QString::fromLatin1(name));
-    arrow->setFlat(true);
-    arrow->setCursor(Qt::PointingHandCursor);
     arrow->setFocusPolicy(Qt::NoFocus);
-    arrow->setFont(look::georgia(8));
-    arrow->setStyleSheet(QStringLiteral(
-        "QPushButton{background:%1;color:%2;border:none;padding:4px 2px;}"
-        "QPushButton:pressed{background:%1;color:%3;}"
-        "QPushButton:disabled{background:%1;color:%4;}")
-                             .arg(look::colour("CARD"), look::colour("TEXT_DIM"),
-                                  look::colour("TEXT"), look::colour("BORDER")));
     return arrow;
 }
 
@@ -46,7 +38,7 @@ TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
     row->setSpacing(0);
 
     _left = make_arrow(this, QStringLiteral("◀"), "tab_scroll_left");
-    connect(_left, &QPushButton::clicked, this, [this] { _scroll_tabs(-60); });
+    connect(_left, &FlatButton::clicked, this, [this] { _scroll_tabs(-60); });
 
     _canvas = new QScrollArea(this);
     _canvas->setObjectName(QStringLiteral("tab_canvas"));
@@ -70,7 +62,7 @@ TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
     _canvas->setWidget(_content);
 
     _right = make_arrow(this, QStringLiteral("▶"), "tab_scroll_right");
-    connect(_right, &QPushButton::clicked, this, [this] { _scroll_tabs(60); });
+    connect(_right, &FlatButton::clicked, this, [this] { _scroll_tabs(60); });
 
     row->addWidget(_left);
     row->addWidget(_canvas, 1);
@@ -128,10 +120,9 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
     _active_idx = active_idx;
 
     const bool closable = tabs.size() > 1;
-    const QString act = look::colour("NAV_ACT");
-    const QString inact = look::colour("NAV_INACT");
-    const QString dim = look::colour("TEXT_DIM");
-    const QString white = QStringLiteral("white");
+    const FlatButtonColours active_colours = look::button_colours("NAV_ACT", "white", "NAV_ACT", "white");
+    const FlatButtonColours other_colours =
+        look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
     const QFont font = look::georgia(9, true);
 
     for (int i = 0; i < tabs.size(); ++i) {
@@ -144,20 +135,25 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         row->setContentsMargins(0, 0, 1, 0);
         row->setSpacing(0);
 
-        auto* label = new QPushButton(tab->tab_label(), frame);
+        auto* label = new FlatButton(frame, tab->tab_label(), active ? active_colours : other_colours,
+                                     font, QMargins(10, 5, 10, 5));
         label->setObjectName(QStringLiteral("tab_button_%1").arg(i));
-        look::style_flat_button(label, active ? act : inact, active ? white : dim, act, white, 10, 5,
-                                font);
-        connect(tab, &CharacterTab::tab_label_changed, label, &QPushButton::setText);
-        connect(label, &QPushButton::clicked, this, [this, i] { emit tab_clicked(i); });
+        label->setFocusPolicy(Qt::NoFocus);
+        connect(tab, &CharacterTab::tab_label_changed, label, [label](const QString& text) {
+            label->setText(text);
+            label->updateGeometry();
+        });
+        connect(label, &FlatButton::clicked, this, [this, i] { emit tab_clicked(i); });
         row->addWidget(label);
 
         if (closable) {
-            auto* close = new QPushButton(QStringLiteral("×"), frame);
+            FlatButtonColours colours = active ? active_colours : other_colours;
+            colours.active_background = QColor(look::colour("RED_C"));
+            auto* close = new FlatButton(frame, QStringLiteral("×"), colours, font,
+                                         QMargins(4, 5, 4, 5));
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
-            look::style_flat_button(close, active ? act : inact, active ? white : dim,
-                                    look::colour("RED_C"), white, 4, 5, font);
-            connect(close, &QPushButton::clicked, this, [this, i] { emit close_clicked(i); });
+            close->setFocusPolicy(Qt::NoFocus);
+            connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
             row->addWidget(close);
         }
         _content_layout->addWidget(frame);

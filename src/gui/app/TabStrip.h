@@ -7,12 +7,12 @@
 #include <QList>
 
 class QHBoxLayout;
-class QPushButton;
 class QScrollArea;
 
 namespace zarn {
 
 class CharacterTab;
+class FlatButton;
 
 class TabStrip : public QFrame {
     Q_OBJECT
@@ -29,8 +29,8 @@ public:
     int offset() const;         // canvas coordinate at the canvas's left edge
     int content_width() const;  // the width the frame of tab buttons asks for
     int canvas_width() const;
-    QPushButton* left_arrow() const { return _left; }
-    QPushButton* right_arrow() const { return _right; }
+    FlatButton* left_arrow() const { return _left; }
+    FlatButton* right_arrow() const { return _right; }
 
 signals:
     void tab_clicked(int index);
@@ -43,8 +43,8 @@ private:
     void finish_layout() const;
     void move_view_to(int offset);
 
-    QPushButton* _left = nullptr;
-    QPushButton* _right = nullptr;
+    FlatButton* _left = nullptr;
+    FlatButton* _right = nullptr;
     QScrollArea* _canvas = nullptr;
     QFrame* _content = nullptr;
     QHBoxLayout* _content_layout = nullptr;

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -97,14 +96,14 @@ void ZARNApp::_build_top_bar()
     row->addSpacing(12);
 
     _new_btn = mk_btn(bar, qs(t("btn_new_tab", "+ New Character")), [this] { _new_tab(); },
-                      colours().NAV_INACT, colours().TEXT_DIM, true);
+                      {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _new_btn->setObjectName(QStringLiteral("btn_new_tab"));
     row->addSpacing(4);
     row->addWidget(_new_btn);
     row->addSpacing(4);
 
     _arsenal_btn = mk_btn(bar, qs(t("arsenal_title", "⚔  The Arsenal")), [this] { _open_arsenal(); },
-                          colours().ACCENT3, QStringLiteral("white"), true);
+                          {.bg = colours().ACCENT3, .small = true});
     _arsenal_btn->setObjectName(QStringLiteral("btn_arsenal"));
     row->addSpacing(4);
     row->addWidget(_arsenal_btn);
@@ -118,7 +117,7 @@ void ZARNApp::_build_top_bar()
     row->addSpacing(4);
 
     _settings_btn = mk_btn(bar, qs(t("btn_settings", "⚙ Settings")), [this] { _open_settings(); },
-                           colours().NAV_INACT, colours().TEXT_DIM, true);
+                           {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _settings_btn->setObjectName(QStringLiteral("btn_settings"));
     row->addSpacing(8);
     row->addWidget(_settings_btn);
@@ -278,13 +277,19 @@ bool ZARNApp::switch_language(const std::string& code)
 {
     if (code == rules()._LANG)
         return true;
-    Status applied = _apply_lang(code);
+    const ApplyStatus applied = _apply_lang(code);
     if (!applied.ok()) {
-        dialogs().error(this, QStringLiteral("Invalid formula in config"),
-                        QStringLiteral("The TOML configuration for '%1' contains an unsafe "
-                                       "formula:\n\n%2\n\nOnly arithmetic expressions are "
-                                       "allowed.\nLanguage was not switched.")
-                            .arg(qs(code), qs(applied.error())));
+        if (applied.is_formula_or_toml())
+            dialogs().error(this, QStringLiteral("Invalid formula in config"),
+                            QStringLiteral("The TOML configuration for '%1' contains an unsafe "
+                                           "formula:\n\n%2\n\nOnly arithmetic expressions are "
+                                           "allowed.\nLanguage was not switched.")
+                                .arg(qs(code), qs(applied.error())));
+        else
+            dialogs().error(this, QStringLiteral("Language not switched"),
+                            QStringLiteral("The rules file for '%1' could not be used:\n\n%2\n\n"
+                                           "Language was not switched.")
+                                .arg(qs(code), qs(applied.error())));
         return false;
     }
     for (CharacterTab* tab : std::as_const(_tabs))

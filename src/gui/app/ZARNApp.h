@@ -10,12 +10,12 @@
 
 #include <string>
 
-class QPushButton;
 class QStackedLayout;
 
 namespace zarn {
 
 class CharacterTab;
+class FlatButton;
 class TabStrip;
 
 class ZARNApp : public QWidget {
@@ -61,9 +61,9 @@ private:
     void _build_top_bar();
     void _retext_buttons();
 
-    QPushButton* _new_btn = nullptr;
-    QPushButton* _arsenal_btn = nullptr;
-    QPushButton* _settings_btn = nullptr;
+    FlatButton* _new_btn = nullptr;
+    FlatButton* _arsenal_btn = nullptr;
+    FlatButton* _settings_btn = nullptr;
     TabStrip* _strip = nullptr;
     QWidget* _area = nullptr;
     QStackedLayout* _area_stack = nullptr;
