@@ -8,6 +8,12 @@ RuleTables& active_tables()
     static RuleTables tables;
     return tables;
 }
+
+std::vector<Language>& language_list()
+{
+    static std::vector<Language> langs;
+    return langs;
+}
 } // namespace
 
 const RuleTables& rules()
@@ -37,6 +43,21 @@ std::string display_name(std::string_view key)
     const auto& names = rules()._NAMES;
     auto it = names.find(std::string(key));
     return it == names.end() ? std::string(key) : it->second;
+}
+
+std::string item_display_name(std::string_view custom_name, std::string_view name)
+{
+    return custom_name.empty() ? display_name(name) : std::string(custom_name);
+}
+
+const std::vector<Language>& _LANGS()
+{
+    return language_list();
+}
+
+void set_langs(std::vector<Language> langs)
+{
+    language_list() = std::move(langs);
 }
 
 } // namespace zarn

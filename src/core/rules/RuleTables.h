@@ -3,6 +3,7 @@
 // all at once by a successful language apply and read-only in between.
 
 #include "rules/Formula.h"
+#include "rules/Language.h"
 #include "rules/Number.h"
 #include "util/OrderedMap.h"
 
@@ -85,5 +86,13 @@ std::string t(std::string_view key);
 std::string t(std::string_view key, std::string_view fallback);
 // Display name of an English key, or the key itself.
 std::string display_name(std::string_view key);
+// A levelled entry's shown name: its custom name when not empty, else the display
+// name of its key.
+std::string item_display_name(std::string_view custom_name, std::string_view name);
+
+// The language list made once at start-up (after the start-up language is chosen);
+// the settings window lists it. Not refreshed while the process runs.
+const std::vector<Language>& _LANGS();
+void set_langs(std::vector<Language> langs);
 
 } // namespace zarn

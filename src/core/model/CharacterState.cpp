@@ -1,0 +1,310 @@
+#include "model/CharacterState.h"
+
+#include "model/MechaState.h"
+#include "model/RecordFields.h"
+#include "rules/RuleTables.h"
+
+namespace zarn {
+
+using record::Json;
+
+namespace {
+
+template <class Cell>
+void make_cells(SkillCells<Cell>& cells, const OrderedMap<SkillCosts>& skills)
+{
+    for (const auto& [key, costs] : skills)
+        cells[key] = std::make_unique<Cell>();
+}
+
+} // namespace
+
+CharacterState::CharacterState(std::function<void()> notify) : _notify(std::move(notify))
+{
+    const RuleTables& tables = rules();
+    if (!tables.SETTINGS.empty())
+        skill_setting.set(tables.SETTINGS.front());
+    make_cells(skill_levels, tables.SKILLS);
+    make_cells(skill_descs, tables.SKILLS);
+    make_cells(skill_mods, tables.SKILLS);
+    make_cells(combat_levels, tables.COMBAT_SKILLS);
+    make_cells(combat_descs, tables.COMBAT_SKILLS);
+    make_cells(combat_mods, tables.COMBAT_SKILLS);
+
+    auto on_var = [this] { _on_var(); };
+    for (ObservableText* cell : {&char_name, &cp_total, &stat_formula, &attr_formula, &body, &mind,
+                                 &soul, &hp_mod, &ep_mod, &acv_mod, &dcv_mod, &sv_mod, &sp_total,
+                                 &skill_setting})
+        cell->add_watcher(on_var);
+    for (auto& [key, cell] : skill_levels)
+        cell->add_watcher(on_var);
+    for (auto& [key, cell] : skill_descs)
+        cell->add_watcher(on_var);
+    for (auto& [key, cell] : skill_mods)
+        cell->add_watcher(on_var);
+    for (auto& [key, cell] : combat_levels)
+        cell->add_watcher(on_var);
+    for (auto& [key, cell] : combat_descs)
+        cell->add_watcher(on_var);
+    for (auto& [key, cell] : combat_mods)
+        cell->add_watcher(on_var);
+
+    // The Core page writes the long texts back on every key release; only a real
+    // change against the last saved text marks the character.
+    char_details.add_watcher([this] { on_long_text(char_details, _saved_details); });
+    equip_notes.add_watcher([this] { on_long_text(equip_notes, _saved_notes); });
+}
+
+CharacterState::~CharacterState() = default;
+
+void CharacterState::on_long_text(const ObservableText& cell, const std::string& saved)
+{
+    if (cell.get() != saved)
+        _on_var();
+}
+
+void CharacterState::_on_var()
+{
+    _unsaved = true;
+    if (_notify) {
+        // A copy: the callback may replace itself.
+        auto notify = _notify;
+        notify();
+    }
+}
+
+void CharacterState::mark_clean()
+{
+    _unsaved = false;
+    _saved_details = char_details.get();
+    _saved_notes = equip_notes.get();
+    if (_notify) {
+        auto notify = _notify;
+        notify();
+    }
+}
+
+void CharacterState::push_undo(const LevelledListPtr& list, std::size_t position, LevelledEntryPtr entry)
+{
+    _undo_stack.push_back(UndoEntry{std::weak_ptr<LevelledList>(list), position, std::move(entry)});
+    if (_undo_stack.size() > UNDO_LIMIT)
+        _undo_stack.erase(_undo_stack.begin());
+}
+
+void CharacterState::push_undo(const WeaponListPtr& list, std::size_t position, WeaponEntryPtr entry)
+{
+    _undo_stack.push_back(UndoEntry{std::weak_ptr<WeaponList>(list), position, std::move(entry)});
+    if (_undo_stack.size() > UNDO_LIMIT)
+        _undo_stack.erase(_undo_stack.begin());
+}
+
+bool CharacterState::owns_list(const void* list) const
+{
+    if (list == attributes.get() || list == weapons.get() || list == defects.get())
+        return true;
+    for (const auto& mecha : mechas)
+        if (list == mecha->attributes.get() || list == mecha->weapons.get()
+            || list == mecha->defects.get())
+            return true;
+    return false;
+}
+
+bool CharacterState::pop_undo()
+{
+    if (_undo_stack.empty())
+        return false;
+    UndoEntry undo = std::move(_undo_stack.back());
+    _undo_stack.pop_back();
+    std::visit(
+        [&](auto& weak) {
+            auto list = weak.lock();
+            if (!list || !owns_list(list.get()))
+                return;  // its mecha is gone: the deletion is dropped
+            using Entry = typename std::decay_t<decltype(*list)>::Ptr;
+            if (auto* entry = std::get_if<Entry>(&undo.entry))
+                list->insert(undo.position, *entry);
+        },
+        undo.list);
+    return true;
+}
+
+std::shared_ptr<MechaState> CharacterState::new_mecha()
+{
+    return std::make_shared<MechaState>(*this);
+}
+
+// ---- the character record
+
+namespace {
+
+struct TextMember {
+    const char* key;
+    ObservableText CharacterState::*cell;
+    const char* fallback;  // on reading, when the member is absent
+};
+
+// In record order; skill_setting's fallback comes from the tables.
+const TextMember TEXT_MEMBERS[] = {
+    {"name", &CharacterState::char_name, "New Character"},
+    {"cp_total", &CharacterState::cp_total, "30"},
+    {"stat_formula", &CharacterState::stat_formula, "Default"},
+    {"attr_formula", &CharacterState::attr_formula, "Default"},
+    {"body", &CharacterState::body, "4"},
+    {"mind", &CharacterState::mind, "4"},
+    {"soul", &CharacterState::soul, "4"},
+    {"hp_mod", &CharacterState::hp_mod, "0"},
+    {"ep_mod", &CharacterState::ep_mod, "0"},
+    {"acv_mod", &CharacterState::acv_mod, "0"},
+    {"dcv_mod", &CharacterState::dcv_mod, "0"},
+    {"sv_mod", &CharacterState::sv_mod, "0"},
+    {"sp_total", &CharacterState::sp_total, "30"},
+    {"char_details", &CharacterState::char_details, ""},
+    {"equip_notes", &CharacterState::equip_notes, ""},
+    {"skill_setting", &CharacterState::skill_setting, nullptr},
+};
+
+const char* const SKILL_MAPS[] = {"skill_levels", "skill_descs",   "skill_mods",
+                                  "combat_levels", "combat_descs", "combat_mods"};
+
+Result<Json> int_cells_to_json(const SkillCells<ObservableInt>& cells, const char* what)
+{
+    Json object = Json::object();
+    for (const auto& [key, cell] : cells) {
+        auto value = cell->get();
+        if (!value)
+            return Error{std::string("The ") + what + " \"" + key + "\" is not a whole number (\""
+                         + cell->text() + "\")."};
+        object[key] = *value;
+    }
+    return object;
+}
+
+Json text_cells_to_json(const SkillCells<ObservableText>& cells)
+{
+    Json object = Json::object();
+    for (const auto& [key, cell] : cells)
+        object[key] = cell->get();
+    return object;
+}
+
+std::optional<std::string> check_character_record(const Json& rec)
+{
+    if (!rec.is_object())
+        return std::string("The file holds no character record (a JSON object).");
+    for (const char* key : SKILL_MAPS) {
+        auto it = rec.find(key);
+        if (it != rec.end() && !it->is_object())
+            return "\"" + std::string(key) + "\" is not an object.";
+    }
+    if (auto e = record::check_levelled_array(rec, "attributes", ""))
+        return e;
+    if (auto e = record::check_weapon_array(rec, "weapons", ""))
+        return e;
+    if (auto e = record::check_levelled_array(rec, "defects", ""))
+        return e;
+    auto mechas = rec.find("mechas");
+    if (mechas != rec.end()) {
+        if (!mechas->is_array())
+            return std::string("\"mechas\" is not an array.");
+        std::size_t n = 0;
+        for (const Json& m : *mechas) {
+            ++n;
+            if (auto e = record::check_mecha_record(m, "\"mechas\" entry " + std::to_string(n) + ": "))
+                return e;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Result<Json> CharacterState::to_dict() const
+{
+    auto levels = int_cells_to_json(skill_levels, "level of the skill");
+    if (!levels)
+        return levels.error_value();
+    auto mods = int_cells_to_json(skill_mods, "SP modifier of the skill");
+    if (!mods)
+        return mods.error_value();
+    auto clevels = int_cells_to_json(combat_levels, "level of the combat skill");
+    if (!clevels)
+        return clevels.error_value();
+    auto cmods = int_cells_to_json(combat_mods, "SP modifier of the combat skill");
+    if (!cmods)
+        return cmods.error_value();
+
+    Json rec = Json::object();
+    for (const TextMember& m : TEXT_MEMBERS)
+        rec[m.key] = (this->*m.cell).get();
+    rec["skill_levels"] = std::move(*levels);
+    rec["skill_descs"] = text_cells_to_json(skill_descs);
+    rec["skill_mods"] = std::move(*mods);
+    rec["combat_levels"] = std::move(*clevels);
+    rec["combat_descs"] = text_cells_to_json(combat_descs);
+    rec["combat_mods"] = std::move(*cmods);
+    rec["attributes"] = record::levelled_list_to_json(*attributes);
+    rec["weapons"] = record::weapon_list_to_json(*weapons);
+    rec["defects"] = record::levelled_list_to_json(*defects);
+    Json mecha_records = Json::array();
+    for (const auto& mecha : mechas)
+        mecha_records.push_back(mecha->to_dict());
+    rec["mechas"] = std::move(mecha_records);
+    return rec;
+}
+
+Status CharacterState::from_dict(const Json& rec)
+{
+    if (auto problem = check_character_record(rec))
+        return Error{*problem};
+
+    // Everything new is built before anything changes.
+    auto new_attributes = record::levelled_list_from(rec, "attributes");
+    auto new_weapons = record::weapon_list_from(rec, "weapons");
+    auto new_defects = record::levelled_list_from(rec, "defects");
+
+    const auto& settings = rules().SETTINGS;
+    const std::string first_setting = settings.empty() ? std::string() : settings.front();
+    for (const TextMember& m : TEXT_MEMBERS)
+        (this->*m.cell).set(record::member_text(rec, m.key, m.fallback ? m.fallback : first_setting));
+
+    auto fill_ints = [&](const char* key, SkillCells<ObservableInt>& cells) {
+        auto it = rec.find(key);
+        if (it == rec.end())
+            return;
+        for (const auto& [skill, value] : it->items())
+            if (auto* cell = cells.find(skill))
+                record::set_int_cell(**cell, value);
+    };
+    auto fill_texts = [&](const char* key, SkillCells<ObservableText>& cells) {
+        auto it = rec.find(key);
+        if (it == rec.end())
+            return;
+        for (const auto& [skill, value] : it->items())
+            if (auto* cell = cells.find(skill))
+                (*cell)->set(record::text_of(value));
+    };
+    fill_ints("skill_levels", skill_levels);
+    fill_texts("skill_descs", skill_descs);
+    fill_ints("skill_mods", skill_mods);
+    fill_ints("combat_levels", combat_levels);
+    fill_texts("combat_descs", combat_descs);
+    fill_ints("combat_mods", combat_mods);
+
+    record::refill(*attributes, std::move(new_attributes));
+    record::refill(*weapons, std::move(new_weapons));
+    record::refill(*defects, std::move(new_defects));
+
+    mechas.clear();
+    auto mecha_records = rec.find("mechas");
+    if (mecha_records != rec.end()) {
+        for (const Json& m : *mecha_records) {
+            auto mecha = new_mecha();
+            (void)mecha->from_dict(m);  // checked above
+            mechas.push_back(std::move(mecha));
+        }
+    }
+    mark_clean();
+    return ok_status();
+}
+
+} // namespace zarn

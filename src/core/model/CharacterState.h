@@ -1,0 +1,122 @@
+#pragma once
+// Everything that makes up one character: observable cells for every value the user
+// edits, the lists of attributes, weapons and defects, the mecha, the unsaved flag
+// and the undo history of deletions, and the conversion to and from the character
+// record that a character file holds.
+//
+// Change reporting: a write to any watched cell calls _on_var(), which sets the
+// unsaved flag and calls whatever change callback (_notify) is in place at that
+// moment. Editors that change the lists, or cells inside entries, call _on_var()
+// themselves; the state does not watch them. char_details and equip_notes report
+// only when their new text differs from the text at the last mark_clean().
+//
+// The state is neither copied nor moved: widgets and editors hold references into it.
+
+#include "model/Derived.h"
+#include "model/EntryList.h"
+#include "model/Observable.h"
+#include "model/UndoEntry.h"
+#include "util/OrderedMap.h"
+#include "util/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+class MechaState;
+
+// Skill key -> cell, in the order of the rule tables when the state was made.
+template <class Cell>
+using SkillCells = OrderedMap<std::unique_ptr<Cell>>;
+
+class CharacterState {
+public:
+    // Builds a new character under the rule tables in force (skill cells from
+    // SKILLS and COMBAT_SKILLS, setting = first of SETTINGS). Clean, no history.
+    explicit CharacterState(std::function<void()> notify = {});
+    ~CharacterState();
+    CharacterState(const CharacterState&) = delete;
+    CharacterState& operator=(const CharacterState&) = delete;
+
+    static constexpr std::size_t UNDO_LIMIT = 20;
+
+    ObservableText char_name{"New Character"};
+    ObservableText cp_total{"20"};
+    ObservableText stat_formula{"Default"};
+    ObservableText attr_formula{"Default"};
+    ObservableText body{"1"};
+    ObservableText mind{"1"};
+    ObservableText soul{"1"};
+    ObservableText hp_mod{"0"};
+    ObservableText ep_mod{"0"};
+    ObservableText acv_mod{"0"};
+    ObservableText dcv_mod{"0"};
+    ObservableText sv_mod{"0"};
+    ObservableText sp_total{"20"};
+    ObservableText char_details;
+    ObservableText equip_notes;
+    ObservableText skill_setting;
+
+    SkillCells<ObservableInt> skill_levels;
+    SkillCells<ObservableText> skill_descs;
+    SkillCells<ObservableInt> skill_mods;
+    SkillCells<ObservableInt> combat_levels;
+    SkillCells<ObservableText> combat_descs;
+    SkillCells<ObservableInt> combat_mods;
+
+    // The lists keep their identity for the life of the state.
+    const LevelledListPtr attributes = std::make_shared<LevelledList>();
+    const WeaponListPtr weapons = std::make_shared<WeaponList>();
+    const LevelledListPtr defects = std::make_shared<LevelledList>();
+    // In the order the player created or imported them; each owned by this state.
+    std::vector<std::shared_ptr<MechaState>> mechas;
+
+    // The change callback; replaceable (bulk refills put a do-nothing one in place).
+    std::function<void()> _notify;
+    bool _unsaved = false;
+    std::vector<UndoEntry> _undo_stack;  // oldest first, at most UNDO_LIMIT
+    std::string _saved_details;          // char_details at the last mark_clean
+    std::string _saved_notes;            // equip_notes at the last mark_clean
+
+    // Marks the character unsaved and calls the change callback.
+    void _on_var();
+    // Clears the unsaved flag, remembers the two long texts, calls the change callback.
+    void mark_clean();
+
+    // Called by an editor just before it deletes `entry` at `position` of `list`.
+    void push_undo(const LevelledListPtr& list, std::size_t position, LevelledEntryPtr entry);
+    void push_undo(const WeaponListPtr& list, std::size_t position, WeaponEntryPtr entry);
+    // Restores the newest deletion; false when the history is empty. An entry whose
+    // list is no longer the character's or one of its mecha's is dropped (true).
+    // Neither marks the character nor calls the change callback.
+    bool pop_undo();
+
+    // A new mecha owned by this state; the caller appends it to `mechas`.
+    std::shared_ptr<MechaState> new_mecha();
+
+    // The character record. Fails (naming the skill) when a skill cell's text is no
+    // number; nothing changes then.
+    Result<nlohmann::ordered_json> to_dict() const;
+    // Refills the state from a record, all or nothing. On refusal the message names
+    // the member and the entry at fault; the state, its unsaved flag and its undo
+    // history stay as they were. Ends clean on success.
+    Status from_dict(const nlohmann::ordered_json& record);
+
+    // The cost and derived-value rules (rules/CostRules.h).
+    Derived derived() const;
+    NumberResult sp_total_effective(const Derived* derived_record = nullptr) const;
+    NumberResult cp_spent() const;
+    NumberResult sp_spent() const;
+
+private:
+    bool owns_list(const void* list) const;
+    void on_long_text(const ObservableText& cell, const std::string& saved);
+};
+
+} // namespace zarn

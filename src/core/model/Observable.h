@@ -1,0 +1,137 @@
+#pragma once
+// Observable cells: a value plus the watchers that run whenever it is written.
+//
+// Rules every user of a cell can rely on:
+//  - set() stores the value and then calls the watchers synchronously, the most
+//    recently added first, also when the new value equals the old one;
+//  - a write to a cell from inside one of its own watchers stores the value but does
+//    not call the watchers again (writes to other cells do call theirs);
+//  - add_watcher() returns a handle; remove_watcher(handle) removes exactly that
+//    watcher. Removing any watcher, the running one included, while the watchers
+//    run is safe; a removed watcher that has not run yet is not called. Watchers
+//    added while the watchers run are first called at the next write;
+//  - a cell may even be destroyed by one of its own watchers: the remaining
+//    watchers are then skipped.
+// Cells have identity (widgets and editors bind to them), so they are neither
+// copied nor moved.
+//
+//   ObservableText name{"New Character"};
+//   WatchHandle h = name.add_watcher([&] { label.setText(name.get()); });
+//   name.set("Ann");          // the watcher runs here
+//   name.remove_watcher(h);
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zarn {
+
+// Identifies one registration; 0 is never handed out.
+using WatchHandle = std::uint64_t;
+
+// The watcher list shared by every kind of cell.
+class WatcherList {
+public:
+    WatcherList() = default;
+    WatcherList(const WatcherList&) = delete;
+    WatcherList& operator=(const WatcherList&) = delete;
+    ~WatcherList();
+
+    WatchHandle add(std::function<void()> fn);
+    void remove(WatchHandle handle);
+    std::size_t size() const;
+    bool notifying() const { return m_notifying; }
+
+    // Runs the watchers newest first, unless they are running already.
+    void notify();
+
+private:
+    struct Slot {
+        WatchHandle handle;
+        std::function<void()> fn;  // kept while it runs, even once removed
+    };
+    void compact();
+
+    // Slots live on the heap so that a running watcher stays put when another is added.
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    WatchHandle m_next = 1;
+    bool m_notifying = false;
+    bool m_removed_during_notify = false;
+    bool* m_destroyed = nullptr;  // set while notifying, so a watcher may destroy the cell
+};
+
+// A text cell (names, typed numbers, descriptions, formula keys).
+class ObservableText {
+public:
+    explicit ObservableText(std::string value = {}) : m_value(std::move(value)) {}
+    ObservableText(const ObservableText&) = delete;
+    ObservableText& operator=(const ObservableText&) = delete;
+
+    const std::string& get() const { return m_value; }
+    void set(std::string value);
+
+    WatchHandle add_watcher(std::function<void()> fn) { return m_watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
+    std::size_t watcher_count() const { return m_watchers.size(); }
+
+private:
+    std::string m_value;
+    WatcherList m_watchers;
+};
+
+// A flag cell (a weapon's gear flag).
+class ObservableBool {
+public:
+    explicit ObservableBool(bool value = false) : m_value(value) {}
+    ObservableBool(const ObservableBool&) = delete;
+    ObservableBool& operator=(const ObservableBool&) = delete;
+
+    bool get() const { return m_value; }
+    void set(bool value);
+
+    WatchHandle add_watcher(std::function<void()> fn) { return m_watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
+    std::size_t watcher_count() const { return m_watchers.size(); }
+
+private:
+    bool m_value;
+    WatcherList m_watchers;
+};
+
+// An integer cell (skill levels and modifiers). It holds whatever was put into it,
+// also half-typed text from a spin box; get() reads it as an integer: a whole
+// number, or a decimal number cut toward zero ("2.9" is 2, "-2.9" is -2), with
+// blanks allowed at both ends. Any other text, the empty text included, and whole
+// numbers beyond 64 bits make the reading fail (nullopt).
+class ObservableInt {
+public:
+    explicit ObservableInt(std::int64_t value = 0);
+    ObservableInt(const ObservableInt&) = delete;
+    ObservableInt& operator=(const ObservableInt&) = delete;
+
+    std::optional<std::int64_t> get() const { return m_reading; }
+    // What the cell holds as text ("3" after set(3)).
+    const std::string& text() const { return m_text; }
+
+    void set(std::int64_t value);
+    void set_text(std::string text);
+
+    WatchHandle add_watcher(std::function<void()> fn) { return m_watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
+    std::size_t watcher_count() const { return m_watchers.size(); }
+
+    // The reading rule on its own.
+    static std::optional<std::int64_t> read_integer(std::string_view text);
+
+private:
+    std::string m_text;
+    std::optional<std::int64_t> m_reading;
+    WatcherList m_watchers;
+};
+
+} // namespace zarn

@@ -1,0 +1,40 @@
+#pragma once
+// A weapon's reference to one weapon advantage or weapon defect: an English key and
+// a level. Files normally hold it as [key, level]; older files hold a bare key
+// (level 1). Any other form read from a file (a one- or three-element array, a
+// non-integer level, a number instead of a key) is kept as it was read, so that
+// saving writes it back unchanged, while the rules see its name and level.
+
+#include "rules/Number.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+struct WeaponModRef {
+    std::string name;
+    Number level = Number::integer(1);
+    // The element as read when it was no plain [key, integer] pair or bare key;
+    // null otherwise. Written back in place of [name, level].
+    nlohmann::ordered_json original;
+
+    WeaponModRef() = default;
+    WeaponModRef(std::string name_, std::int64_t level_ = 1)
+        : name(std::move(name_)), level(Number::integer(level_))
+    {
+    }
+
+    // Reads one element of a weapon's "advantages" or "defects" array.
+    static WeaponModRef from_json(const nlohmann::ordered_json& element);
+    nlohmann::ordered_json to_json() const;
+
+    friend bool operator==(const WeaponModRef& a, const WeaponModRef& b)
+    {
+        return a.name == b.name && a.level == b.level && a.original == b.original;
+    }
+};
+
+} // namespace zarn

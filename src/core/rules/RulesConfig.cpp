@@ -1,0 +1,103 @@
+#include "rules/RulesConfig.h"
+
+#include "rules/RuleTables.h"
+#include "rules/TomlDocument.h"
+#include "startup/Folders.h"
+#include "util/FileIo.h"
+
+namespace zarn {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+fs::path rules_file_for(const std::string& code)
+{
+    for (const auto& lang : _LANGS())
+        if (lang.code == code)
+            return lang.file;
+    return CONFIG_DIR() / ("zarn2nd_config_" + code + ".toml");
+}
+
+Result<Json> _load_config(const std::string& code)
+{
+    return read_toml_file(rules_file_for(code));
+}
+
+std::unordered_map<std::string, std::string> _build_name_table(const Json& config)
+{
+    std::unordered_map<std::string, std::string> names;
+    if (!config.is_object())
+        return names;
+
+    auto text_of = [](const Json& entry, const char* field) -> std::string {
+        const auto it = entry.find(field);
+        return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto add = [&](const Json& entry) {
+        if (!entry.is_object())
+            return;
+        const std::string key_field = text_of(entry, "key");
+        const std::string name = text_of(entry, "name");
+        const std::string key = key_field.empty() ? name : key_field;
+        if (!key.empty())
+            names[key] = name.empty() ? key : name;
+    };
+    auto section = [&](const char* name) -> const Json* {
+        const auto it = config.find(name);
+        return it == config.end() ? nullptr : &*it;
+    };
+
+    for (const char* formulas : {"stat_formulas", "attr_formulas"}) {
+        const Json* s = section(formulas);
+        if (s && s->is_object()) {
+            const auto entries = s->find("entries");
+            if (entries != s->end() && entries->is_array())
+                for (const auto& entry : *entries)
+                    add(entry);
+        }
+    }
+    for (const char* list : {"attributes", "defects", "weapon_advantages", "weapon_defects",
+                             "mecha_attributes", "mecha_defects"}) {
+        const Json* s = section(list);
+        if (s && s->is_array())
+            for (const auto& entry : *s)
+                add(entry);
+    }
+    for (const char* tables : {"skills", "combat_skills"}) {
+        const Json* s = section(tables);
+        if (s && s->is_object())
+            for (const auto& entry : *s)
+                add(entry);
+    }
+    if (const Json* s = section("settings_names"); s && s->is_object())
+        for (const auto& [key, value] : s->items())
+            if (value.is_string())
+                names[key] = value.get<std::string>();
+    return names;
+}
+
+BuiltRules load_rules_file(const fs::path& file, const std::string& code)
+{
+    auto text = read_whole_file(file);
+    if (!text)
+        return {ApplyStatus::failure(ConfigErrorKind::Unreadable, text.error()), std::nullopt};
+    auto config = parse_toml(*text, file.string());
+    if (!config)
+        return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
+    return build_rule_tables(*config, code);
+}
+
+ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
+{
+    BuiltRules built = load_rules_file(file, code);
+    if (built.status)
+        set_rules(std::move(*built.tables));
+    return built.status;
+}
+
+ApplyStatus _apply_lang(const std::string& code)
+{
+    return apply_rules_file(rules_file_for(code), code);
+}
+
+} // namespace zarn

@@ -1,0 +1,251 @@
+#include "startup/Folders.h"
+#include "startup/LanguageDiscovery.h"
+#include "startup/Prefs.h"
+#include "startup/StartupLanguage.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zarn::test::read_file;
+using zarn::test::TempDir;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+void write_text(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Points the folders at a scratch packaged or development folder for one test.
+class ScratchFolders {
+public:
+    explicit ScratchFolders(bool packaged)
+    {
+        zarn::set_folders(packaged ? zarn::Folders::packaged_run(m_dir.path())
+                                   : zarn::Folders::development_run(m_dir.path()));
+    }
+    ~ScratchFolders() { zarn::set_folders(zarn::Folders::development_run(ZARN_SOURCE_DIR)); }
+    const fs::path& root() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+};
+
+const char* const LABELLED_ENG = "[lang]\nlabel = \"English\"\n";
+
+TEST(Folders, PackagedOrDevelopmentByTheMarkerBesideTheExecutable)
+{
+    TempDir dir;
+    write_text(dir / "bin" / "zarn2nd", "");
+    const auto dev = zarn::Folders::for_executable(dir / "bin" / "zarn2nd");
+    EXPECT_FALSE(dev.packaged);
+    EXPECT_EQ(dev.exe_dir, fs::path(ZARN_SOURCE_DIR));
+    EXPECT_EQ(dev.bundle_dir, fs::path(ZARN_SOURCE_DIR));
+    EXPECT_EQ(dev.config_dir, fs::path(ZARN_SOURCE_DIR) / "zarn2nd_language_files");
+    EXPECT_EQ(dev.prefs_file, fs::path(ZARN_SOURCE_DIR) / "zarn2nd_prefs.json");
+
+    write_text(dir / "bin" / zarn::PORTABLE_MARKER, "");
+    const auto packaged = zarn::Folders::for_executable(dir / "bin" / "zarn2nd");
+    const fs::path bin = dir / "bin";
+    EXPECT_TRUE(packaged.packaged);
+    EXPECT_EQ(packaged.exe_dir, bin);
+    EXPECT_EQ(packaged.bundle_dir, bin);
+    EXPECT_EQ(packaged.config_dir, bin / "ZARN2nd Config");
+    EXPECT_EQ(packaged.chars_dir, bin / "ZARN2nd Characters");
+    EXPECT_EQ(packaged.arsenal_dir, bin / "ZARN2nd Arsenal");
+    EXPECT_EQ(packaged.mecha_dir, bin / "ZARN2nd Mecha");
+    EXPECT_EQ(packaged.prefs_file, bin / "zarn2nd_prefs.json");
+
+    zarn::init_folders(bin / "zarn2nd");
+    EXPECT_EQ(zarn::CONFIG_DIR(), bin / "ZARN2nd Config");
+    EXPECT_FALSE(fs::exists(bin / "ZARN2nd Config"));  // nothing is created at start
+    zarn::set_folders(zarn::Folders::development_run(ZARN_SOURCE_DIR));
+}
+
+TEST(Folders, DefaultDirOnlyForExistingFolders)
+{
+    TempDir dir;
+    write_text(dir / "file.json", "{}");
+    EXPECT_EQ(zarn::_default_dir(dir.path()), dir.path().string());
+    EXPECT_EQ(zarn::_default_dir(dir / "missing"), std::nullopt);
+    EXPECT_EQ(zarn::_default_dir(dir / "file.json"), std::nullopt);
+}
+
+TEST(Prefs, AnythingButAnObjectReadsAsEmpty)
+{
+    const struct {
+        const char* content;  // nullptr: no file
+        const char* expected;
+    } cases[] = {
+        {nullptr, "{}"},
+        {"", "{}"},
+        {"[\"eng\"]", "{}"},
+        {"\"eng\"", "{}"},
+        {"{\"lang\": \"eng\"", "{}"},
+        {"{\"lang\": \"\xff\"}", "{}"},
+        {"{\"scheme\": \"Custom\", \"lang\": \"fra\", \"x\": [1]}",
+         "{\"scheme\":\"Custom\",\"lang\":\"fra\",\"x\":[1]}"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolders folders(true);
+        if (c.content)
+            write_text(zarn::PREFS_FILE(), c.content);
+        const Json prefs = zarn::_load_prefs();
+        EXPECT_TRUE(prefs.is_object());
+        EXPECT_EQ(prefs.dump(), c.expected) << (c.content ? c.content : "(no file)");
+    }
+}
+
+TEST(Prefs, RewriteKeepsPlacesCarriesUnknownKeysAndAppendsNewOnes)
+{
+    ScratchFolders folders(true);
+    write_text(zarn::PREFS_FILE(), "{\"scheme\": \"Forest\", \"future_key\": {\"a\": 1}, \"lang\": \"eng\"}");
+    zarn::save_pref("lang", "fra");
+    zarn::save_pref("custom_colours", Json::object({{"BG", "#000000"}}));
+    EXPECT_EQ(read_file(zarn::PREFS_FILE()),
+              "{\n  \"scheme\": \"Forest\",\n  \"future_key\": {\n    \"a\": 1\n  },\n"
+              "  \"lang\": \"fra\",\n  \"custom_colours\": {\n    \"BG\": \"#000000\"\n  }\n}");
+}
+
+TEST(Prefs, WriteFailureIsIgnored)
+{
+    ScratchFolders folders(true);
+    zarn::set_folders(zarn::Folders::packaged_run(folders.root() / "gone"));
+    zarn::_save_prefs(Json::object({{"lang", "eng"}}));
+    EXPECT_FALSE(fs::exists(folders.root() / "gone"));
+    EXPECT_EQ(zarn::_load_prefs(), Json::object());
+}
+
+struct DiscoveryCase {
+    const char* name;
+    bool packaged;
+    std::map<std::string, std::string> files;  // path below CONFIG_DIR -> content
+    std::vector<std::pair<std::string, std::string>> expected;  // code, label
+};
+
+TEST(LanguageDiscovery, FindsInstalledLanguages)
+{
+    const DiscoveryCase cases[] = {
+        {"sorted by file name, label or code in capitals", true,
+         {{"zarn2nd_config_fra.toml", "[ui]\n"},
+          {"zarn2nd_config_eng.toml", LABELLED_ENG},
+          {"zarn2nd_config_pt_br.toml", "[lang]\nlabel = \"Português\"\n"}},
+         {{"eng", "English"}, {"fra", "FRA"}, {"br", "Português"}}},
+        {"unreadable, invalid or lang no table: left out", true,
+         {{"zarn2nd_config_deu.toml", "[lang\n"},
+          {"zarn2nd_config_ita.toml", "lang = \"Italiano\"\n"},
+          {"zarn2nd_config_spa.toml", "[lang]\nlabel = 3\n"},
+          {"zarn2nd_config_eng.toml", LABELLED_ENG},
+          {"other.toml", LABELLED_ENG},
+          {"zarn2nd_config_nld.txt", LABELLED_ENG}},
+         {{"eng", "English"}, {"spa", "SPA"}}},
+        {"machine_translated is scanned only in a development run", true,
+         {{"zarn2nd_config_eng.toml", LABELLED_ENG},
+          {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
+         {{"eng", "English"}}},
+        {"development run scans machine_translated after the main folder", false,
+         {{"zarn2nd_config_eng.toml", LABELLED_ENG},
+          {"machine_translated/zarn2nd_config_eng.toml", "[lang]\nlabel = \"Machine English\"\n"},
+          {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
+         {{"eng", "English"}, {"fra", "Français"}}},
+        {"a code is taken by its first file even when that one is broken", false,
+         {{"zarn2nd_config_fra.toml", "[lang]\nlabel = \n"},
+          {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
+         {}},
+        {"two names with one code: the first by name wins", true,
+         {{"zarn2nd_config_x_fra.toml", "[lang]\nlabel = \"X\"\n"},
+          {"zarn2nd_config_fra.toml", "[lang]\nlabel = \"Plain\"\n"}},
+         {{"fra", "Plain"}}},
+        {"no configuration folder", true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        ScratchFolders folders(c.packaged);
+        for (const auto& [path, content] : c.files)
+            write_text(zarn::CONFIG_DIR() / path, content);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const auto& lang : zarn::_available_langs()) {
+            got.emplace_back(lang.code, lang.label);
+            EXPECT_TRUE(fs::exists(lang.file)) << c.name;
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST(LanguageDiscovery, BundledFilesMainFolderFirstEachNameOnce)
+{
+    ScratchFolders folders(true);
+    const fs::path lf = zarn::_bundle_dir() / "language_files";
+    for (const char* name : {"zarn2nd_config_fra.toml", "zarn2nd_config_eng.toml", "readme.txt"})
+        write_text(lf / name, "");
+    for (const char* name : {"zarn2nd_config_fra.toml", "zarn2nd_config_deu.toml", "zarn2nd_config_cat.toml"})
+        write_text(lf / "machine_translated" / name, "");
+    const std::vector<fs::path> expected{
+        lf / "zarn2nd_config_eng.toml", lf / "zarn2nd_config_fra.toml",
+        lf / "machine_translated" / "zarn2nd_config_cat.toml",
+        lf / "machine_translated" / "zarn2nd_config_deu.toml"};
+    EXPECT_EQ(zarn::_bundled_tomls(), expected);
+}
+
+struct PickCase {
+    const char* name;
+    std::vector<std::string> installed;       // codes with a rules file
+    const char* prefs;                         // nullptr: no preferences file
+    std::optional<std::string> dialog_stores;  // what the dialog writes as lang
+    bool dialog_accepts;
+    // expected
+    std::optional<std::string> dialog_reason;  // nullopt: dialog not shown
+    std::optional<std::string> start_lang;     // nullopt: process ended with 0
+};
+
+TEST(StartupLanguage, ChoosesFromPreferencesAndInstalledFiles)
+{
+    const std::string deu_reason = zarn::missing_language_reason("deu");
+    const PickCase cases[] = {
+        {"first start with English installed", {"eng"}, nullptr, {}, false, {}, "eng"},
+        {"stored language installed", {"eng", "fra"}, "{\"lang\": \"fra\"}", {}, false, {}, "fra"},
+        {"empty stored language counts as unset", {"eng"}, "{\"lang\": \"\"}", {}, false, {}, "eng"},
+        {"preferences no object", {"eng"}, "[\"fra\"]", {}, false, {}, "eng"},
+        {"nothing installed, cancelled", {}, nullptr, {}, false, "", std::nullopt},
+        {"nothing installed, dialog installs", {}, nullptr, "eng", true, "", "eng"},
+        {"stored language gone", {"eng", "fra"}, "{\"lang\": \"deu\"}", "fra", true, deu_reason, "fra"},
+        {"stored language gone, cancelled", {"eng", "fra"}, "{\"lang\": \"deu\"}", {}, false, deu_reason,
+         std::nullopt},
+        {"stored language and all others gone: no reason", {}, "{\"lang\": \"deu\"}", "eng", true, "", "eng"},
+        {"no preference and no English", {"fra"}, nullptr, "fra", true, "", "fra"},
+        {"dialog accepted but stored nothing", {"fra"}, nullptr, {}, true, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ScratchFolders folders(true);
+        for (const auto& code : c.installed)
+            write_text(zarn::CONFIG_DIR() / ("zarn2nd_config_" + code + ".toml"), "[lang]\n");
+        if (c.prefs)
+            write_text(zarn::PREFS_FILE(), c.prefs);
+
+        std::optional<std::string> reason_shown;
+        std::optional<int> exit_status;
+        const auto dialog = [&](const std::string& reason) {
+            reason_shown = reason;
+            if (c.dialog_stores)
+                zarn::save_pref("lang", *c.dialog_stores);
+            return c.dialog_accepts;
+        };
+        const auto chosen = zarn::_pick_startup_lang(dialog, [&](int status) { exit_status = status; });
+
+        EXPECT_EQ(reason_shown, c.dialog_reason) << c.name;
+        EXPECT_EQ(chosen, c.start_lang) << c.name;
+        EXPECT_EQ(exit_status, c.start_lang ? std::nullopt : std::optional<int>(0)) << c.name;
+        if (!c.prefs && !c.dialog_stores) {
+            EXPECT_FALSE(fs::exists(zarn::PREFS_FILE())) << c.name;
+        }
+    }
+}
+
+} // namespace
