@@ -3,11 +3,12 @@
 // fixtures put in force through the program's own language apply, folders in a
 // scratch directory, scripted dialogs, and finding and driving widgets by name.
 
+#include "app/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "app/ScriptedDialogs.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
-#include "rules/LanguageApply.h"
+#include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 
@@ -56,7 +57,7 @@ public:
 // Puts a language of the sandbox in force; fails the test when it does not apply.
 inline bool use_language(const std::string& code)
 {
-    Status applied = _apply_lang(code);
+    const ApplyStatus applied = _apply_lang(code);
     if (!applied.ok())
         qWarning("language %s did not apply: %s", code.c_str(), applied.error().c_str());
     return applied.ok();

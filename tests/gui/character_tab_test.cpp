@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Info);
         QCOMPARE(script->last().title, QStringLiteral("Loaded"));
         QCOMPARE(script->last().text, QStringLiteral("Character loaded:\n") + path);
-        QCOMPARE(*tab->state.to_dict(), before);
+        QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
         QVERIFY(!tab->state._unsaved);
         QCOMPARE(label(), QStringLiteral("Kara/Zed?"));
         QCOMPARE(status(), QStringLiteral("CP: 10/20 (OK)"));
@@ -189,7 +189,7 @@ private slots:
         QVERIFY2(script->last().text.startsWith(QStringLiteral("Could not load:\n")),
                  qPrintable(script->last().text));
         QVERIFY(script->last().text.contains(reason));
-        QCOMPARE(*tab->state.to_dict(), before);
+        QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
         QVERIFY(tab->state._unsaved);
         QCOMPARE(label(), QStringLiteral("Kara •"));
         QCOMPARE(tab->_current_page, 2);
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(script->calls.size(), 4);
         for (const auto& call : script->calls)
             QVERIFY(call.kind == Kind::SaveFile || call.kind == Kind::OpenFile);
-        QCOMPARE(*tab->state.to_dict(), before);
+        QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
         QVERIFY(tab->state._unsaved);
     }
 

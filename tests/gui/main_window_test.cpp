@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/TabStrip.h"
+#include "ui/FlatButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
