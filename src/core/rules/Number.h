@@ -66,5 +66,16 @@ NumberResult floor_div(const Number& a, const Number& b);
 NumberResult mod(const Number& a, const Number& b);
 NumberResult power(const Number& a, const Number& b);
 NumberResult negate(const Number& a);
+// Unary plus: a truth value becomes the integer 1 or 0, everything else is unchanged.
+Number unary_plus(const Number& a);
+
+// Integers wider than this many bits are refused as "integer too large", so that a
+// hostile formula such as 9 ** 9 ** 9 fails at once instead of exhausting memory.
+inline constexpr int MAX_INTEGER_BITS = 4096;
+
+// Correctly rounded double of an integer; fails when it is beyond the double range.
+Result<double> to_fraction_value(const Number& a);
+// Exact three-way comparison across kinds (integers against fractions by value).
+std::partial_ordering compare(const Number& a, const Number& b);
 
 } // namespace zarn
