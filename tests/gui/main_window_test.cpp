@@ -96,7 +96,7 @@ private slots:
         QTest::addColumn<int>("expected_active");
         QTest::addColumn<QString>("expected_name");
         // Five tabs named T0..T4.
-        QTest::newRow("fourth active, close second") << 3 << 1 << 2 << "T2";
+        QTest::newRow("fourth active, close second") << 3 << 1 << 1 << "T2";
         QTest::newRow("last active, close it") << 4 << 4 << 3 << "T3";
         QTest::newRow("first active, close last") << 0 << 4 << 3 << "T3";
     }
