@@ -1,0 +1,15 @@
+#pragma once
+// The fixed-width plain-text summary of a character that the Summary page copies to
+// the clipboard and the command-line tool prints: lines joined with "\n", no final
+// line feed, labels padded to 28 characters (counted as characters, not bytes),
+// section titles in upper case. Texts come from the interface text table in force.
+
+#include <string>
+
+namespace zarn {
+
+class CharacterState;
+
+std::string _build_text_summary(const CharacterState& state);
+
+} // namespace zarn
