@@ -2,6 +2,7 @@
 // language, language list, rules of that language, colour scheme, main window, event
 // loop. Each step either succeeds or ends the process with a message.
 
+#include "app/ZARNApp.h"
 #include "rules/RuleTables.h"
 #include "rules/RulesConfig.h"
 #include "startup/Folders.h"
@@ -10,18 +11,11 @@
 #include "startup/StartupLanguage.h"
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
-#include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 
-#if __has_include("app/ZARNApp.h")
-#include "app/ZARNApp.h"
-#define ZARN_HAVE_MAIN_WINDOW 1
-#endif
 
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,26 +68,6 @@ int report_apply_failure(const zarn::ApplyStatus& status, const std::string& cod
     return 1;
 }
 
-#ifndef ZARN_HAVE_MAIN_WINDOW
-QWidget* make_placeholder_window()
-{
-    auto* w = new QWidget;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
-    w->resize(1260, 760);
-    w->setMinimumSize(1100, 640);
-    auto* layout = new QVBoxLayout(w);
-    auto* title = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔"), w);
-    title->setFont(zarn::kit_font(QStringLiteral("Georgia"), 12, true));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(zarn::colours().ACCENT));
-    layout->addWidget(title, 0, Qt::AlignCenter);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(zarn::colours().BG));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-    return w;
-}
-#endif
 
 } // namespace
 
@@ -132,13 +106,9 @@ int main(int argc, char** argv)
     zarn::_apply_scheme_dict(zarn::_scheme_colours(zarn::_load_prefs()));
     zarn::setup_widget_kit();
 
-    // 6. The main window (it applies the themed style as it is built).
-#ifdef ZARN_HAVE_MAIN_WINDOW
+    // 6. The main window (it applies the themed style as it is built, and deletes
+    // itself when closed, which ends the loop).
     auto* window = new zarn::ZARNApp();
-#else
-    zarn::apply_themed_style();
-    QWidget* window = make_placeholder_window();
-#endif
     window->show();
 
     // 7. Until the main window is closed.
