@@ -48,17 +48,24 @@ void show_figure(QLabel* label, const NumberResult& figure)
     label->setToolTip(figure.ok() ? QString() : qs(figure.error()));
 }
 
-QString radio_style()
+// Text on the panel; the indicator filled with RADIO_SEL. A style sheet rather than a
+// palette, since the application's style sheet overrides the palettes of buttons.
+void style_radio(QRadioButton* radio)
 {
-    return QStringLiteral(
-               "QRadioButton{color:%1;background:%2;spacing:6px;}"
-               "QRadioButton:pressed{background:%2;}"
-               "QRadioButton::indicator{width:12px;height:12px;border-radius:7px;"
-               "border:1px solid %3;background:%4;}"
-               "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
-               "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.45 %1,stop:0.55 %5,stop:1 %5);}")
-        .arg(look::colour("TEXT"), look::colour("PANEL"), look::colour("TEXT_DIM"),
-             look::colour("ENTRY_BG"), look::colour("RADIO_SEL"));
+    static const QString sheet =
+        QStringLiteral(
+            "QRadioButton{color:%1;background:%2;spacing:6px;}"
+            "QRadioButton::indicator{width:12px;height:12px;border-radius:7px;"
+            "border:1px solid %3;background:%4;}"
+            "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
+            "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.45 %1,stop:0.55 %4,stop:1 %4);}")
+            .arg(look::colour("TEXT"), look::colour("PANEL"), look::colour("TEXT_DIM"),
+                 look::colour("RADIO_SEL"));
+    radio->setStyleSheet(sheet);
+    radio->setFont(look::georgia(10));
+    // The styled indicator is not counted in the button's size hint: room for the
+    // indicator, the spacing and the text.
+    radio->setMinimumWidth(14 + 6 + radio->fontMetrics().horizontalAdvance(radio->text()) + 12);
 }
 
 constexpr const char* STATS[3][3] = {
@@ -175,7 +182,6 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
     row->setSpacing(0);
 
     auto radios = std::make_shared<QList<std::pair<QRadioButton*, std::string>>>();
-    const QString style = radio_style();
     std::vector<std::string> seen;
     for (const std::string& formula : keys) {
         // A key given twice in the rules file is one choice.
@@ -185,8 +191,7 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
         auto* radio = new QRadioButton(qs(display_name(formula)), panel);
         radio->setObjectName(QLatin1String(name_prefix) + qs(formula));
         radio->setAutoExclusive(false);
-        radio->setFont(look::georgia(10));
-        radio->setStyleSheet(style);
+        style_radio(radio);
         radio->setCursor(Qt::PointingHandCursor);
         connect(radio, &QRadioButton::clicked, this, [&cell, formula] { cell.set(formula); });
         row->addSpacing(12);
