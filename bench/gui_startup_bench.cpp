@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QWidget>
 #include <QWindow>
@@ -66,16 +67,30 @@ int run_until_exposed(QApplication& qt, QWidget& window)
     return 0;
 }
 
-int child_main(int argc, char** argv, bool full)
+enum class Child { Bare, Text, Main };
+
+int child_main(int argc, char** argv, Child kind)
 {
     QApplication qt(argc, argv);
-    if (!full) {
+    if (kind == Child::Bare) {
         QWidget bare;
         bare.resize(1260, 760);
         return run_until_exposed(qt, bare);
     }
-    // What the program does before its event loop, minus the choice of language.
     install_font_substitutions();
+    if (kind == Child::Text) {
+        // The font work any window with the program's texts pays: both families, bold,
+        // and the colour emoji of the buttons.
+        QWidget window;
+        window.resize(1260, 760);
+        auto* serif = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔  💾 Save  📂 Load  ① Core"), &window);
+        serif->setFont(kit_font(QStringLiteral("Georgia"), 10, true));
+        auto* mono = new QLabel(QStringLiteral("Character Name: 12345"), &window);
+        mono->setFont(kit_font(QStringLiteral("Courier"), 10));
+        mono->move(0, 40);
+        return run_until_exposed(qt, window);
+    }
+    // What the program does before its event loop, minus the choice of language.
     if (!apply_rules())
         return 1;
     _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
@@ -106,15 +121,19 @@ double time_child(const QString& program, const char* kind)
 void start_up_figures(const QString& program)
 {
     constexpr int RUNS = 15;
-    std::vector<double> bare, full;
+    std::vector<double> bare, text, full;
     for (int i = 0; i < RUNS; ++i) {
         bare.push_back(time_child(program, "bare"));
+        text.push_back(time_child(program, "text"));
         full.push_back(time_child(program, "main"));
     }
-    const double b = median(bare), f = median(full);
+    const double b = median(bare), x = median(text), f = median(full);
     std::printf("(a) start-up to the first shown window, median of %d fresh processes:\n", RUNS);
-    std::printf("    bare Qt window   %8.1f ms\n", b);
-    std::printf("    main window      %8.1f ms   (%.2f x the bare window; target at most 1.5 x)\n",
+    std::printf("    bare Qt window              %8.1f ms\n", b);
+    std::printf("    bare window with two labels %8.1f ms   (%.2f x; the fonts and emoji alone)\n", x,
+                x / b);
+    std::printf("    main window                 %8.1f ms   (%.2f x the bare window; target at most "
+                "1.5 x)\n",
                 f, f / b);
 }
 
@@ -208,9 +227,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--child=main")
-            return child_main(argc, argv, true);
+            return child_main(argc, argv, Child::Main);
+        if (arg == "--child=text")
+            return child_main(argc, argv, Child::Text);
         if (arg == "--child=bare")
-            return child_main(argc, argv, false);
+            return child_main(argc, argv, Child::Bare);
     }
     QApplication qt(argc, argv);
     start_up_figures(QCoreApplication::applicationFilePath());

@@ -1,5 +1,6 @@
 #include "app/Page1.h"
 
+#include "app/FlowLayout.h"
 #include "app/Look.h"
 #include "app/NotesField.h"
 #include "model/CharacterState.h"
@@ -177,9 +178,9 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(0);
     _heading(panel, key, fallback, 11, column, 6, 4);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, above, 8, 6);
-    row->setSpacing(0);
+    // 12 pixels on either side of each choice; a line too narrow for all of them wraps.
+    auto* row = new FlowLayout(24, 4);
+    row->setContentsMargins(8 + 12, above, 8 + 12, 6);
 
     auto radios = std::make_shared<QList<std::pair<QRadioButton*, std::string>>>();
     std::vector<std::string> seen;
@@ -194,12 +195,9 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
         style_radio(radio);
         radio->setCursor(Qt::PointingHandCursor);
         connect(radio, &QRadioButton::clicked, this, [&cell, formula] { cell.set(formula); });
-        row->addSpacing(12);
         row->addWidget(radio);
-        row->addSpacing(12);
         *radios << std::make_pair(radio, formula);
     }
-    row->addStretch(1);
     column->addLayout(row);
 
     // The button whose key the cell holds is selected; none when the key is unknown.

@@ -81,8 +81,11 @@ bool TabStrip::eventFilter(QObject* watched, QEvent* event)
 
 void TabStrip::finish_layout() const
 {
+    // Only the strip's own pending layout matters for its measurements; laying out
+    // the whole window here would cost every tab switch a full relayout.
     _content_layout->activate();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(_content, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(_canvas, QEvent::LayoutRequest);
 }
 
 int TabStrip::offset() const
