@@ -220,7 +220,7 @@ void GrowingText::_set_outline(const QColor& colour)
 void GrowingText::_recompute_height()
 {
     _lines = std::max(1, document()->blockCount());
-    const int h = _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 1;
+    const int h = _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 4;
     if (h != height() || minimumHeight() != h)
         setFixedHeight(h);
 }
@@ -228,7 +228,7 @@ void GrowingText::_recompute_height()
 QSize GrowingText::sizeHint() const
 {
     return QSize(char_width_px(font(), _width_chars) + 2 * DOC_MARGIN + 2 * frameWidth() + 4,
-                 _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 1);
+                 _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 4);
 }
 
 QSize GrowingText::minimumSizeHint() const

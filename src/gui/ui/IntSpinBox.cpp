@@ -155,8 +155,9 @@ void IntSpinBox::paintEvent(QPaintEvent*)
     const QRect down = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxDown, this);
     const QRect arrows = (up | down).adjusted(0, 0, 0, 0);
     p.fillRect(QRect(arrows.left(), 0, width() - arrows.left(), height()), _arrow_bg);
-    draw_triangle(p, up, true, _colours.text);
-    draw_triangle(p, down, false, _colours.text);
+    // White reads on CARD in every scheme: it is the header colour under white text.
+    draw_triangle(p, up, true, Qt::white);
+    draw_triangle(p, down, false, Qt::white);
     paint_outline(p, rect(), outline_colour());
 }
 
@@ -164,6 +165,27 @@ void IntSpinBox::wheelEvent(QWheelEvent* event)
 {
     // The wheel scrolls the page around the spin box, never the value.
     event->ignore();
+}
+
+void IntSpinBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractSpinBox::resizeEvent(event);
+    _place_editor();
+}
+
+void IntSpinBox::showEvent(QShowEvent* event)
+{
+    QAbstractSpinBox::showEvent(event);
+    _place_editor();
+}
+
+// The editor stands inside the outline, left of the arrows, so the outline stays visible.
+void IntSpinBox::_place_editor()
+{
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+    lineEdit()->setGeometry(QRect(1, 1, std::max(0, up.left() - 1), std::max(0, height() - 2)));
 }
 
 void IntSpinBox::focusInEvent(QFocusEvent* event)

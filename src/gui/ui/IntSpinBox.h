@@ -42,12 +42,15 @@ protected:
     StepEnabled stepEnabled() const override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void _on_cell_written();
     void _show_cell();
+    void _place_editor();
 
     CellBinding _binding;
     InputColours _colours;
