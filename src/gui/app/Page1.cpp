@@ -53,7 +53,7 @@ void show_figure(QLabel* label, const NumberResult& figure)
 // palette, since the application's style sheet overrides the palettes of buttons.
 void style_radio(QRadioButton* radio)
 {
-    static const QString sheet =
+    const QString sheet =
         QStringLiteral(
             "QRadioButton{color:%1;background:%2;spacing:6px;}"
             "QRadioButton::indicator{width:12px;height:12px;border-radius:7px;"
