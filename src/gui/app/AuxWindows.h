@@ -1,7 +1,8 @@
 #pragma once
 // The main window's two companion windows, made on first use: the arsenal and the
-// settings window. Each maker returns the new top-level window, or nullptr while
-// the program has no such window.
+// settings window. Each maker returns the new window, shown, or nullptr while the
+// program has no such window. Make them with the main window as parent and the
+// Qt::Window flag, so that they stay above it and close with it.
 
 class QWidget;
 
