@@ -9,6 +9,7 @@
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "model/MechaState.h"
+#include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 #include "ui/WidgetKit.h"
@@ -271,8 +272,9 @@ void CharacterTab::_refresh_status()
         text += spent->text() + '/' + std::to_string(total) + " ("
                 + (within ? t("status_ok", "OK") : t("status_over", "OVER")) + ')';
     } else {
-        // A formula that fails while pricing leaves no figure to compare.
-        text += "?/" + std::to_string(total) + " (" + spent.error() + ')';
+        // A formula that fails while pricing leaves no figure to compare: say why.
+        text += std::string(FIGURE_ERROR_TEXT) + '/' + std::to_string(total) + " (" + spent.error()
+                + ')';
     }
     _status_var.set(std::move(text));
 }
