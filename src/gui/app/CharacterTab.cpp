@@ -3,7 +3,7 @@
 #include "app/CharacterPage.h"
 #include "app/Dialogs.h"
 #include "app/Look.h"
-#include "app/MechaFileRecord.h"
+#include "model/CharacterFile.h"
 #include "app/SheetExport.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
