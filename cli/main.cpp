@@ -2,6 +2,7 @@
 // core library alone.
 
 #include "Command.h"
+#include "startup/Folders.h"
 
 #include <algorithm>
 #include <iostream>
@@ -29,6 +30,7 @@ static void print_usage(std::ostream& out)
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    zarn::init_folders(zarn::running_executable(argv[0]));
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
         print_usage(argc < 2 ? std::cerr : std::cout);
         return argc < 2 ? 2 : 0;

@@ -2,6 +2,8 @@
 #include "startup/LanguageDiscovery.h"
 #include "startup/Prefs.h"
 #include "startup/StartupLanguage.h"
+#include "startup/StartupSequence.h"
+#include "rules/RuleTables.h"
 
 #include "TestSupport.h"
 
@@ -246,6 +248,73 @@ TEST(StartupLanguage, ChoosesFromPreferencesAndInstalledFiles)
             EXPECT_FALSE(fs::exists(zarn::PREFS_FILE())) << c.name;
         }
     }
+}
+
+struct SequenceCase {
+    const char* name;
+    const char* installed_eng;          // content of the English file; nullptr: none
+    const char* dialog_installs;        // file the dialog copies in as "fra"; nullptr: none
+    const char* dialog_stores;          // language the dialog stores; nullptr: cancels
+    bool ready;
+    int exit_status;
+    std::string box_title;
+    std::string box_text;
+    std::vector<std::string> listed;    // _LANGS codes afterwards
+};
+
+TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
+{
+    const std::string good = read_file(zarn::test::fixture("rules/names_only_eng.toml"));
+    std::string bad_formula = good;
+    bad_formula.replace(bad_formula.find("\"v * 2\""), 7, "\"sqrt(v)\"");
+    const std::string gone = "The rules file of the language 'deu' cannot be used:\n\nNo such file or directory: '";
+
+    const SequenceCase cases[] = {
+        {"English installed", good.c_str(), nullptr, nullptr, true, 0, "", "", {"eng"}},
+        {"forbidden call in the start-up language", bad_formula.c_str(), nullptr, nullptr, false, 1,
+         zarn::INVALID_FORMULA_TITLE,
+         "The TOML configuration contains an unsafe formula:\n\nFormula 'Default': forbidden call 'sqrt' — only "
+         "['abs', 'float', 'int', 'max', 'min', 'round'] are allowed.\n\nOnly arithmetic expressions are "
+         "allowed.\nThe application cannot start.",
+         {"eng"}},
+        {"the dialog installs a language: it is listed", nullptr, good.c_str(), "fra", true, 0, "", "", {"fra"}},
+        {"the dialog stores a language without a file", nullptr, nullptr, "deu", false, 1,
+         zarn::UNUSABLE_RULES_TITLE, gone, {}},
+        {"installation cancelled", nullptr, nullptr, nullptr, false, 0, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        ScratchFolders folders(true);
+        zarn::set_rules({});
+        zarn::set_langs({});
+        if (c.installed_eng)
+            write_text(zarn::CONFIG_DIR() / "zarn2nd_config_eng.toml", c.installed_eng);
+        const auto dialog = [&](const std::string&) {
+            if (c.dialog_installs)
+                write_text(zarn::CONFIG_DIR() / "zarn2nd_config_fra.toml", c.dialog_installs);
+            if (c.dialog_stores)
+                zarn::save_pref("lang", c.dialog_stores);
+            return c.dialog_stores != nullptr;
+        };
+        std::optional<int> ended;
+        const auto outcome = zarn::prepare_startup_rules(dialog, [&](int status) { ended = status; });
+
+        EXPECT_EQ(outcome.ready, c.ready) << c.name;
+        EXPECT_EQ(outcome.exit_status, c.exit_status) << c.name;
+        EXPECT_EQ(outcome.box_title, c.box_title) << c.name;
+        EXPECT_EQ(outcome.box_text.substr(0, c.box_text.size()), c.box_text) << c.name;
+        std::vector<std::string> listed;
+        for (const auto& lang : zarn::_LANGS())
+            listed.push_back(lang.code);
+        EXPECT_EQ(listed, c.listed) << c.name;
+        if (c.ready) {
+            EXPECT_EQ(zarn::rules()._LANG, listed.front()) << c.name;
+            EXPECT_FALSE(zarn::rules().ATTRIBUTES.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(zarn::rules().ATTRIBUTES.empty()) << c.name;
+        }
+    }
+    zarn::set_rules({});
+    zarn::set_langs({});
 }
 
 } // namespace

@@ -31,12 +31,19 @@ public:
     NumberResult evaluate_stat(const Number& v) const { return evaluate(std::span(&v, 1)); }
     NumberResult evaluate_attr(const Number& base_cost, const Number& level) const
     {
-        const Number args[2] = {base_cost, level};
-        return evaluate(std::span<const Number>(args, 2));
+        return evaluate_pair(base_cost, level);
     }
 
 protected:
     CompiledFormula(std::string key, FormulaKind kind) : m_key(std::move(key)), m_kind(kind) {}
+
+    // Two arguments without gathering them into an array first (the hot call of
+    // the attribute cost rules); the default gathers them.
+    virtual NumberResult evaluate_pair(const Number& a, const Number& b) const
+    {
+        const Number args[2] = {a, b};
+        return evaluate(std::span<const Number>(args, 2));
+    }
 
 private:
     std::string m_key;

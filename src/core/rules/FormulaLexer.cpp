@@ -60,13 +60,19 @@ bool FormulaLexer::fail(std::string description, std::size_t pos)
     return fail_at(std::move(description), m_line, column_of(pos));
 }
 
-int FormulaLexer::column_of(std::size_t pos) const
+// Columns count characters, not bytes. Positions are asked for in increasing order
+// along a line, so the count continues from the last answer (a long line stays linear).
+int FormulaLexer::column_of(std::size_t pos)
 {
-    int column = 1;
-    for (std::size_t i = m_line_start; i < pos && i < m_text.size(); ++i)
-        if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
-            ++column;
-    return column;
+    if (m_column_line != m_line_start || pos < m_column_pos) {
+        m_column_line = m_line_start;
+        m_column_pos = m_line_start;
+        m_column = 1;
+    }
+    for (; m_column_pos < pos && m_column_pos < m_text.size(); ++m_column_pos)
+        if ((static_cast<unsigned char>(m_text[m_column_pos]) & 0xC0) != 0x80)
+            ++m_column;
+    return m_column;
 }
 
 void FormulaLexer::push(TokenType type, std::size_t begin, std::size_t end)

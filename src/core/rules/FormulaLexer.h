@@ -41,7 +41,7 @@ public:
 private:
     bool fail(std::string description, std::size_t pos);
     bool fail_at(std::string description, int line, int column);
-    int column_of(std::size_t pos) const;
+    int column_of(std::size_t pos);
     void push(TokenType type, std::size_t begin, std::size_t end);
     bool at_newline(std::size_t pos) const;
     std::size_t skip_newline(std::size_t pos);
@@ -56,6 +56,9 @@ private:
     std::size_t m_pos = 0;
     int m_line = 1;
     std::size_t m_line_start = 0;
+    std::size_t m_column_line = 0;
+    std::size_t m_column_pos = 0;
+    int m_column = 1;
     std::vector<int> m_indents{0};
     struct Bracket {
         char ch;

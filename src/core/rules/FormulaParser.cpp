@@ -508,7 +508,6 @@ private:
             } else if (accept_op("(")) {
                 value = call(std::move(value), tok);
             } else if (accept_op("[")) {
-                Nest nest(*this);
                 auto n = make(NodeKind::Subscript, tok);
                 n->line = value->line;
                 n->column = value->column;
@@ -525,7 +524,6 @@ private:
 
     SyntaxPtr call(SyntaxPtr func, const FormulaToken& open)
     {
-        Nest nest(*this);
         auto n = make(NodeKind::Call, open);
         n->line = func->line;
         n->column = func->column;
@@ -701,7 +699,6 @@ private:
     {
         const FormulaToken& open = cur();
         ++m_i;
-        Nest nest(*this);
         if (accept_op(")"))
             return tuple_of({}, open);
         if (is_kw("yield")) {
@@ -739,7 +736,6 @@ private:
     {
         const FormulaToken& open = cur();
         ++m_i;
-        Nest nest(*this);
         auto n = make(NodeKind::List, open);
         if (!is_op("]")) {
             auto first = star_named_expression();
@@ -764,7 +760,6 @@ private:
     {
         const FormulaToken& open = cur();
         ++m_i;
-        Nest nest(*this);
         if (accept_op("}"))
             return make(NodeKind::Dict, open);
         if (!is_op("**")) {

@@ -6,71 +6,6 @@ namespace zarn {
 
 namespace {
 
-constexpr std::int64_t SMALL_MIN = std::numeric_limits<std::int64_t>::min();
-
-bool fast_binary(BinaryOp op, std::int64_t x, std::int64_t y, std::int64_t& r)
-{
-    switch (op) {
-    case BinaryOp::Add: return !__builtin_add_overflow(x, y, &r);
-    case BinaryOp::Sub: return !__builtin_sub_overflow(x, y, &r);
-    case BinaryOp::Mult: return !__builtin_mul_overflow(x, y, &r);
-    case BinaryOp::FloorDiv: {
-        if (y == 0 || (x == SMALL_MIN && y == -1))
-            return false;
-        std::int64_t q = x / y;
-        if ((x % y != 0) && ((x < 0) != (y < 0)))
-            --q;
-        r = q;
-        return true;
-    }
-    case BinaryOp::Mod: {
-        if (y == 0)
-            return false;
-        if (y == -1) {
-            r = 0;
-            return true;
-        }
-        std::int64_t m = x % y;
-        if (m != 0 && ((m < 0) != (y < 0)))
-            m += y;
-        r = m;
-        return true;
-    }
-    case BinaryOp::Pow: {
-        if (y < 0)
-            return false;
-        std::int64_t result = 1, base = x;
-        auto e = static_cast<std::uint64_t>(y);
-        while (true) {
-            if ((e & 1u) && __builtin_mul_overflow(result, base, &result))
-                return false;
-            e >>= 1;
-            if (e == 0)
-                break;
-            if (__builtin_mul_overflow(base, base, &base))
-                return false;
-        }
-        r = result;
-        return true;
-    }
-    case BinaryOp::Div: return false;
-    }
-    return false;
-}
-
-bool fast_compare(CompareOp op, std::int64_t x, std::int64_t y)
-{
-    switch (op) {
-    case CompareOp::Eq: return x == y;
-    case CompareOp::NotEq: return x != y;
-    case CompareOp::Lt: return x < y;
-    case CompareOp::LtE: return x <= y;
-    case CompareOp::Gt: return x > y;
-    case CompareOp::GtE: return x >= y;
-    }
-    return false;
-}
-
 bool compare_holds(CompareOp op, std::partial_ordering o)
 {
     switch (op) {
@@ -101,7 +36,7 @@ NumberResult apply_binary(BinaryOp op, const Number& x, const Number& y)
 } // namespace
 
 FormulaProgram::FormulaProgram(std::string key, FormulaKind kind, ProgramCode code)
-    : CompiledFormula(std::move(key), kind), m_code(std::move(code))
+    : CompiledFormula(std::move(key), kind), m_code(std::move(code)), m_integer(FormulaIntegerCode::build(m_code))
 {
 }
 
@@ -110,31 +45,44 @@ NumberResult FormulaProgram::evaluate(std::span<const Number> args) const
     if (args.size() != m_code.params)
         return NumberResult::failure("formula expects " + std::to_string(m_code.params) + " argument(s), got " +
                                      std::to_string(args.size()));
-    if (m_code.fast && args.size() <= MAX_ARGS) {
+    if (m_integer && args.size() <= MAX_ARGS) {
         std::int64_t small[MAX_ARGS];
-        bool all_small = true;
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            const auto& s = args[i].storage();
-            if (s.index() != 0) {
-                all_small = false;
+        std::size_t i = 0;
+        for (; i < args.size(); ++i) {
+            const auto* v = std::get_if<0>(&args[i].storage());
+            if (!v)
                 break;
-            }
-            small[i] = std::get<0>(s);
+            small[i] = *v;
         }
-        if (all_small) {
-            std::int64_t out = 0;
-            if (!m_code.body) {
-                if (fast_int(m_code.root, small, out))
-                    return Number::integer(out);
-            } else if (fast_exec(m_code.root_first, m_code.root_count, small, out) == 1) {
-                return Number::integer(out);
-            }
-        }
+        std::int64_t out = 0;
+        if (i == args.size() && m_integer->run(small, out))
+            return Number::integer(out);
     }
+    return general(args.data());
+}
+
+NumberResult FormulaProgram::evaluate_pair(const Number& a, const Number& b) const
+{
+    if (m_code.params != 2)
+        return CompiledFormula::evaluate_pair(a, b);
+    const auto* x = std::get_if<0>(&a.storage());
+    const auto* y = std::get_if<0>(&b.storage());
+    if (m_integer && x && y) {
+        const std::int64_t small[2] = {*x, *y};
+        std::int64_t out = 0;
+        if (m_integer->run(small, out))
+            return Number::integer(out);
+    }
+    const Number args[2] = {a, b};
+    return general(args);
+}
+
+NumberResult FormulaProgram::general(const Number* args) const
+{
     if (!m_code.body)
-        return eval(m_code.root, args.data());
+        return eval(m_code.root, args);
     NumberResult out = Number();
-    switch (exec(m_code.root_first, m_code.root_count, args.data(), out)) {
+    switch (exec(m_code.root_first, m_code.root_count, args, out)) {
     case Flow::Returned:
     case Flow::Failed: return out;
     case Flow::Next: break;
@@ -274,148 +222,6 @@ FormulaProgram::Flow FormulaProgram::exec(std::uint32_t first, std::uint32_t cou
         }
     }
     return Flow::Next;
-}
-
-// ---- 64-bit integer path: false means "take the general path"
-
-bool FormulaProgram::fast_int(std::int32_t i, const std::int64_t* args, std::int64_t& out) const
-{
-    const ProgramNode& n = m_code.nodes[static_cast<std::size_t>(i)];
-    switch (n.code) {
-    case Code::Constant: out = m_code.constants[static_cast<std::size_t>(n.a)].as_int64(); return true;
-    case Code::Param: out = args[n.a]; return true;
-    case Code::Binary: {
-        std::int64_t x = 0, y = 0;
-        return fast_int(n.a, args, x) && fast_int(n.b, args, y) &&
-               fast_binary(static_cast<BinaryOp>(n.sub), x, y, out);
-    }
-    case Code::Negate: {
-        std::int64_t x = 0;
-        if (!fast_int(n.a, args, x) || x == SMALL_MIN)
-            return false;
-        out = -x;
-        return true;
-    }
-    case Code::Plus: return fast_int(n.a, args, out);
-    case Code::And:
-    case Code::Or:
-        for (std::uint32_t k = 0; k < n.count; ++k) {
-            if (!fast_int(m_code.lists[n.first + k], args, out))
-                return false;
-            if ((n.code == Code::And) == (out == 0))
-                return true;
-        }
-        return true;
-    case Code::IfExp: {
-        bool v = false;
-        return fast_cond(n.a, args, v) && fast_int(v ? n.b : n.c, args, out);
-    }
-    case Code::Call: {
-        const auto b = static_cast<Builtin>(n.sub);
-        std::int64_t x = 0;
-        if (b == Builtin::Max || b == Builtin::Min) {
-            if (n.count < 2 || !fast_int(m_code.lists[n.first], args, out))
-                return false;
-            for (std::uint32_t k = 1; k < n.count; ++k) {
-                if (!fast_int(m_code.lists[n.first + k], args, x))
-                    return false;
-                if (b == Builtin::Max ? x > out : x < out)
-                    out = x;
-            }
-            return true;
-        }
-        if (n.count != 1 || !fast_int(m_code.lists[n.first], args, x))
-            return false;
-        if (b == Builtin::Abs) {
-            if (x == SMALL_MIN)
-                return false;
-            out = x < 0 ? -x : x;
-            return true;
-        }
-        out = x;  // int(x), round(x)
-        return b == Builtin::Int || b == Builtin::Round;
-    }
-    default: return false;
-    }
-}
-
-bool FormulaProgram::fast_cond(std::int32_t i, const std::int64_t* args, bool& out) const
-{
-    const ProgramNode& n = m_code.nodes[static_cast<std::size_t>(i)];
-    switch (n.code) {
-    case Code::Constant:
-        out = !m_code.constants[static_cast<std::size_t>(n.a)].is_zero();
-        return true;
-    case Code::Compare: {
-        std::int64_t left = 0, right = 0;
-        if (!fast_int(m_code.lists[n.first], args, left))
-            return false;
-        for (std::uint32_t k = 1; k < n.count; ++k) {
-            if (!fast_int(m_code.lists[n.first + k], args, right))
-                return false;
-            const auto op = static_cast<CompareOp>(m_code.lists[static_cast<std::size_t>(n.ops) + k - 1]);
-            if (!fast_compare(op, left, right)) {
-                out = false;
-                return true;
-            }
-            left = right;
-        }
-        out = true;
-        return true;
-    }
-    case Code::Not:
-        if (!fast_cond(n.a, args, out))
-            return false;
-        out = !out;
-        return true;
-    case Code::And:
-    case Code::Or:
-        for (std::uint32_t k = 0; k < n.count; ++k) {
-            if (!fast_cond(m_code.lists[n.first + k], args, out))
-                return false;
-            if ((n.code == Code::And) != out)
-                return true;
-        }
-        return true;
-    default: {
-        std::int64_t v = 0;
-        if (!n.fast_int || !fast_int(i, args, v))
-            return false;
-        out = v != 0;
-        return true;
-    }
-    }
-}
-
-int FormulaProgram::fast_exec(std::uint32_t first, std::uint32_t count, const std::int64_t* args,
-                              std::int64_t& out) const
-{
-    for (std::uint32_t k = 0; k < count; ++k) {
-        const ProgramNode& n = m_code.nodes[static_cast<std::size_t>(m_code.lists[first + k])];
-        switch (n.code) {
-        case Code::Return: return fast_int(n.a, args, out) ? 1 : -1;
-        case Code::ExprStmt: {
-            std::int64_t ignored = 0;
-            bool c = false;
-            const ProgramNode& e = m_code.nodes[static_cast<std::size_t>(n.a)];
-            if (e.fast_int ? !fast_int(n.a, args, ignored) : !fast_cond(n.a, args, c))
-                return -1;
-            break;
-        }
-        case Code::If: {
-            bool v = false;
-            if (!fast_cond(n.a, args, v))
-                return -1;
-            const int f = v ? fast_exec(n.first, n.count, args, out)
-                            : fast_exec(static_cast<std::uint32_t>(n.b), static_cast<std::uint32_t>(n.c), args, out);
-            if (f != 0)
-                return f;
-            break;
-        }
-        default: break;
-        }
-    }
-    return 0;
 }
 
 } // namespace zarn

@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -15,6 +16,41 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json convert(const toml::node& node);
+
+// The TOML library recurses once per key segment and overflows the stack on keys
+// of some ten thousand segments ("a.a.a...."). Keys that deep are refused before
+// parsing; the scan skips strings and comments so that dots in them do not count.
+constexpr int MAX_KEY_SEGMENTS = 128;
+
+std::optional<std::string> too_deep_key(std::string_view text)
+{
+    int dots = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n')
+                ++i;
+        } else if (c == '"' || c == '\'') {
+            const std::size_t quote_len = text.substr(i, 3) == std::string(3, c) ? 3 : 1;
+            const std::string_view close = text.substr(i, quote_len);
+            i += quote_len;
+            while (i < text.size() && text.substr(i, quote_len) != close)
+                i += (c == '"' && text[i] == '\\') ? 2 : 1;
+            i += quote_len - 1;
+        } else if (c == '.') {
+            if (++dots < MAX_KEY_SEGMENTS)
+                continue;
+            const std::size_t line_start = text.rfind('\n', i);
+            const std::size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n');
+            const std::size_t column = line_start == std::string_view::npos ? i + 1 : i - line_start;
+            return "Keys nested deeper than " + std::to_string(MAX_KEY_SEGMENTS) + " levels (line "
+                   + std::to_string(line) + ", column " + std::to_string(column) + ")";
+        } else if (c == '\n' || c == '=' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}') {
+            dots = 0;
+        }
+    }
+    return std::nullopt;
+}
 
 Json convert_table(const toml::table& table)
 {
@@ -76,6 +112,8 @@ Json convert(const toml::node& node)
 
 Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_view source_name)
 {
+    if (auto fault = too_deep_key(text))
+        return Result<Json>::failure(std::move(*fault));
     try {
         const toml::table table = toml::parse(text, source_name);
         return convert_table(table);

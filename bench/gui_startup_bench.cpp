@@ -1,0 +1,245 @@
+// Figures for the desktop program's responsiveness:
+//  (a) start-up to the first shown main window, next to a bare Qt window started and
+//      measured the same way (each run is a fresh process: this program starting
+//      itself with --child=main or --child=bare, timed from launch until the child
+//      reports its window exposed);
+//  (b) a keystroke in a stat field and in an attribute's level cell until the
+//      labels are refreshed, on a large character (300 attributes, 100 weapons,
+//      60 defects, 10 mecha of 40 entries).
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_startup_bench
+
+#include "app/CharacterTab.h"
+#include "app/ZARNApp.h"
+#include "model/CharacterState.h"
+#include "model/MechaState.h"
+#include "rules/RulesConfig.h"
+#include "rules/RuleTables.h"
+#include "startup/Folders.h"
+#include "ui/ColourScheme.h"
+#include "ui/Fonts.h"
+#include "ui/IntSpinBox.h"
+#include "ui/WidgetKit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace zarn;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::filesystem::path rules_file()
+{
+    const std::filesystem::path shipped =
+        std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml";
+    if (std::filesystem::exists(shipped))
+        return shipped;
+    return std::filesystem::path(ZARN_FIXTURES_DIR) / "gui" / "zarn2nd_config_eng.toml";
+}
+
+bool apply_rules()
+{
+    const ApplyStatus applied = apply_rules_file(rules_file(), "eng");
+    if (!applied.ok())
+        std::fprintf(stderr, "rules did not apply: %s\n", applied.error().c_str());
+    return applied.ok();
+}
+
+// Waits until the window is exposed, then says so on stdout.
+int run_until_exposed(QApplication& qt, QWidget& window)
+{
+    window.show();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()))
+        qt.processEvents(QEventLoop::WaitForMoreEvents, 5);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+enum class Child { Bare, Text, Main };
+
+int child_main(int argc, char** argv, Child kind)
+{
+    QApplication qt(argc, argv);
+    if (kind == Child::Bare) {
+        QWidget bare;
+        bare.resize(1260, 760);
+        return run_until_exposed(qt, bare);
+    }
+    install_font_substitutions();
+    if (kind == Child::Text) {
+        // The font work any window with the program's texts pays: both families, bold,
+        // and the colour emoji of the buttons.
+        QWidget window;
+        window.resize(1260, 760);
+        auto* serif = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔  💾 Save  📂 Load  ① Core"), &window);
+        serif->setFont(kit_font(QStringLiteral("Georgia"), 10, true));
+        auto* mono = new QLabel(QStringLiteral("Character Name: 12345"), &window);
+        mono->setFont(kit_font(QStringLiteral("Courier"), 10));
+        mono->move(0, 40);
+        return run_until_exposed(qt, window);
+    }
+    // What the program does before its event loop, minus the choice of language.
+    if (!apply_rules())
+        return 1;
+    _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
+    setup_widget_kit();
+    auto* app = new ZARNApp;
+    const int status = run_until_exposed(qt, *app);
+    delete app;
+    return status;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double time_child(const QString& program, const char* kind)
+{
+    QProcess child;
+    const auto start = Clock::now();
+    child.start(program, {QStringLiteral("--child=%1").arg(QLatin1String(kind))});
+    child.waitForReadyRead(30000);
+    const auto shown = Clock::now();
+    child.waitForFinished(30000);
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
+void start_up_figures(const QString& program)
+{
+    constexpr int RUNS = 15;
+    std::vector<double> bare, text, full;
+    for (int i = 0; i < RUNS; ++i) {
+        bare.push_back(time_child(program, "bare"));
+        text.push_back(time_child(program, "text"));
+        full.push_back(time_child(program, "main"));
+    }
+    const double b = median(bare), x = median(text), f = median(full);
+    std::printf("(a) start-up to the first shown window, median of %d fresh processes:\n", RUNS);
+    std::printf("    bare Qt window              %8.1f ms\n", b);
+    std::printf("    bare window with two labels %8.1f ms   (%.2f x; the fonts and emoji alone)\n", x,
+                x / b);
+    std::printf("    main window                 %8.1f ms   (%.2f x the bare window; target at most "
+                "1.5 x)\n",
+                f, f / b);
+}
+
+void fill_large_character(CharacterState& state)
+{
+    const RuleTables& tables = rules();
+    auto levelled = [](const std::vector<CostedEntry>& from, std::size_t i) {
+        const CostedEntry& row = from[i % from.size()];
+        auto entry = std::make_shared<LevelledEntry>(
+            row.key, Number::integer(row.costs.empty() ? 1 : row.costs.front()));
+        entry->level.set(std::to_string(1 + i % 5));
+        return entry;
+    };
+    auto weapon = [&tables](std::size_t i) {
+        auto entry = std::make_shared<WeaponEntry>();
+        entry->name.set("Weapon " + std::to_string(i));
+        entry->level.set(std::to_string(1 + i % 4));
+        if (!tables.WEAPON_ADVANTAGES.empty())
+            entry->advantages.push_back(
+                WeaponModRef{tables.WEAPON_ADVANTAGES[i % tables.WEAPON_ADVANTAGES.size()].key, 1});
+        return entry;
+    };
+    for (std::size_t i = 0; i < 300; ++i)
+        state.attributes->push_back(levelled(tables.ATTRIBUTES, i));
+    for (std::size_t i = 0; i < 100; ++i)
+        state.weapons->push_back(weapon(i));
+    for (std::size_t i = 0; i < 60; ++i)
+        state.defects->push_back(levelled(tables.DEFECTS, i));
+    for (int m = 0; m < 10; ++m) {
+        auto mecha = state.new_mecha();
+        for (std::size_t i = 0; i < 20; ++i)
+            mecha->attributes->push_back(levelled(tables.MECHA_ATTRIBUTES, i));
+        for (std::size_t i = 0; i < 10; ++i)
+            mecha->weapons->push_back(weapon(i));
+        for (std::size_t i = 0; i < 10; ++i)
+            mecha->defects->push_back(levelled(tables.MECHA_DEFECTS, i));
+        state.mechas.push_back(mecha);
+    }
+    state._on_var();
+}
+
+// Selects the field's text, then times one key press and release of `digit`.
+double time_keystroke(QWidget* field, int key, const QString& text)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        spin->selectAll();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    const auto start = Clock::now();
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void keystroke_figures()
+{
+    auto* app = new ZARNApp;
+    app->show();
+    CharacterTab* tab = app->active_tab();
+    fill_large_character(tab->state);
+    QApplication::processEvents();
+
+    constexpr int RUNS = 400;
+    QWidget* body = tab->findChild<QWidget*>(QStringLiteral("stat_spin_Body"));
+    body->setFocus();
+    std::vector<double> stat;
+    for (int i = 0; i < RUNS; ++i)
+        stat.push_back(time_keystroke(body, i % 2 ? Qt::Key_4 : Qt::Key_5,
+                                      i % 2 ? QStringLiteral("4") : QStringLiteral("5")));
+
+    // An attribute's level: its cell is what the level field of a list row writes.
+    ObservableText& level = tab->state.attributes->at(150)->level;
+    std::vector<double> attr;
+    for (int i = 0; i < RUNS; ++i) {
+        const auto start = Clock::now();
+        level.set(i % 2 ? "2" : "3");
+        tab->state._on_var();
+        attr.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::printf("(b) keystroke to refreshed labels, large character, median of %d:\n", RUNS);
+    std::printf("    Body stat field          %8.3f ms   (target under 2 ms)\n", median(stat));
+    std::printf("    attribute level change   %8.3f ms\n", median(attr));
+    tab->state._unsaved = false;
+    delete app;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--child=main")
+            return child_main(argc, argv, Child::Main);
+        if (arg == "--child=text")
+            return child_main(argc, argv, Child::Text);
+        if (arg == "--child=bare")
+            return child_main(argc, argv, Child::Bare);
+    }
+    QApplication qt(argc, argv);
+    start_up_figures(QCoreApplication::applicationFilePath());
+    install_font_substitutions();
+    if (!apply_rules())
+        return 1;
+    _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
+    setup_widget_kit();
+    keystroke_figures();
+    return 0;
+}

@@ -1,0 +1,26 @@
+// libFuzzer target: any bytes as a JSON file must parse or fail with a message, and
+// whatever parses must be written in the file form and read back to the same value.
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc/core \
+//     fuzz/json_reader_fuzz.cpp src/core/util/*.cpp -o fuzz/json_reader_fuzz
+//   fuzz/json_reader_fuzz -max_total_time=600 fuzz/corpus-json/ tests/fixtures/json/
+
+#include "util/JsonReader.h"
+#include "util/JsonWriter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto parsed = zarn::parse_json(bytes);
+    if (!parsed)
+        return 0;
+    const std::string written = zarn::to_file_form(*parsed);
+    const auto again = zarn::parse_json(written);
+    if (!again || zarn::to_file_form(*again) != written)
+        std::abort();
+    return 0;
+}

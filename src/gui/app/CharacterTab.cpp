@@ -1,0 +1,462 @@
+#include "app/CharacterTab.h"
+
+#include "app/CharacterPage.h"
+#include "app/Dialogs.h"
+#include "app/Look.h"
+#include "model/CharacterFile.h"
+#include "app/SheetExport.h"
+#include "app/ZARNApp.h"
+#include "model/CharacterState.h"
+#include "model/IntOr.h"
+#include "model/MechaState.h"
+#include "rules/CostRules.h"
+#include "rules/RuleTables.h"
+#include "startup/Folders.h"
+#include "ui/WidgetKit.h"
+#include "util/FileIo.h"
+#include "util/JsonReader.h"
+#include "util/JsonWriter.h"
+#include "util/SafeFilename.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace zarn {
+
+namespace {
+
+// Puts a do-nothing change notification in place for a bulk refill and restores the
+// previous one when it goes, also when the refill fails half-way.
+class SilencedNotify {
+public:
+    explicit SilencedNotify(CharacterState& state) : _state(state), _saved(state._notify)
+    {
+        _state._notify = [] {};
+    }
+    ~SilencedNotify() { _state._notify = std::move(_saved); }
+    SilencedNotify(const SilencedNotify&) = delete;
+    SilencedNotify& operator=(const SilencedNotify&) = delete;
+
+private:
+    CharacterState& _state;
+    std::function<void()> _saved;
+};
+
+const QList<FileType>& character_types()
+{
+    static const QList<FileType> types{{QStringLiteral("ZARN Character"), QStringLiteral("*.json")},
+                                       {QStringLiteral("All files"), QStringLiteral("*.*")}};
+    return types;
+}
+
+const QList<FileType>& mecha_types()
+{
+    static const QList<FileType> types{{QStringLiteral("ZARN Mecha"), QStringLiteral("*.json")},
+                                       {QStringLiteral("All files"), QStringLiteral("*.*")}};
+    return types;
+}
+
+QString start_dir(const std::filesystem::path& folder)
+{
+    if (auto dir = _default_dir(folder))
+        return QString::fromStdString(*dir);
+    return {};
+}
+
+QString proposed_name(const std::string& name, const char* extension)
+{
+    return QString::fromStdString(safe_filename(name)) + QLatin1String(extension);
+}
+
+std::filesystem::path to_path(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Reads and parses a JSON file; the message of a failure is what the user sees.
+Result<nlohmann::ordered_json> read_record(const QString& path)
+{
+    return read_json_file(to_path(path));
+}
+
+Status write_record(const QString& path, const nlohmann::ordered_json& record)
+{
+    return safe_save(to_path(path), to_file_form(record));
+}
+
+} // namespace
+
+CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app)
+    : QFrame(parent),
+      _state_owner(std::make_unique<CharacterState>([this] { _update_all(); })),
+      app(app),
+      state(*_state_owner)
+{
+    setObjectName(QStringLiteral("character_tab"));
+    look::paint_background(this, "BG");
+
+    tab_label_var.add_watcher([this] { emit tab_label_changed(tab_label()); });
+    _status_var.add_watcher([this] {
+        if (_status_label)
+            _status_label->setText(qs(_status_var.get()));
+    });
+    state.char_name.add_watcher([this] { _on_name_change(); });
+    state.attr_formula.add_watcher([this] { _on_attr_formula_change(); });
+
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _build_nav();
+    _build_pages();
+    _show_page(0);
+    _update_all();
+    state.mark_clean();
+}
+
+CharacterTab::~CharacterTab()
+{
+    // The pages remove their watchers from the state's cells when they go, so they
+    // must go while the state still exists; nothing may notify this half-destroyed tab.
+    state._notify = [] {};
+    delete _container;
+    _container = nullptr;
+    _pages = {};
+}
+
+QString CharacterTab::tab_label() const
+{
+    return qs(tab_label_var.get());
+}
+
+void CharacterTab::_build_nav()
+{
+    auto* nav = new QFrame(this);
+    nav->setObjectName(QStringLiteral("nav_bar"));
+    look::paint_background(nav, "PANEL");
+    auto* row = new QHBoxLayout(nav);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+
+    struct FileAction {
+        const char* name;
+        const char* key;
+        const char* fallback;
+        void (CharacterTab::*slot)();
+    };
+    static const FileAction actions[] = {
+        {"btn_save", "btn_save", "💾 Save", &CharacterTab::_save},
+        {"btn_load", "btn_load", "📂 Load", &CharacterTab::_load},
+        {"btn_pdf", "btn_pdf", "📄 PDF", &CharacterTab::_export_pdf},
+        {"btn_save_mecha", "btn_save_mecha", "🛡 Save Mecha", &CharacterTab::_save_mecha},
+        {"btn_load_mecha", "btn_load_mecha", "🛠 Load Mecha", &CharacterTab::_load_mecha},
+    };
+    for (const FileAction& action : actions) {
+        auto slot = action.slot;
+        FlatButton* button = mk_btn(nav, qs(t(action.key, action.fallback)),
+                                    [this, slot] { (this->*slot)(); },
+                                    {.bg = colours().CARD, .small = true});
+        button->setObjectName(QLatin1String(action.name));
+        row->addSpacing(2);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        row->addSpacing(2);
+        _file_buttons << LabelledButton{button, action.key, action.fallback};
+    }
+
+    _status_label = new QLabel(nav);
+    _status_label->setObjectName(QStringLiteral("status_line"));
+    look::style_label(_status_label, "TEXT_DIM", "PANEL", look::georgia(9));
+    _status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addSpacing(4 + 12);
+    row->addWidget(_status_label, 1);
+    row->addSpacing(12);
+
+    static const std::pair<const char*, const char*> pages[PAGE_COUNT] = {
+        {"page_core", "① Core"},       {"page_attrs", "② Attr & Weapons"},
+        {"page_defects", "③ Defects"}, {"page_skills", "④ Skills"},
+        {"page_mecha", "⑤ Mecha"},     {"page_summary", "⑥ Summary"},
+    };
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        auto* button = new FlatButton(nav, qs(t(pages[i].first, pages[i].second)),
+                                      look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white"),
+                                      look::georgia(9, true), QMargins(8, 6, 8, 6));
+        button->setObjectName(QStringLiteral("page_button_%1").arg(i));
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &FlatButton::clicked, this, [this, i] { _show_page(i); });
+        row->addSpacing(2);
+        auto* holder = new QVBoxLayout;
+        holder->setContentsMargins(0, 3, 0, 3);
+        holder->addWidget(button);
+        row->addLayout(holder);
+        row->addSpacing(2);
+        _page_buttons << LabelledButton{button, pages[i].first, pages[i].second};
+    }
+    _layout->addWidget(nav);
+}
+
+void CharacterTab::_style_page_buttons()
+{
+    const FlatButtonColours shown = look::button_colours("NAV_ACT", "white", "NAV_ACT", "white");
+    const FlatButtonColours other = look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
+    for (int i = 0; i < _page_buttons.size(); ++i)
+        _page_buttons[i].button->set_colours(i == _current_page ? shown : other);
+}
+
+void CharacterTab::_rebuild_nav_labels()
+{
+    for (const LabelledButton& b : std::as_const(_file_buttons))
+        b.button->setText(qs(t(b.key, b.fallback)));
+    for (const LabelledButton& b : std::as_const(_page_buttons))
+        b.button->setText(qs(t(b.key, b.fallback)));
+}
+
+void CharacterTab::_build_pages()
+{
+    _pages_built = false;
+    if (_container) {
+        _pages = {};
+        delete _container;
+    }
+    _container = new QWidget(this);
+    _container->setObjectName(QStringLiteral("page_container"));
+    look::paint_background(_container, "BG");
+    _stack = new QStackedLayout(_container);
+    _pages = make_pages(_container, state);
+    for (CharacterPage* page : _pages)
+        _stack->addWidget(page);
+    _layout->addWidget(_container, 1);
+    _pages_built = true;
+}
+
+void CharacterTab::_show_page(int index)
+{
+    if (index < 0 || index >= PAGE_COUNT)
+        return;
+    _current_page = index;
+    _stack->setCurrentWidget(_pages[index]);
+    _style_page_buttons();
+    if (index == PAGE_SUMMARY)
+        _pages[PAGE_SUMMARY]->refresh();
+    else if (index == PAGE_MECHA)
+        _pages[PAGE_MECHA]->on_show();
+}
+
+void CharacterTab::_update_all()
+{
+    if (!_pages_built)
+        return;
+    _pages[PAGE_CORE]->refresh();
+    _pages[PAGE_SKILLS]->refresh_all();
+    if (_current_page == PAGE_SUMMARY)
+        _pages[PAGE_SUMMARY]->refresh();
+    _refresh_status();
+}
+
+void CharacterTab::_refresh_status()
+{
+    const std::int64_t total = int_or(state.cp_total);
+    const NumberResult spent = state.cp_spent();
+    _update_tab_label();
+
+    std::string text = t("label_cp_status", "CP:") + ' ';
+    if (spent.ok()) {
+        const bool within = spent.value() <= Number::integer(total);
+        text += spent->text() + '/' + std::to_string(total) + " ("
+                + (within ? t("status_ok", "OK") : t("status_over", "OVER")) + ')';
+    } else {
+        // A formula that fails while pricing leaves no figure to compare: say why.
+        text += std::string(FIGURE_ERROR_TEXT) + '/' + std::to_string(total) + " (" + spent.error()
+                + ')';
+    }
+    _status_var.set(std::move(text));
+}
+
+void CharacterTab::_update_tab_label()
+{
+    const std::string& name = state.char_name.get();
+    std::string label = name.empty() ? std::string("Unnamed") : name;
+    if (state._unsaved)
+        label += " •";
+    tab_label_var.set(std::move(label));
+}
+
+void CharacterTab::_on_name_change()
+{
+    _update_tab_label();
+    if (app)
+        app->update_tab_label(this);
+}
+
+void CharacterTab::_on_attr_formula_change()
+{
+    if (!_pages_built)
+        return;
+    _pages[PAGE_ATTRS]->rebuild_lists();
+    _pages[PAGE_DEFECTS]->rebuild_list();
+    _pages[PAGE_MECHA]->rebuild_active();
+    _pages[PAGE_ATTRS]->notify_formula_change();
+    _refresh_status();
+}
+
+void CharacterTab::undo()
+{
+    if (!state.pop_undo())
+        return;
+    _pages[PAGE_ATTRS]->rebuild_lists();
+    _pages[PAGE_ATTRS]->rebuild_weapon_list();
+    _pages[PAGE_DEFECTS]->rebuild_list();
+    _pages[PAGE_MECHA]->rebuild_active();
+    _update_all();
+}
+
+void CharacterTab::_rebuild_page_contents()
+{
+    _pages[PAGE_ATTRS]->rebuild_lists();
+    _pages[PAGE_DEFECTS]->rebuild_list();
+    _pages[PAGE_SKILLS]->rebuild_all();
+    _pages[PAGE_MECHA]->rebuild_all_mechas();
+}
+
+void CharacterTab::_save()
+{
+    FileDialogOptions options{QStringLiteral("Save Character"), start_dir(CHARS_DIR()),
+                              proposed_name(state.char_name.get(), ".json"),
+                              QStringLiteral("json"), character_types()};
+    const std::optional<QString> path = dialogs().save_file(this, options);
+    if (!path)
+        return;
+    // The whole record is taken before the file is touched, so a failure leaves an
+    // existing file as it was.
+    Result<nlohmann::ordered_json> record = state.to_dict();
+    Status written = record.ok() ? write_record(*path, *record) : Status(record.error_value());
+    if (!written.ok()) {
+        dialogs().error(this, QStringLiteral("Error"),
+                        QStringLiteral("Could not save:\n") + qs(written.error()));
+        return;
+    }
+    state.mark_clean();
+    dialogs().info(this, QStringLiteral("Saved"), QStringLiteral("Character saved:\n") + *path);
+}
+
+void CharacterTab::_load()
+{
+    FileDialogOptions options{QStringLiteral("Load Character"), start_dir(CHARS_DIR()), {},
+                              QStringLiteral("json"), character_types()};
+    const std::optional<QString> path = dialogs().open_file(this, options);
+    if (!path)
+        return;
+    Result<nlohmann::ordered_json> record = read_record(*path);
+    Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
+    if (loaded.ok()) {
+        SilencedNotify silenced(state);
+        loaded = state.from_dict(*record);
+        if (loaded.ok())
+            _rebuild_page_contents();
+    }
+    if (!loaded.ok()) {
+        dialogs().error(this, QStringLiteral("Error"),
+                        QStringLiteral("Could not load:\n") + qs(loaded.error()));
+        return;
+    }
+    _update_all();
+    state.mark_clean();
+    dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Character loaded:\n") + *path);
+}
+
+void CharacterTab::_export_pdf()
+{
+    FileDialogOptions options{QStringLiteral("Export Character Sheet"), {},
+                              proposed_name(state.char_name.get(), ".pdf"), QStringLiteral("pdf"),
+                              {{QStringLiteral("PDF"), QStringLiteral("*.pdf")},
+                               {QStringLiteral("All files"), QStringLiteral("*.*")}}};
+    const std::optional<QString> path = dialogs().save_file(this, options);
+    if (!path)
+        return;
+    if (std::optional<SheetFailure> failure = export_character_sheet(state, *path)) {
+        dialogs().error(this,
+                        failure->missing_file ? QStringLiteral("Template missing")
+                                              : QStringLiteral("Export failed"),
+                        failure->message);
+        return;
+    }
+    dialogs().info(this, QStringLiteral("Exported"), QStringLiteral("Sheet saved:\n") + *path);
+}
+
+void CharacterTab::_save_mecha()
+{
+    const int index = _pages[PAGE_MECHA]->active_mecha_index();
+    if (index < 0 || index >= static_cast<int>(state.mechas.size())) {
+        dialogs().info(this, QStringLiteral("No Mecha"), QStringLiteral("No mecha selected to save."));
+        return;
+    }
+    const MechaState& mecha = *state.mechas[static_cast<std::size_t>(index)];
+    FileDialogOptions options{QStringLiteral("Save Mecha"), start_dir(MECHA_DIR()),
+                              proposed_name(mecha.name.get(), ".json"), QStringLiteral("json"),
+                              mecha_types()};
+    const std::optional<QString> path = dialogs().save_file(this, options);
+    if (!path)
+        return;
+    Status written = write_record(*path, mecha_file_record(mecha, state));
+    if (!written.ok()) {
+        dialogs().error(this, QStringLiteral("Error"),
+                        QStringLiteral("Could not save:\n") + qs(written.error()));
+        return;
+    }
+    dialogs().info(this, QStringLiteral("Saved"), QStringLiteral("Mecha saved:\n") + *path);
+}
+
+void CharacterTab::_load_mecha()
+{
+    FileDialogOptions options{QStringLiteral("Load Mecha"), start_dir(MECHA_DIR()), {},
+                              QStringLiteral("json"), mecha_types()};
+    const std::optional<QString> path = dialogs().open_file(this, options);
+    if (!path)
+        return;
+    Result<nlohmann::ordered_json> record = read_record(*path);
+    Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
+    if (loaded.ok()) {
+        std::shared_ptr<MechaState> mecha = state.new_mecha();
+        loaded = mecha->from_dict(*record);
+        if (loaded.ok())
+            state.mechas.push_back(std::move(mecha));
+    }
+    if (!loaded.ok()) {
+        dialogs().error(this, QStringLiteral("Error"),
+                        QStringLiteral("Could not load:\n") + qs(loaded.error()));
+        return;
+    }
+    _pages[PAGE_MECHA]->rebuild_all_mechas();
+    _update_all();
+    dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Mecha imported:\n") + *path);
+}
+
+void CharacterTab::rebuild_for_language()
+{
+    // A record that cannot be taken (a skill cell holding text that is no integer)
+    // is no reason to stop: the state itself is intact, so the new pages are then
+    // built from it as it stands.
+    Result<nlohmann::ordered_json> record = state.to_dict();
+    const int page = _current_page;
+    const bool unsaved = state._unsaved;
+    {
+        SilencedNotify silenced(state);
+        _build_pages();
+        if (record.ok())
+            (void)state.from_dict(*record);
+        _rebuild_page_contents();
+    }
+    state._unsaved = unsaved;
+    _update_all();
+    _show_page(page);
+    _rebuild_nav_labels();
+}
+
+} // namespace zarn

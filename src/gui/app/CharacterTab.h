@@ -1,0 +1,90 @@
+#pragma once
+// The editor of one open character: owns the character state, builds the six pages,
+// shows one of them below the navigation bar (file buttons, CP status line, page
+// buttons), and is the state's change notification (_update_all). It also saves and
+// loads the character, saves and imports mecha, and undoes deletions.
+
+#include "app/PageSet.h"
+#include "model/Observable.h"
+
+#include <QFrame>
+#include <QList>
+
+#include <memory>
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace zarn {
+
+class CharacterState;
+class FlatButton;
+class ZARNApp;
+
+class CharacterTab : public QFrame {
+    Q_OBJECT
+public:
+    CharacterTab(QWidget* parent, ZARNApp* app);
+    ~CharacterTab() override;
+
+private:
+    std::unique_ptr<CharacterState> _state_owner;
+
+public:
+    ZARNApp* app;
+    CharacterState& state;
+    int _current_page = 0;
+    ObservableText tab_label_var{"New Character"};
+    ObservableText _status_var;
+    Pages _pages{};
+    QWidget* _container = nullptr;
+
+    QString tab_label() const;
+
+    void _update_all();
+    void _show_page(int index);
+    void undo();
+    // Destroys the page container with its pages (if any) and builds it anew.
+    void _build_pages();
+    void _rebuild_nav_labels();
+    // The language switch of one tab: rebuilds the pages in the language now in
+    // force and reloads the character into them, keeping the page shown and the
+    // unsaved mark.
+    void rebuild_for_language();
+
+    void _save();
+    void _load();
+    void _export_pdf();
+    void _save_mecha();
+    void _load_mecha();
+
+signals:
+    void tab_label_changed(const QString& text);
+
+private:
+    struct LabelledButton {
+        FlatButton* button;
+        const char* key;
+        const char* fallback;
+    };
+
+    void _build_nav();
+    void _refresh_status();
+    void _update_tab_label();
+    void _on_name_change();
+    void _on_attr_formula_change();
+    void _style_page_buttons();
+    // After the state was refilled: the list pages, the Skills page and the Mecha
+    // page rebuild their contents from it.
+    void _rebuild_page_contents();
+
+    QVBoxLayout* _layout = nullptr;
+    QStackedLayout* _stack = nullptr;
+    QLabel* _status_label = nullptr;
+    QList<LabelledButton> _file_buttons;
+    QList<LabelledButton> _page_buttons;
+    bool _pages_built = false;
+};
+
+} // namespace zarn

@@ -1,0 +1,56 @@
+#include "app/Look.h"
+
+#include "ui/ColourScheme.h"
+#include "ui/Fonts.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <string_view>
+
+namespace zarn::look {
+
+QString colour(const char* role)
+{
+    if (std::string_view(role) == "white")
+        return QStringLiteral("#ffffff");
+    const QString* value = colours().find(role);
+    return value ? *value : QStringLiteral("#000000");
+}
+
+QFont georgia(int points, bool bold)
+{
+    return kit_font(QStringLiteral("Georgia"), points, bold);
+}
+
+QFont courier(int points, bool bold)
+{
+    return kit_font(QStringLiteral("Courier"), points, bold);
+}
+
+void paint_background(QWidget* widget, const char* role)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(colour(role)));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void style_label(QLabel* label, const char* fg_role, const char* bg_role, const QFont& font)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour(fg_role)));
+    palette.setColor(QPalette::Window, QColor(colour(bg_role)));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setFont(font);
+}
+
+FlatButtonColours button_colours(const char* bg_role, const char* fg_role, const char* pressed_bg_role,
+                                 const char* pressed_fg_role)
+{
+    return {QColor(colour(bg_role)), QColor(colour(fg_role)), QColor(colour(pressed_bg_role)),
+            QColor(colour(pressed_fg_role))};
+}
+
+} // namespace zarn::look

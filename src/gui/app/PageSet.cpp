@@ -1,0 +1,19 @@
+#include "app/PageSet.h"
+
+#include "app/Page1.h"
+#include "app/PlaceholderPage.h"
+
+namespace zarn {
+
+Pages make_pages(QWidget* container, CharacterState& state)
+{
+    Pages pages{};
+    pages[PAGE_CORE] = new Page1(container, state);
+    for (int i = PAGE_ATTRS; i < PAGE_COUNT; ++i) {
+        pages[i] = new PlaceholderPage(container, state);
+        pages[i]->setObjectName(QStringLiteral("page_%1").arg(i));
+    }
+    return pages;
+}
+
+} // namespace zarn

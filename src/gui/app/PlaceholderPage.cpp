@@ -1,0 +1,10 @@
+#include "app/PlaceholderPage.h"
+
+namespace zarn {
+
+PlaceholderPage::PlaceholderPage(QWidget* container, CharacterState& state)
+    : CharacterPage(container, state)
+{
+}
+
+} // namespace zarn

@@ -1,0 +1,304 @@
+#include "app/ZARNApp.h"
+
+#include "app/AuxWindows.h"
+#include "app/CharacterTab.h"
+#include "app/Dialogs.h"
+#include "app/Look.h"
+#include "app/TabStrip.h"
+#include "model/CharacterState.h"
+#include "rules/RulesConfig.h"
+#include "rules/RuleTables.h"
+#include "ui/Theme.h"
+#include "ui/WidgetKit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zarn {
+
+namespace {
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString character_name(const CharacterTab* tab)
+{
+    const std::string& name = tab->state.char_name.get();
+    return name.empty() ? QStringLiteral("Unnamed") : qs(name);
+}
+
+bool is_undo_key(const QKeyEvent* key)
+{
+    // Ctrl+Z in both letter cases: Shift or Caps Lock may be held.
+    return key->key() == Qt::Key_Z && (key->modifiers() & Qt::ControlModifier)
+           && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+ZARNApp::ZARNApp(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("main_window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
+    look::paint_background(this, "BG");
+    resize(1260, 760);
+    setMinimumSize(1100, 640);
+    apply_themed_style();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _build_top_bar();
+
+    _area = new QWidget(this);
+    _area->setObjectName(QStringLiteral("character_area"));
+    look::paint_background(_area, "BG");
+    _area_stack = new QStackedLayout(_area);
+    column->addWidget(_area, 1);
+
+    _new_tab();
+    qApp->installEventFilter(this);
+}
+
+ZARNApp::~ZARNApp()
+{
+    qApp->removeEventFilter(this);
+    // Companion windows are top-level windows of their own; they go with the main window.
+    delete _arsenal.data();
+    delete _settings.data();
+}
+
+void ZARNApp::_build_top_bar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("top_bar"));
+    look::paint_background(bar, "CARD");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* title = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔"), bar);
+    title->setObjectName(QStringLiteral("app_title"));
+    look::style_label(title, "ACCENT", "CARD", look::georgia(12, true));
+    row->addSpacing(12);
+    row->addWidget(title);
+    row->addSpacing(12);
+
+    _new_btn = mk_btn(bar, qs(t("btn_new_tab", "+ New Character")), [this] { _new_tab(); },
+                      {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
+    _new_btn->setObjectName(QStringLiteral("btn_new_tab"));
+    row->addSpacing(4);
+    row->addWidget(_new_btn);
+    row->addSpacing(4);
+
+    _arsenal_btn = mk_btn(bar, qs(t("arsenal_title", "⚔  The Arsenal")), [this] { _open_arsenal(); },
+                          {.bg = colours().ACCENT3, .small = true});
+    _arsenal_btn->setObjectName(QStringLiteral("btn_arsenal"));
+    row->addSpacing(4);
+    row->addWidget(_arsenal_btn);
+    row->addSpacing(4);
+
+    _strip = new TabStrip(bar);
+    connect(_strip, &TabStrip::tab_clicked, this, &ZARNApp::_switch_to);
+    connect(_strip, &TabStrip::close_clicked, this, &ZARNApp::_close_tab);
+    row->addSpacing(4);
+    row->addWidget(_strip, 1);
+    row->addSpacing(4);
+
+    _settings_btn = mk_btn(bar, qs(t("btn_settings", "⚙ Settings")), [this] { _open_settings(); },
+                           {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
+    _settings_btn->setObjectName(QStringLiteral("btn_settings"));
+    row->addSpacing(8);
+    row->addWidget(_settings_btn);
+    row->addSpacing(8);
+
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+}
+
+void ZARNApp::_retext_buttons()
+{
+    _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _arsenal_btn->setText(qs(t("arsenal_title", "⚔  The Arsenal")));
+    _settings_btn->setText(qs(t("btn_settings", "⚙ Settings")));
+}
+
+CharacterTab* ZARNApp::active_tab() const
+{
+    if (_active_idx < 0 || _active_idx >= _tabs.size())
+        return nullptr;
+    return _tabs[_active_idx];
+}
+
+void ZARNApp::update_tab_label(CharacterTab* tab)
+{
+    if (_tabs.contains(tab))
+        _rebuild_tab_buttons();
+}
+
+void ZARNApp::_rebuild_tab_buttons()
+{
+    _strip->_rebuild_tab_buttons(_tabs, _active_idx);
+}
+
+void ZARNApp::_scroll_tabs(int pixels)
+{
+    _strip->_scroll_tabs(pixels);
+}
+
+void ZARNApp::_update_scroll_arrows()
+{
+    _strip->_update_scroll_arrows();
+}
+
+void ZARNApp::_scroll_active_tab_into_view()
+{
+    _strip->_scroll_active_tab_into_view();
+}
+
+void ZARNApp::_new_tab()
+{
+    auto* tab = new CharacterTab(_area, this);
+    _area_stack->addWidget(tab);
+    _tabs << tab;
+    _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _rebuild_tab_buttons();
+    _switch_to(_tabs.size() - 1);
+}
+
+void ZARNApp::_switch_to(int index)
+{
+    if (index == _active_idx || index < 0 || index >= _tabs.size())
+        return;
+    _active_idx = index;
+    _area_stack->setCurrentWidget(_tabs[index]);
+    _rebuild_tab_buttons();
+}
+
+void ZARNApp::_close_tab(int index)
+{
+    if (_tabs.size() <= 1 || index < 0 || index >= _tabs.size())
+        return;
+    CharacterTab* tab = _tabs[index];
+    if (tab->state._unsaved) {
+        const QString question = QStringLiteral("'%1' has unsaved changes.\nClose without saving?")
+                                     .arg(character_name(tab));
+        if (!dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question))
+            return;
+    }
+    _tabs.removeAt(index);
+    _area_stack->removeWidget(tab);
+    // Reached from the tab's own close button: the tab goes once that click is over.
+    tab->hide();
+    tab->deleteLater();
+    _active_idx = std::min(index, static_cast<int>(_tabs.size()) - 1);
+    _area_stack->setCurrentWidget(_tabs[_active_idx]);
+    _rebuild_tab_buttons();
+}
+
+void ZARNApp::_undo_active()
+{
+    if (CharacterTab* tab = active_tab())
+        tab->undo();
+}
+
+void ZARNApp::_open_arsenal()
+{
+    if (!_arsenal) {
+        _arsenal = make_arsenal_window(*this);
+        return;
+    }
+    _arsenal->show();
+    _arsenal->raise();
+    _arsenal->activateWindow();
+}
+
+void ZARNApp::_open_settings()
+{
+    if (!_settings) {
+        _settings = make_settings_window(*this);
+        return;
+    }
+    _settings->raise();
+    _settings->activateWindow();
+}
+
+bool ZARNApp::_on_close()
+{
+    QStringList names;
+    for (const CharacterTab* tab : std::as_const(_tabs))
+        if (tab->state._unsaved)
+            names << QStringLiteral("'%1'").arg(character_name(tab));
+    if (names.isEmpty())
+        return true;
+    const QString question =
+        QStringLiteral("%1 character(s) have unsaved changes:\n%2\n\nQuit anyway?")
+            .arg(names.size())
+            .arg(names.join(QStringLiteral(", ")));
+    return dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question);
+}
+
+void ZARNApp::closeEvent(QCloseEvent* event)
+{
+    if (_on_close())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        _last_undo_event = nullptr;
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (is_undo_key(key)
+            && !(event == _last_undo_event && key->timestamp() == _last_undo_time)) {
+            _last_undo_event = event;
+            _last_undo_time = key->timestamp();
+            // Not consumed: a text field with the focus undoes its own typing as well.
+            _undo_active();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ZARNApp::switch_language(const std::string& code)
+{
+    if (code == rules()._LANG)
+        return true;
+    const ApplyStatus applied = _apply_lang(code);
+    if (!applied.ok()) {
+        if (applied.is_formula_or_toml())
+            dialogs().error(this, QStringLiteral("Invalid formula in config"),
+                            QStringLiteral("The TOML configuration for '%1' contains an unsafe "
+                                           "formula:\n\n%2\n\nOnly arithmetic expressions are "
+                                           "allowed.\nLanguage was not switched.")
+                                .arg(qs(code), qs(applied.error())));
+        else
+            dialogs().error(this, QStringLiteral("Language not switched"),
+                            QStringLiteral("The rules file for '%1' could not be used:\n\n%2\n\n"
+                                           "Language was not switched.")
+                                .arg(qs(code), qs(applied.error())));
+        return false;
+    }
+    for (CharacterTab* tab : std::as_const(_tabs))
+        tab->rebuild_for_language();
+    _rebuild_tab_buttons();
+    if (_arsenal)
+        retext_arsenal_window(_arsenal);
+    _retext_buttons();
+    return true;
+}
+
+} // namespace zarn

@@ -1,0 +1,78 @@
+#pragma once
+// The program's main window: a top bar (title, new-character button, arsenal and
+// settings buttons, the scrolling tab bar) above the character area, which shows the
+// active character tab. It owns the tabs, the application-wide Ctrl+Z, the question
+// before quitting with unsaved characters, and the language switch of all tabs.
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class QStackedLayout;
+
+namespace zarn {
+
+class CharacterTab;
+class FlatButton;
+class TabStrip;
+
+class ZARNApp : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the whole window with one new character tab. The window deletes itself
+    // when it is closed.
+    explicit ZARNApp(QWidget* parent = nullptr);
+    ~ZARNApp() override;
+
+    QList<CharacterTab*> _tabs;
+    int _active_idx = -1;
+
+    CharacterTab* active_tab() const;
+    void update_tab_label(CharacterTab* tab);
+    // Switches interface and game data to the language of that code and rebuilds
+    // every tab; on failure shows why and leaves everything as it was. True when the
+    // language in force afterwards is the one asked for.
+    bool switch_language(const std::string& code);
+
+    void _new_tab();
+    void _switch_to(int index);
+    void _close_tab(int index);
+    void _scroll_tabs(int pixels);
+    void _update_scroll_arrows();
+    void _scroll_active_tab_into_view();
+    void _rebuild_tab_buttons();
+    void _undo_active();
+    void _open_arsenal();
+    void _open_settings();
+    // Asks about unsaved characters; true when the window may close.
+    bool _on_close();
+
+    TabStrip* tab_strip() const { return _strip; }
+    QWidget* arsenal_window() const { return _arsenal; }
+    QWidget* settings_window() const { return _settings; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _build_top_bar();
+    void _retext_buttons();
+
+    FlatButton* _new_btn = nullptr;
+    FlatButton* _arsenal_btn = nullptr;
+    FlatButton* _settings_btn = nullptr;
+    TabStrip* _strip = nullptr;
+    QWidget* _area = nullptr;
+    QStackedLayout* _area_stack = nullptr;
+    QPointer<QWidget> _arsenal;
+    QPointer<QWidget> _settings;
+    // The Ctrl+Z key press already acted on: a key event passes the application's
+    // filter once per widget it travels through.
+    const QEvent* _last_undo_event = nullptr;
+    unsigned long _last_undo_time = 0;
+};
+
+} // namespace zarn

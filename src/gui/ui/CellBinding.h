@@ -1,0 +1,39 @@
+#pragma once
+// One watcher that a widget puts on a cell, removed again when the widget re-binds
+// or dies. Cells and widgets have independent lives: a cell may be destroyed while a
+// widget still points at it (a list entry deleted before its row is re-bound), and a
+// widget may die while its cell lives on. The binding therefore knows whether its
+// watcher still exists and touches the cell only then.
+
+#include "ui/TextCellRef.h"
+
+#include <functional>
+#include <memory>
+
+namespace zarn {
+
+class CellBinding {
+public:
+    CellBinding() = default;
+    CellBinding(const CellBinding&) = delete;
+    CellBinding& operator=(const CellBinding&) = delete;
+    ~CellBinding() { unbind(); }
+
+    // Removes any previous watcher, then watches `cell` with `on_write`.
+    void bind(TextCellRef cell, std::function<void()> on_write);
+    // Removes the watcher if its cell still exists; forgets the cell either way.
+    void unbind();
+
+    // The cell while it exists, else an invalid reference.
+    TextCellRef cell() const { return cell_alive() ? m_cell : TextCellRef(); }
+    bool cell_alive() const { return !m_alive.expired(); }
+
+private:
+    TextCellRef m_cell;
+    WatchHandle m_handle = 0;
+    // Shared with the watcher's function object; expires when the cell drops the
+    // watcher, which happens when the cell is destroyed.
+    std::weak_ptr<void> m_alive;
+};
+
+} // namespace zarn

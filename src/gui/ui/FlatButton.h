@@ -1,0 +1,44 @@
+#pragma once
+// A flat button with a hand cursor: a filled background with its text, and other
+// colours while pressed. The kit's `mk_btn` makes them; the main window's tab and
+// page buttons are the same widget with their own colours and spacing.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QMargins>
+
+namespace zarn {
+
+struct FlatButtonColours {
+    QColor background;
+    QColor text;
+    QColor active_background;  // while pressed
+    QColor active_text;
+};
+
+class FlatButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    FlatButton(QWidget* parent, const QString& text, const FlatButtonColours& colours, const QFont& font,
+               const QMargins& padding);
+
+    void set_colours(const FlatButtonColours& colours);
+    const FlatButtonColours& colours() const { return _colours; }
+    void set_padding(const QMargins& padding);
+    // Qt::AlignCenter by default; toggles use Qt::AlignLeft.
+    void set_alignment(Qt::Alignment alignment);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    FlatButtonColours _colours;
+    QMargins _padding;
+    Qt::Alignment _alignment = Qt::AlignCenter;
+};
+
+} // namespace zarn

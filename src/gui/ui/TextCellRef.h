@@ -1,0 +1,35 @@
+#pragma once
+// A reference to a cell that an input widget shows as text: a text cell, or an
+// integer cell (which keeps whatever was typed). Copyable; compares by identity.
+
+#include "model/Observable.h"
+
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace zarn {
+
+class TextCellRef {
+public:
+    TextCellRef() = default;
+    TextCellRef(ObservableText& cell) : m_cell(&cell) {}
+    TextCellRef(ObservableInt& cell) : m_cell(&cell) {}
+
+    bool valid() const;
+    std::string text() const;
+    void set_text(std::string text) const;
+    // Whether the text reads as a whole number: the lenient integer rule for a text
+    // cell, the cell's own reading for an integer cell.
+    bool reads_as_integer() const;
+
+    WatchHandle add_watcher(std::function<void()> fn) const;
+    void remove_watcher(WatchHandle handle) const;
+
+    bool operator==(const TextCellRef& other) const { return m_cell == other.m_cell; }
+
+private:
+    std::variant<std::monostate, ObservableText*, ObservableInt*> m_cell;
+};
+
+} // namespace zarn

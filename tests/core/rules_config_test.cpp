@@ -1,0 +1,340 @@
+#include "rules/RuleTables.h"
+#include "rules/RulesConfig.h"
+#include "rules/TomlDocument.h"
+#include "startup/Folders.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zarn::ConfigErrorKind;
+using zarn::rules;
+using zarn::test::fixture;
+using zarn::test::read_file;
+using zarn::test::TempDir;
+
+namespace {
+
+std::vector<std::string> keys_of(const std::vector<zarn::CostedEntry>& list)
+{
+    std::vector<std::string> keys;
+    for (const auto& e : list)
+        keys.push_back(e.key);
+    return keys;
+}
+
+template <class Map>
+std::vector<std::string> keys_in_order(const Map& map)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map)
+        keys.push_back(key);
+    return keys;
+}
+
+std::string evaluate_stat(const zarn::FormulaPtr& formula, std::int64_t v)
+{
+    auto result = formula->evaluate_stat(zarn::Number::integer(v));
+    return result ? result->text() : "error: " + result.error();
+}
+
+class RulesConfig : public ::testing::Test {
+protected:
+    void SetUp() override { zarn::set_rules({}); }
+    void TearDown() override { zarn::set_rules({}); }
+};
+
+TEST_F(RulesConfig, NamesOnlyFileBuildsEveryTable)
+{
+    const auto status = zarn::apply_rules_file(fixture("rules/names_only_eng.toml"), "eng");
+    ASSERT_TRUE(status) << status.error();
+    const auto& r = rules();
+    EXPECT_EQ(r._LANG, "eng");
+
+    // Two "Default" stat formulas: one place, the first one's, the second one's expression.
+    EXPECT_EQ(r.FORMULA_NAMES, (std::vector<std::string>{"Default", "Steep"}));
+    ASSERT_TRUE(r._formula_default);
+    EXPECT_EQ(evaluate_stat(r._formula_default, 3), "30");
+    EXPECT_EQ(evaluate_stat(*r.STAT_FORMULAS.find("Steep"), 2), "4");
+    EXPECT_EQ(evaluate_stat(*r.STAT_FORMULAS.find("Steep"), 5), "12");
+    EXPECT_EQ(r.ATTR_FORMULAS, (std::vector<std::string>{"Default", "Discounted"}));
+    auto attr = r._attr_formula_fns.at("Discounted")->evaluate_attr(zarn::Number::integer(2),
+                                                                    zarn::Number::integer(4));
+    ASSERT_TRUE(attr) << attr.error();
+    EXPECT_EQ(attr->text(), "7");
+
+    EXPECT_EQ(keys_of(r.ATTRIBUTES),
+              (std::vector<std::string>{"Flight", "Armour", "Telepathy", "Unique Attribute"}));
+    EXPECT_EQ(r.ATTRIBUTES[0].costs, (std::vector<std::int64_t>{3, 2}));
+    EXPECT_EQ(r.ATTRIBUTES[1].costs, (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(r.ATTR_MODIFIES.at("Armour").stat, "DCV");
+    EXPECT_EQ(r.ATTR_MODIFIES.at("Reinforced").per_level.text(), "2.5");
+    EXPECT_EQ(r.DEFECT_MODIFIES.at("Fragile").per_level.text(), "5");
+
+    ASSERT_EQ(r.WEAPON_ADVANTAGES.size(), 3u);
+    EXPECT_EQ(r.WEAPON_ADVANTAGES[1].weight.text(), "0.5");
+    EXPECT_TRUE(r.WEAPON_ADVANTAGES[0].levelled);
+    EXPECT_EQ(r._WA_DICT.at("Accurate").weight.text(), "2");  // the later entry wins
+    EXPECT_FALSE(r._WA_DICT.at("Accurate").levelled);
+    EXPECT_EQ(r._WD_DICT.at("Ineffective").weight.text(), "1");
+
+    // Banned attributes leave the mecha list only; a banned key naming nothing is harmless.
+    EXPECT_EQ(keys_of(r.MECHA_ALL_ATTRIBUTES),
+              (std::vector<std::string>{"Flight", "Armour", "Unique Attribute", "── Mecha Only ──", "Reinforced"}));
+    EXPECT_TRUE(r.MECHA_ALL_ATTRIBUTES[3].costs.empty());
+    EXPECT_EQ(keys_of(r.MECHA_ALL_DEFECTS),
+              (std::vector<std::string>{"Fragile", "Unique Defect", "── Mecha Only ──", "Rusty"}));
+
+    EXPECT_EQ(r.SETTINGS, (std::vector<std::string>{"Fantasy", "Modern"}));
+    EXPECT_EQ(keys_in_order(r.SKILLS), (std::vector<std::string>{"Athletics", "Lore"}));
+    EXPECT_EQ(keys_in_order(r.SKILLS.find("Lore")->per_setting), r.SETTINGS);
+    EXPECT_EQ(*r.SKILLS.find("Lore")->per_setting.find("Modern"), 3);
+    EXPECT_TRUE(r.COMBAT_SKILLS.find("Sword Attack")->is_attack);
+    EXPECT_FALSE(r.COMBAT_SKILLS.find("Dodge Defence")->is_attack);
+
+    // Lookups: names equal keys, texts fall back.
+    EXPECT_EQ(zarn::display_name("Flight"), "Flight");
+    EXPECT_EQ(zarn::display_name("Fantasy"), "Fantasy");
+    EXPECT_EQ(zarn::display_name("From Another Edition"), "From Another Edition");
+    EXPECT_EQ(zarn::t("btn_load", "📂 Load"), "Load");
+    EXPECT_EQ(zarn::t("btn_save", "💾 Save"), "💾 Save");
+    EXPECT_EQ(zarn::t("page_core"), "page_core");
+    EXPECT_EQ(zarn::t("empty_text", "fallback"), "");
+}
+
+TEST_F(RulesConfig, TranslatedFileKeepsEnglishKeysAndShowsItsNames)
+{
+    const auto status = zarn::apply_rules_file(fixture("rules/translated_fra.toml"), "fra");
+    ASSERT_TRUE(status) << status.error();
+    const auto& r = rules();
+    EXPECT_EQ(r._LANG, "fra");
+    EXPECT_EQ(keys_of(r.ATTRIBUTES), (std::vector<std::string>{"Flight", "Armour"}));
+    EXPECT_EQ(r.FORMULA_NAMES, std::vector<std::string>{"Standard"});
+    EXPECT_FALSE(r._formula_default);
+    EXPECT_EQ(keys_of(r.MECHA_ALL_ATTRIBUTES),
+              (std::vector<std::string>{"Flight", "Armour", "── Mécha seulement ──", "Reinforced"}));
+    EXPECT_EQ(keys_in_order(r.SKILLS), std::vector<std::string>{"Athletics"});
+    EXPECT_TRUE(r.COMBAT_SKILLS.empty());
+
+    const struct {
+        const char* key;
+        const char* shown;
+    } names[] = {
+        {"Flight", "Vol"}, {"Armour", "Armour"}, {"Standard", "Norme"}, {"Default", "Par défaut"},
+        {"Devastating", "Dévastateur"}, {"Rusty", "Rusty"}, {"Athletics", "Athlétisme"},
+        {"Fantasy", "Fantastique"}, {"Modern", "Modern"}, {"x", "x"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(zarn::display_name(n.key), n.shown) << n.key;
+    EXPECT_EQ(zarn::item_display_name("", "Flight"), "Vol");
+    EXPECT_EQ(zarn::item_display_name("Jetpack", "Flight"), "Jetpack");
+}
+
+TEST_F(RulesConfig, ShippedEnglishFileAppliesWithTheKeysTheProgramNames)
+{
+    const auto file = fs::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml";
+    const auto status = zarn::apply_rules_file(file, "eng");
+    ASSERT_TRUE(status) << status.error();
+    const auto& r = rules();
+    auto has = [](const std::vector<zarn::CostedEntry>& list, const char* key) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.key == key; });
+    };
+    EXPECT_TRUE(r._attr_formula_fns.count("Default"));
+    EXPECT_FALSE(r.STAT_FORMULAS.empty());
+    EXPECT_TRUE(has(r.ATTRIBUTES, "Unique Attribute"));
+    EXPECT_TRUE(has(r.DEFECTS, "Unique Defect"));
+    EXPECT_TRUE(r._WA_DICT.count("Devastating"));
+    EXPECT_TRUE(r._WD_DICT.count("Ineffective"));
+    EXPECT_FALSE(r.SETTINGS.empty());
+    EXPECT_EQ(zarn::t("separator_mecha_only", "?"), "── Mecha Only ──");
+}
+
+struct BrokenCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;  // first occurrence replaced
+    ConfigErrorKind kind;
+    std::string message;
+};
+
+TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
+{
+    const std::string base = read_file(fixture("rules/names_only_eng.toml"));
+    const BrokenCase cases[] = {
+        {"forbidden call in a stat formula", {{"\"v * 2\"", "\"sqrt(v)\""}}, ConfigErrorKind::Formula,
+         "Formula 'Default': forbidden call 'sqrt' — only ['abs', 'float', 'int', 'max', 'min', 'round'] are allowed."},
+        {"stat formulas are checked before attribute formulas",
+         {{"\"base_cost * level\"", "\"base_cost.real\""}, {"\"v * 10\"", "\"v[0]\""}}, ConfigErrorKind::Formula,
+         "Formula 'Default': forbidden construct 'Subscript' — only arithmetic expressions are allowed in TOML formulas."},
+        {"unknown name in an attribute formula", {{"\"base_cost * level\"", "\"base_cost * v\""}},
+         ConfigErrorKind::Formula,
+         "Formula 'Default': unknown name 'v' — allowed names are: ['False', 'None', 'True', 'abs', 'base_cost', "
+         "'float', 'int', 'level', 'max', 'min', 'round']."},
+        {"invalid TOML", {{"[mecha]", "[mecha"}}, ConfigErrorKind::InvalidToml,
+         "Error while parsing table header: expected ']', saw '\\n' (line 92, column 7)"},
+        {"missing section", {{"[skills_config]\nsettings = [\"Fantasy\", \"Modern\"]", ""}}, ConfigErrorKind::Schema,
+         "Section 'skills_config' is missing."},
+        {"costs as text", {{"costs = 2", "costs = \"2\""}}, ConfigErrorKind::Schema,
+         "Section 'attributes', entry 2 ('Armour'): field 'costs' must be an integer or an array of integers, "
+         "not a text."},
+        {"costs holding a float", {{"costs = [1, 2, 3]", "costs = [1, 2.5]"}}, ConfigErrorKind::Schema,
+         "Section 'attributes', entry 4 ('Unique Attribute'): field 'costs' must be an integer or an array of "
+         "integers, but holds a float."},
+        {"levelled as a number", {{"levelled = true", "levelled = 1"}}, ConfigErrorKind::Schema,
+         "Section 'weapon_advantages', entry 1 ('Accurate'): field 'levelled' must be a boolean (true or false), "
+         "not an integer."},
+        {"weight missing", {{"weight = 0.5\n", ""}}, ConfigErrorKind::Schema,
+         "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' is missing."},
+        {"a table where an array is due",
+         {{"banned_attributes = [\"Telepathy\", \"No Such Attribute\"]", "banned_attributes = { a = 1 }"}},
+         ConfigErrorKind::Schema, "Section 'mecha': field 'banned_attributes' must be an array of texts, not a table."},
+        {"a skill without the cost of one setting", {{"Modern = 3\n", ""}}, ConfigErrorKind::Schema,
+         "Section 'skills', entry 'lore' ('Lore'): field 'Modern' is missing."},
+        {"a combat skill without is_attack", {{"is_attack = false\n", ""}}, ConfigErrorKind::Schema,
+         "Section 'combat_skills', entry 'dodge' ('Dodge Defence'): field 'is_attack' is missing."},
+        {"an entry with neither key nor name", {{"name = \"Fragile\"\n", ""}}, ConfigErrorKind::Schema,
+         "Section 'defects', entry 1: field 'name' is missing or empty; it is required when 'key' is absent or "
+         "empty."},
+        {"a modifier of an unknown value", {{"stat = \"DCV\"", "stat = \"XP\""}}, ConfigErrorKind::Schema,
+         "Section 'attr_modifies', entry 'Armour': field 'stat' must be one of CV, ACV, DCV, HP, EP, SP, SV, "
+         "not 'XP'."},
+        {"no attribute formula keyed Default", {{"name = \"Default\"\nexpression = \"base_cost", "name = \"Plain\"\nexpression = \"base_cost"}},
+         ConfigErrorKind::Schema,
+         "Section 'attr_formulas' has no formula with the key 'Default'; defects and characters without a "
+         "formula are priced with it."},
+        {"no settings", {{"settings = [\"Fantasy\", \"Modern\"]", "settings = []"}}, ConfigErrorKind::Schema,
+         "Section 'skills_config': field 'settings' must name at least one setting."},
+        {"an interface text that is no text", {{"btn_load = \"Load\"", "btn_load = 3"}}, ConfigErrorKind::Schema,
+         "Section 'ui': text 'btn_load' must be a text, not an integer."},
+        {"a value where an array of tables is due",
+         {{"[[mecha_defects]]\nname = \"Rusty\"\ncosts = [1]", ""}, {"[lang]", "mecha_defects = 3\n[lang]"}},
+         ConfigErrorKind::Schema, "Section 'mecha_defects' must be an array of tables, not an integer."},
+        {"an array holding a text where tables are due", {{"[[mecha_attributes]]\nname = \"Reinforced\"\ncosts = [2]", ""},
+         {"[lang]", "mecha_attributes = [\"Reinforced\"]\n[lang]"}}, ConfigErrorKind::Schema,
+         "Section 'mecha_attributes', entry 1 must be a table, not a text."},
+    };
+
+    // Whatever fails, the tables and language in force stay as they were.
+    ASSERT_TRUE(zarn::apply_rules_file(fixture("rules/translated_fra.toml"), "fra"));
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::string text = base;
+        for (const auto& [find, replace] : c.edits) {
+            const auto at = text.find(find);
+            ASSERT_NE(at, std::string::npos) << c.name << ": " << find;
+            text.replace(at, find.size(), replace);
+        }
+        const auto path = dir / "zarn2nd_config_bad.toml";
+        std::ofstream(path, std::ios::binary) << text;
+
+        const auto status = zarn::apply_rules_file(path, "bad");
+        ASSERT_FALSE(status) << c.name;
+        EXPECT_EQ(status.kind(), c.kind) << c.name << ": " << status.error();
+        EXPECT_EQ(status.error(), c.message) << c.name;
+        EXPECT_EQ(rules()._LANG, "fra") << c.name;
+        EXPECT_EQ(zarn::display_name("Flight"), "Vol") << c.name;
+        EXPECT_EQ(keys_of(rules().ATTRIBUTES), (std::vector<std::string>{"Flight", "Armour"})) << c.name;
+    }
+}
+
+TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
+{
+    const auto doc = zarn::parse_toml("a = [1, 2", "x.toml");
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(doc.error(), "Error while parsing array: encountered end-of-file (line 1, column 10)");
+
+    // Keys deep enough to exhaust the reader's stack are refused before parsing;
+    // dots in strings and comments do not count.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "a.";
+    const auto too_deep = zarn::parse_toml("ok = 1\n" + deep + "b = 1\n");
+    ASSERT_FALSE(too_deep);
+    EXPECT_EQ(too_deep.error(), "Keys nested deeper than 128 levels (line 2, column 256)");
+    const auto dotted_text = zarn::parse_toml("s = \"" + deep + "\" # " + deep + "\nm = '''\n" + deep + "'''\n");
+    EXPECT_TRUE(dotted_text) << dotted_text.error();
+
+    const auto missing = zarn::apply_rules_file("/nonexistent/zarn2nd_config_eng.toml", "eng");
+    EXPECT_EQ(missing.kind(), ConfigErrorKind::Unreadable);
+    EXPECT_EQ(missing.error(), "No such file or directory: '/nonexistent/zarn2nd_config_eng.toml'");
+}
+
+TEST_F(RulesConfig, LoadConfigKeepsDocumentOrder)
+{
+    const auto doc = zarn::parse_toml(R"(zeta = 1
+alpha = { y = 1, b = 2 }
+dotted.z = 1
+dotted.a = 2
+[b.inner]
+k = 1
+[b]
+second = 2
+first = 1
+[[arr]]
+q = 1
+p = 2
+[a]
+x = 1
+)");
+    ASSERT_TRUE(doc) << doc.error();
+    EXPECT_EQ(doc->dump(),
+              R"({"zeta":1,"alpha":{"y":1,"b":2},"dotted":{"z":1,"a":2},"b":{"inner":{"k":1},"second":2,"first":1},)"
+              R"("arr":[{"q":1,"p":2}],"a":{"x":1}})");
+}
+
+TEST_F(RulesConfig, LoadConfigReadsTheDiscoveredFileOrTheConfigFolder)
+{
+    TempDir dir;
+    zarn::set_folders(zarn::Folders::packaged_run(dir.path()));
+    fs::create_directories(zarn::CONFIG_DIR());
+    std::ofstream(zarn::CONFIG_DIR() / "zarn2nd_config_eng.toml") << "[lang]\nlabel = \"Config folder\"\n";
+    std::ofstream(dir / "elsewhere.toml") << "[lang]\nlabel = \"Discovered\"\n";
+
+    auto from_folder = zarn::_load_config("eng");
+    ASSERT_TRUE(from_folder) << from_folder.error();
+    EXPECT_EQ((*from_folder)["lang"]["label"], "Config folder");
+
+    zarn::set_langs({{"eng", "English", dir / "elsewhere.toml"}});
+    auto discovered = zarn::_load_config("eng");
+    ASSERT_TRUE(discovered) << discovered.error();
+    EXPECT_EQ((*discovered)["lang"]["label"], "Discovered");
+    EXPECT_FALSE(zarn::_load_config("deu"));
+
+    zarn::set_langs({});
+    zarn::set_folders(zarn::Folders::development_run(ZARN_SOURCE_DIR));
+}
+
+TEST_F(RulesConfig, NameTableTakesLaterEntriesAndSettingNamesLast)
+{
+    const auto doc = zarn::parse_toml(R"(
+[[attributes]]
+key = "Flight"
+name = "Vol"
+[[defects]]
+key = "Flight"
+name = "Envol"
+[[defects]]
+name = ""
+[[defects]]
+key = "Bare"
+[skills.a]
+key = "Fantasy"
+name = "Skill named like a setting"
+[settings_names]
+Fantasy = "Fantastique"
+[mecha]
+banned_attributes = "not even an array"
+)");
+    ASSERT_TRUE(doc) << doc.error();
+    const auto names = zarn::_build_name_table(*doc);
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.at("Flight"), "Envol");
+    EXPECT_EQ(names.at("Bare"), "Bare");
+    EXPECT_EQ(names.at("Fantasy"), "Fantastique");
+}
+
+} // namespace

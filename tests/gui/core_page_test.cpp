@@ -1,0 +1,235 @@
+// The Core page driven like a player: stats re-price their costs, the total and the
+// derived values; the formula choices; the notes fields; a language switch.
+
+#include "ShellTestSupport.h"
+
+#include "app/NotesField.h"
+#include "app/Page1.h"
+#include "ui/IntSpinBox.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+using namespace zarn;
+using namespace zarn::shell_test;
+
+class CorePageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+    QPointer<ZARNApp> app;
+    CharacterTab* tab = nullptr;
+
+    QString shown(const QString& name) { return text_of(tab, name); }
+    IntSpinBox* spin(const QString& name) { return find<IntSpinBox>(tab, name); }
+
+private slots:
+    void init()
+    {
+        sandbox = std::make_unique<Sandbox>();
+        QVERIFY(use_language("eng"));
+        script_dialogs();
+        app = new ZARNApp;
+        app->show();
+        tab = app->active_tab();
+    }
+
+    void cleanup()
+    {
+        if (app) {
+            for (CharacterTab* t : app->_tabs)
+                t->state._unsaved = false;
+            delete app.data();
+        }
+        set_dialogs(nullptr);
+        sandbox.reset();
+    }
+
+    void a_new_character_shows_default_costs_and_derived_values()
+    {
+        for (const char* stat : {"Body", "Mind", "Soul"})
+            QCOMPARE(shown(QStringLiteral("stat_cost_") + QLatin1String(stat)), QStringLiteral("1"));
+        QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("3"));
+        QCOMPARE(shown(QStringLiteral("derived_HP")), QStringLiteral("10"));
+        QCOMPARE(shown(QStringLiteral("derived_EP")), QStringLiteral("10"));
+        QCOMPARE(shown(QStringLiteral("derived_ACV")), QStringLiteral("1"));
+        QCOMPARE(shown(QStringLiteral("derived_DCV")), QStringLiteral("-1"));
+        QCOMPARE(shown(QStringLiteral("derived_SV")), QStringLiteral("2"));
+        QVERIFY(find<QRadioButton>(tab, QStringLiteral("stat_formula_Default"))->isChecked());
+        QVERIFY(find<QRadioButton>(tab, QStringLiteral("attr_formula_Default"))->isChecked());
+    }
+
+    void typing_a_stat_reprices_it_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cost_label");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("hp");
+        QTest::addColumn<QString>("acv");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("body 4") << "stat_spin_Body" << "4" << "stat_cost_Body" << "4" << "6" << "25"
+                                << "2" << false;
+        QTest::newRow("mind 14, above the arrows' range")
+            << "stat_spin_Mind" << "14" << "stat_cost_Mind" << "14" << "16" << "10" << "5" << false;
+        QTest::newRow("cleared body counts 0") << "stat_spin_Body" << "" << "stat_cost_Body" << "0"
+                                               << "2" << "5" << "0" << true;
+        QTest::newRow("no integer counts 0") << "stat_spin_Soul" << "abc" << "stat_cost_Soul" << "0"
+                                             << "2" << "5" << "0" << true;
+    }
+
+    void typing_a_stat_reprices_it()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, cost_label);
+        QFETCH(QString, cost);
+        QFETCH(QString, total);
+        QFETCH(QString, hp);
+        QFETCH(QString, acv);
+        QFETCH(bool, red);
+        IntSpinBox* box = spin(field);
+        retype(box, typed);
+        QCOMPARE(shown(cost_label), cost);
+        QCOMPARE(shown(QStringLiteral("stat_total")), total);
+        QCOMPARE(shown(QStringLiteral("derived_HP")), hp);
+        QCOMPARE(shown(QStringLiteral("derived_ACV")), acv);
+        QCOMPARE(box->marked_invalid(), red);
+        QVERIFY(tab->state._unsaved);
+    }
+
+    void modifiers_move_the_derived_values_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("health") << "mod_spin_hp_mod" << "5" << "derived_HP" << "15";
+        QTest::newRow("energy") << "mod_spin_ep_mod" << "-3" << "derived_EP" << "7";
+        QTest::newRow("acv raises dcv too") << "mod_spin_acv_mod" << "2" << "derived_DCV" << "1";
+        QTest::newRow("dcv") << "mod_spin_dcv_mod" << "4" << "derived_DCV" << "3";
+        QTest::newRow("shock") << "mod_spin_sv_mod" << "1" << "derived_SV" << "3";
+    }
+
+    void modifiers_move_the_derived_values()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        retype(spin(field), typed);
+        QCOMPARE(shown(label), value);
+    }
+
+    void choosing_a_stat_formula_reprices_every_stat()
+    {
+        tab->state.body.set("3");
+        click(tab, QStringLiteral("stat_formula_Double"));
+        QCOMPARE(tab->state.stat_formula.get(), std::string("Double"));
+        QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("6"));
+        QCOMPARE(shown(QStringLiteral("stat_cost_Mind")), QStringLiteral("2"));
+        QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("10"));
+        QVERIFY(!find<QRadioButton>(tab, QStringLiteral("stat_formula_Default"))->isChecked());
+
+        click(tab, QStringLiteral("stat_formula_Halves"));
+        QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("1.5"));
+        QCOMPARE(shown(QStringLiteral("stat_cost_Mind")), QStringLiteral("0.5"));
+        QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("2.5"));
+
+        // A key the rules do not know: priced with "Default", no choice shown selected.
+        tab->state.stat_formula.set("Gone");
+        QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("3"));
+        for (const char* key : {"Default", "Double", "Halves"})
+            QVERIFY(!find<QRadioButton>(tab, QStringLiteral("stat_formula_") + QLatin1String(key))
+                         ->isChecked());
+    }
+
+    void choosing_an_attribute_formula_reprices_the_status_line()
+    {
+        auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2));
+        entry->level.set("2");
+        tab->state.attributes->push_back(entry);
+        tab->state._on_var();
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("CP: 7/20 (OK)"));
+        click(tab, QStringLiteral("attr_formula_Steep"));
+        QCOMPARE(tab->state.attr_formula.get(), std::string("Steep"));
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("CP: 11/20 (OK)"));
+    }
+
+    void notes_reach_their_cell_at_each_key_release()
+    {
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        field->setFocus();
+        QTest::keyClicks(field, "Hi");
+        QCOMPARE(tab->state.char_details.get(), std::string("Hi"));
+        QVERIFY(tab->state._unsaved);
+
+        // Back to the text of the last save: the mark stays.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(tab->state.char_details.get(), std::string());
+        QVERIFY(tab->state._unsaved);
+
+        // Key releases and focus changes that change nothing do not mark a clean character.
+        tab->state.mark_clean();
+        QTest::keyClick(field, Qt::Key_Left);
+        find<QLineEdit>(tab, QStringLiteral("name_entry"))->setFocus();
+        QVERIFY(!tab->state._unsaved);
+    }
+
+    void notes_are_three_to_fifteen_lines_high_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("one line") << 1 << 3;
+        QTest::newRow("five lines") << 5 << 5;
+        QTest::newRow("twenty lines") << 20 << 15;
+    }
+
+    void notes_are_three_to_fifteen_lines_high()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, shown);
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("line %1").arg(i);
+        tab->state.equip_notes.set(text.join(QLatin1Char('\n')).toStdString());
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_equip_notes"));
+        QCOMPARE(field->toPlainText(), text.join(QLatin1Char('\n')));
+        QCOMPARE(field->shown_lines(), shown);
+    }
+
+    void after_a_language_switch_the_page_shows_the_same_values()
+    {
+        retype(find<QLineEdit>(tab, QStringLiteral("name_entry")), QStringLiteral("Kara"));
+        tab->state.body.set("4");
+        tab->state.char_details.set("Brave");
+        click(tab, QStringLiteral("stat_formula_Double"));
+        QVERIFY(app->switch_language("fra"));
+
+        QCOMPARE(find<QLineEdit>(tab, QStringLiteral("name_entry"))->text(), QStringLiteral("Kara"));
+        QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("8"));
+        QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("12"));
+        QCOMPARE(find<NotesField>(tab, QStringLiteral("notes_char_details"))->toPlainText(),
+                 QStringLiteral("Brave"));
+        auto* doubled = find<QRadioButton>(tab, QStringLiteral("stat_formula_Double"));
+        QVERIFY(doubled->isChecked());
+        QCOMPARE(doubled->text(), QStringLiteral("Doublé"));
+        QVERIFY(tab->findChildren<QLabel*>().size() > 0);
+        bool found_caption = false;
+        for (QLabel* label : tab->findChildren<QLabel*>())
+            found_caption |= label->text() == QStringLiteral("Nom du personnage :");
+        QVERIFY(found_caption);
+
+        // The old page's watchers are gone: writing the notes reaches only the new field.
+        tab->state.char_details.set("Bold");
+        QCOMPARE(find<NotesField>(tab, QStringLiteral("notes_char_details"))->toPlainText(),
+                 QStringLiteral("Bold"));
+    }
+};
+
+QTEST_MAIN(CorePageTest)
+#include "core_page_test.moc"

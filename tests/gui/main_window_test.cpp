@@ -1,0 +1,295 @@
+// The main window driven like a player: tabs and their buttons, the scrolling tab
+// bar, closing tabs and quitting with unsaved characters, Ctrl+Z, and the language
+// switch of all open characters.
+
+#include "ShellTestSupport.h"
+
+#include "app/TabStrip.h"
+#include "ui/FlatButton.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using namespace zarn;
+using namespace zarn::shell_test;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+    ScriptedDialogs* script = nullptr;
+    QPointer<ZARNApp> app;
+
+    QString tab_text(int i) { return text_of(app, QStringLiteral("tab_button_%1").arg(i)); }
+    bool has_close(int i)
+    {
+        return app->findChild<QAbstractButton*>(QStringLiteral("tab_close_%1").arg(i)) != nullptr;
+    }
+    void settle()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+    }
+    void rename(CharacterTab* tab, const QString& name)
+    {
+        app->_switch_to(app->_tabs.indexOf(tab));
+        retype(find<QLineEdit>(tab, QStringLiteral("name_entry")), name);
+    }
+
+private slots:
+    void init()
+    {
+        sandbox = std::make_unique<Sandbox>();
+        QVERIFY(use_language("eng"));
+        script = script_dialogs();
+        app = new ZARNApp;
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app));
+    }
+
+    void cleanup()
+    {
+        if (app) {
+            for (CharacterTab* tab : app->_tabs)
+                tab->state._unsaved = false;
+            delete app.data();
+        }
+        set_dialogs(nullptr);
+        sandbox.reset();
+    }
+
+    void new_window_has_one_tab_without_close_mark()
+    {
+        QCOMPARE(app->_tabs.size(), 1);
+        QCOMPARE(app->_active_idx, 0);
+        QCOMPARE(tab_text(0), QStringLiteral("New Character"));
+        QVERIFY(!has_close(0));
+        QCOMPARE(app->windowTitle(), QStringLiteral("ZARN 2nd Edition — Character Creator"));
+
+        click(app, QStringLiteral("btn_new_tab"));
+        settle();
+        QCOMPARE(app->_tabs.size(), 2);
+        QCOMPARE(app->_active_idx, 1);
+        QVERIFY(has_close(0));
+        QVERIFY(has_close(1));
+    }
+
+    void typing_a_name_relabels_the_tab_with_the_unsaved_mark()
+    {
+        auto* entry = find<QLineEdit>(app, QStringLiteral("name_entry"));
+        retype(entry, QStringLiteral("Kara"));
+        settle();
+        QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
+        retype(entry, QString());
+        settle();
+        QCOMPARE(tab_text(0), QStringLiteral("Unnamed •"));
+    }
+
+    void closing_a_tab_chooses_the_next_active_one_data()
+    {
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<int>("expected_active");
+        QTest::addColumn<QString>("expected_name");
+        // Five tabs named T0..T4.
+        QTest::newRow("fourth active, close second") << 3 << 1 << 1 << "T2";
+        QTest::newRow("last active, close it") << 4 << 4 << 3 << "T3";
+        QTest::newRow("first active, close last") << 0 << 4 << 3 << "T3";
+    }
+
+    void closing_a_tab_chooses_the_next_active_one()
+    {
+        QFETCH(int, active);
+        QFETCH(int, closed);
+        QFETCH(int, expected_active);
+        QFETCH(QString, expected_name);
+        for (int i = 1; i < 5; ++i)
+            app->_new_tab();
+        for (int i = 0; i < 5; ++i) {
+            app->_tabs[i]->state.char_name.set("T" + std::to_string(i));
+            app->_tabs[i]->state.mark_clean();
+        }
+        app->_switch_to(active);
+        settle();
+        click(app, QStringLiteral("tab_close_%1").arg(closed));
+        settle();
+        QCOMPARE(app->_tabs.size(), 4);
+        QCOMPARE(app->_active_idx, expected_active);
+        CharacterTab* shown = app->active_tab();
+        QCOMPARE(QString::fromStdString(shown->state.char_name.get()), expected_name);
+        int visible = 0;
+        for (CharacterTab* tab : app->_tabs)
+            visible += tab->isVisible() ? 1 : 0;
+        QCOMPARE(visible, 1);
+        QVERIFY(shown->isVisible());
+        QVERIFY(script->of_kind(ScriptedDialogs::Kind::YesNo).isEmpty());
+    }
+
+    void closing_an_unsaved_tab_asks_first_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No keeps it") << false;
+        QTest::newRow("Yes closes it") << true;
+    }
+
+    void closing_an_unsaved_tab_asks_first()
+    {
+        QFETCH(bool, answer);
+        app->_new_tab();
+        CharacterTab* second = app->_tabs[1];
+        rename(second, QStringLiteral("Zed"));
+        script->yes_no_answers.push_back(answer);
+        click(app, QStringLiteral("tab_close_1"));
+        settle();
+        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
+        QCOMPARE(script->last().title, QStringLiteral("Unsaved changes"));
+        QCOMPARE(script->last().text,
+                 QStringLiteral("'Zed' has unsaved changes.\nClose without saving?"));
+        QCOMPARE(app->_tabs.size(), answer ? 1 : 2);
+        QCOMPARE(app->_active_idx, answer ? 0 : 1);
+    }
+
+    void quitting_asks_about_unsaved_characters()
+    {
+        app->_new_tab();
+        app->_new_tab();
+        rename(app->_tabs[0], QStringLiteral("Kara"));
+        rename(app->_tabs[2], QString());
+        script->yes_no_answers.push_back(false);
+        QVERIFY(!app->close());
+        QCOMPARE(script->last().text,
+                 QStringLiteral("2 character(s) have unsaved changes:\n'Kara', 'Unnamed'\n\n"
+                                "Quit anyway?"));
+        QVERIFY(app->isVisible());
+
+        script->yes_no_answers.push_back(true);
+        QVERIFY(app->close());
+        settle();
+        QVERIFY(app.isNull());
+    }
+
+    void quitting_without_unsaved_characters_asks_nothing()
+    {
+        app->_new_tab();
+        QVERIFY(app->close());
+        settle();
+        QVERIFY(app.isNull());
+        QVERIFY(script->calls.isEmpty());
+    }
+
+    void the_tab_bar_scrolls_when_its_tabs_do_not_fit()
+    {
+        TabStrip* strip = app->tab_strip();
+        QVERIFY(!strip->left_arrow()->isEnabled());
+        int opened = 1;
+        while (strip->content_width() <= strip->canvas_width() && opened < 60) {
+            click(app, QStringLiteral("btn_new_tab"));
+            ++opened;
+        }
+        settle();
+        QVERIFY(strip->left_arrow()->isEnabled());
+        QVERIFY(strip->right_arrow()->isEnabled());
+        // The newest tab is brought to the right edge of the bar.
+        const int end = strip->content_width() - strip->canvas_width();
+        QCOMPARE(strip->offset(), end);
+
+        for (int i = 0; i < 200 && strip->offset() > 0; ++i)
+            click(app, QStringLiteral("tab_scroll_left"));
+        QCOMPARE(strip->offset(), 0);
+        click(app, QStringLiteral("tab_scroll_left"));
+        QCOMPARE(strip->offset(), 0);
+        for (int i = 0; i < 200; ++i)
+            click(app, QStringLiteral("tab_scroll_right"));
+        QCOMPARE(strip->offset(), end);
+
+        while (app->_tabs.size() > 1)
+            app->_close_tab(0);
+        settle();
+        QVERIFY(!strip->left_arrow()->isEnabled());
+        QVERIFY(!strip->right_arrow()->isEnabled());
+    }
+
+    void ctrl_z_restores_the_last_deletion_of_the_active_tab_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("ctrl+z") << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("ctrl+shift+z") << (Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void ctrl_z_restores_the_last_deletion_of_the_active_tab()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        CharacterState& state = app->active_tab()->state;
+        auto entry = std::make_shared<LevelledEntry>();
+        entry->name = "Tough";
+        state.attributes->push_back(entry);
+        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+
+        // Pressed while the focus is in a text field: the field keeps its own undo too.
+        auto* name = find<QLineEdit>(app, QStringLiteral("name_entry"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Z, modifiers);
+        QCOMPARE(state.attributes->size(), std::size_t(1));
+        QCOMPARE(state.attributes->at(0).get(), entry.get());
+        // Nothing more to undo: nothing changes.
+        QTest::keyClick(name, Qt::Key_Z, modifiers);
+        QCOMPARE(state.attributes->size(), std::size_t(1));
+    }
+
+    void switching_the_language_keeps_every_character()
+    {
+        CharacterTab* first = app->active_tab();
+        rename(first, QStringLiteral("Kara"));
+        first->state.body.set("3");
+        first->_show_page(3);
+        app->_new_tab();
+        CharacterTab* second = app->active_tab();
+        second->state.char_name.set("Zed");
+        second->state.mark_clean();
+        settle();
+
+        QVERIFY(app->switch_language("fra"));
+        settle();
+        QCOMPARE(rules()._LANG, std::string("fra"));
+        QCOMPARE(first->state.char_name.get(), std::string("Kara"));
+        QCOMPARE(first->state.body.get(), std::string("3"));
+        QCOMPARE(first->_current_page, 3);
+        QVERIFY(first->state._unsaved);
+        QVERIFY(!second->state._unsaved);
+        QCOMPARE(second->_current_page, 0);
+        QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
+        QCOMPARE(tab_text(1), QStringLiteral("Zed"));
+        QCOMPARE(text_of(app, QStringLiteral("btn_new_tab")), QStringLiteral("+ Nouveau personnage"));
+        QCOMPARE(text_of(app, QStringLiteral("btn_arsenal")), QStringLiteral("⚔  L'Arsenal"));
+        QCOMPARE(text_of(app, QStringLiteral("btn_settings")), QStringLiteral("⚙ Réglages"));
+        QCOMPARE(text_of(first, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
+        QCOMPARE(text_of(first, QStringLiteral("page_button_3")), QStringLiteral("④ Compétences"));
+        QCOMPARE(text_of(first, QStringLiteral("status_line")), QStringLiteral("PP : 5/20 (BON)"));
+
+        // The rebuilt pages still reach the tab: an edit refreshes the status line.
+        first->state.soul.set("30");
+        QCOMPARE(text_of(first, QStringLiteral("status_line")), QStringLiteral("PP : 34/20 (TROP)"));
+    }
+
+    void a_language_with_a_bad_formula_changes_nothing()
+    {
+        rename(app->active_tab(), QStringLiteral("Kara"));
+        QVERIFY(!app->switch_language("bad"));
+        QCOMPARE(rules()._LANG, std::string("eng"));
+        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(script->last().title, QStringLiteral("Invalid formula in config"));
+        QVERIFY(script->last().text.startsWith(
+            QStringLiteral("The TOML configuration for 'bad' contains an unsafe formula:\n\n")));
+        QVERIFY(script->last().text.endsWith(
+            QStringLiteral("\n\nOnly arithmetic expressions are allowed.\nLanguage was not switched.")));
+        QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
+        QCOMPARE(text_of(app, QStringLiteral("btn_settings")), QStringLiteral("⚙ Settings"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

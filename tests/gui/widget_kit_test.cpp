@@ -1,0 +1,338 @@
+// The widget makers driven like a user: typing, stepping, undo, re-pointing, and
+// cells and widgets dying in either order.
+
+#include "model/Observable.h"
+#include "ui/WidgetKit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zarn;
+
+namespace {
+
+// Shows a widget in a window that has the keyboard focus, as a user would have it.
+template <class W>
+void show_focused(W* w)
+{
+    w->window()->show();
+    QApplication::setActiveWindow(w->window());
+    w->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+}
+
+void type_into(QWidget* w, const QString& text) { QTest::keyClicks(w, text); }
+
+} // namespace
+
+class WidgetKitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void entry_binds_both_ways();
+    void entry_follows_repointing_and_outlives_cells();
+
+    void text_field_binds_both_ways_and_grows();
+    void text_field_undo_is_bounded();
+    void text_field_repointing();
+
+    void spin_box_outline_data();
+    void spin_box_outline();
+    void spin_box_starts_with_border_outline();
+    void spin_box_steps_within_range_data();
+    void spin_box_steps_within_range();
+    void spin_box_watcher_goes_with_widget();
+
+    void button_runs_command_and_takes_kit_default();
+};
+
+void WidgetKitTest::initTestCase()
+{
+    _apply_scheme_dict(*builtin_scheme("Dark Navy"));
+    setup_widget_kit();
+}
+
+void WidgetKitTest::entry_binds_both_ways()
+{
+    ObservableText cell("Kara");
+    QWidget window;
+    KitEntry* entry = mk_entry(&window, cell, 12);
+    entry->setObjectName("name_entry");
+    QCOMPARE(entry->text(), QString("Kara"));
+
+    int writes = 0;
+    cell.add_watcher([&] { ++writes; });
+    show_focused(entry);
+    entry->end(false);
+    type_into(window.findChild<QLineEdit*>("name_entry"), " Zed");
+    QCOMPARE(cell.get(), std::string("Kara Zed"));
+    QCOMPARE(writes, 4);  // one write per keystroke
+
+    cell.set("Élodie");
+    QCOMPARE(entry->text(), QString("Élodie"));
+}
+
+void WidgetKitTest::entry_follows_repointing_and_outlives_cells()
+{
+    ObservableText first("first");
+    auto second = std::make_unique<ObservableText>("second");
+    const auto base_first = first.watcher_count();
+    QWidget window;
+    KitEntry* entry = mk_entry(&window, first);
+
+    entry->set_cell(*second);
+    QCOMPARE(entry->text(), QString("second"));
+    QCOMPARE(first.watcher_count(), base_first);  // the old watcher went
+    first.set("ignored");
+    QCOMPARE(entry->text(), QString("second"));
+
+    // The cell dies before the widget (a deleted list entry whose row is not yet
+    // re-bound): the entry keeps working and later dies without touching it.
+    second.reset();
+    show_focused(entry);
+    type_into(entry, "x");
+    entry->set_cell(first);
+    QCOMPARE(entry->text(), QString("ignored"));
+
+    // The widget dies before the cell: its watcher goes with it.
+    delete entry;
+    QCOMPARE(first.watcher_count(), base_first);
+    first.set("still fine");
+}
+
+void WidgetKitTest::text_field_binds_both_ways_and_grows()
+{
+    ObservableText cell("one line");
+    QWidget window;
+    GrowingText* field = mk_text2(&window, cell);
+    field->setObjectName("notes");
+    QCOMPARE(field->toPlainText(), QString("one line"));
+    QCOMPARE(field->line_count(), 1);
+    const int one_line_height = field->height();
+
+    cell.set("first\nsecond\nthird");
+    QCOMPARE(field->toPlainText(), QString("first\nsecond\nthird"));
+    QCOMPARE(field->line_count(), 3);
+    QVERIFY(field->height() > 2 * one_line_height);
+
+    // Wrapped display lines do not count.
+    cell.set(std::string(300, 'w'));
+    QCOMPARE(field->line_count(), 1);
+
+    cell.set("abc");
+    show_focused(field);
+    field->moveCursor(QTextCursor::End);
+    type_into(window.findChild<GrowingText*>("notes"), "de");
+    QCOMPARE(cell.get(), std::string("abcde"));
+    QTest::keyClick(field, Qt::Key_Return);
+    type_into(field, "f");
+    QCOMPARE(cell.get(), std::string("abcde\nf"));
+    QCOMPARE(field->line_count(), 2);
+
+    // A write equal to the content changes nothing, not even the undo history.
+    const int depth = field->undo_depth();
+    cell.set("abcde\nf");
+    QCOMPARE(field->undo_depth(), depth);
+    QCOMPARE(field->toPlainText(), QString("abcde\nf"));
+
+    // Clearing the content leaves one line.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QCOMPARE(cell.get(), std::string());
+    QCOMPARE(field->line_count(), 1);
+}
+
+void WidgetKitTest::text_field_undo_is_bounded()
+{
+    ObservableText cell;
+    QWidget window;
+    GrowingText* field = mk_text2(&window, cell);
+    show_focused(field);
+
+    // A run of typing is one step; Ctrl+Z takes it back and the cell follows.
+    type_into(field, "hello");
+    QCOMPARE(field->undo_depth(), 1);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cell.get(), std::string());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // redo
+    QCOMPARE(cell.get(), std::string("hello"));
+
+    // Sixty separate edits (each typed at the start, away from the last): only the
+    // last fifty can be undone.
+    cell.set("");
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(field, Qt::Key_Home);
+        type_into(field, QString(QChar(u'a' + i % 26)));
+        QTest::keyClick(field, Qt::Key_End);
+    }
+    QCOMPARE(field->undo_depth(), GrowingText::UNDO_STEPS);
+    for (int i = 0; i < 70; ++i)
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->toPlainText().size(), 10);
+    QCOMPARE(cell.get().size(), std::size_t(10));
+}
+
+void WidgetKitTest::text_field_repointing()
+{
+    ObservableText first("first entry");
+    auto second = std::make_unique<ObservableText>("second\nentry");
+    const auto base_first = first.watcher_count();
+    QWidget window;
+    GrowingText* field = mk_text2(&window, first);
+    show_focused(field);
+    field->moveCursor(QTextCursor::End);
+    type_into(field, "!");
+
+    _rebind_text2(field, *second);
+    QCOMPARE(field->toPlainText(), QString("second\nentry"));
+    QCOMPARE(field->line_count(), 2);
+    QCOMPARE(first.watcher_count(), base_first);
+    QCOMPARE(field->undo_depth(), 0);  // undo never carries text across entries
+
+    first.set("written elsewhere");
+    QCOMPARE(field->toPlainText(), QString("second\nentry"));
+    field->moveCursor(QTextCursor::End);
+    type_into(field, "?");
+    QCOMPARE(second->get(), std::string("second\nentry?"));
+    QCOMPARE(first.get(), std::string("written elsewhere"));
+
+    second.reset();  // the entry was deleted; the row is re-bound later
+    _rebind_text2(field, first);
+    QCOMPARE(field->toPlainText(), QString("written elsewhere"));
+}
+
+void WidgetKitTest::spin_box_outline_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("invalid");
+    QTest::newRow("letters") << "abc" << true;
+    QTest::newRow("number") << "12" << false;
+    QTest::newRow("blanks around") << " 7 " << false;
+    QTest::newRow("negative") << "-3" << false;
+    QTest::newRow("fraction") << "2.5" << true;
+    QTest::newRow("underscore") << "1_000" << false;
+    QTest::newRow("empty") << "" << true;
+}
+
+void WidgetKitTest::spin_box_outline()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, invalid);
+    ObservableText cell("5");
+    QWidget window;
+    IntSpinBox* spin = mk_int_spinbox(&window, cell);
+    spin->setObjectName("level");
+    KitEntry* other = mk_entry(&window, cell);
+    other->move(0, 40);
+    show_focused(spin);
+
+    auto* edit = window.findChild<IntSpinBox*>("level")->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    type_into(edit, typed);
+    QCOMPARE(QString::fromStdString(cell.get()), typed);
+    QCOMPARE(spin->marked_invalid(), invalid);
+    QCOMPARE(spin->outline_colour(), QColor(colours().ACCENT));  // focused
+
+    other->setFocus();
+    QCOMPARE(spin->outline_colour(), QColor(invalid ? colours().RED_C : colours().BORDER));
+}
+
+void WidgetKitTest::spin_box_starts_with_border_outline()
+{
+    ObservableText cell("x");
+    QWidget window;
+    IntSpinBox* spin = mk_int_spinbox(&window, cell);
+    QCOMPARE(spin->outline_colour(), QColor(colours().BORDER));
+    cell.set("x");
+    QCOMPARE(spin->outline_colour(), QColor(colours().RED_C));
+    cell.set("3");
+    QCOMPARE(spin->outline_colour(), QColor(colours().BORDER));
+}
+
+void WidgetKitTest::spin_box_steps_within_range_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("up") << "4" << 1 << "5";
+    QTest::newRow("down") << "4" << -1 << "3";
+    QTest::newRow("stops at highest") << "10" << 1 << "10";
+    QTest::newRow("stops at lowest") << "1" << -1 << "1";
+    QTest::newRow("typed above range comes back") << "50" << 1 << "10";
+    QTest::newRow("no number starts at lowest") << "abc" << 1 << "1";
+}
+
+void WidgetKitTest::spin_box_steps_within_range()
+{
+    QFETCH(QString, start);
+    QFETCH(int, steps);
+    QFETCH(QString, expected);
+    ObservableText cell(start.toStdString());
+    QWidget window;
+    IntSpinBox* spin = mk_int_spinbox(&window, cell, 5, kit_font("Courier", 10), 1, 10);
+    show_focused(spin);
+    QTest::keyClick(spin, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(QString::fromStdString(cell.get()), expected);
+    QCOMPARE(spin->findChild<QLineEdit*>()->text(), expected);
+}
+
+void WidgetKitTest::spin_box_watcher_goes_with_widget()
+{
+    ObservableText cell("3");
+    ObservableInt level(2);
+    const auto base = cell.watcher_count();
+    {
+        QWidget window;
+        IntSpinBox* spin = mk_int_spinbox(&window, cell);
+        QCOMPARE(cell.watcher_count(), base + 1);
+        // Integer cells work too, and keep what was typed.
+        spin->set_cell(level);
+        QCOMPARE(cell.watcher_count(), base);
+        show_focused(spin);
+        auto* edit = spin->findChild<QLineEdit*>();
+        edit->selectAll();
+        type_into(edit, "7x");
+        QCOMPARE(level.text(), std::string("7x"));
+        QVERIFY(spin->marked_invalid());
+        spin->set_cell(cell);
+    }
+    QCOMPARE(cell.watcher_count(), base);
+    cell.set("4");  // nothing left to call
+}
+
+void WidgetKitTest::button_runs_command_and_takes_kit_default()
+{
+    QWidget window;
+    int clicks = 0;
+    FlatButton* add = mk_btn(&window, "+ Add", [&] { ++clicks; });
+    FlatButton* small = mk_btn(&window, "💾 Save", {}, {.bg = colours().CARD, .small = true});
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(add->colours().background, QColor(colours().ACCENT));
+    QCOMPARE(add->colours().text, QColor("white"));
+    QCOMPARE(add->colours().active_background, QColor(colours().ACCENT2));
+    QCOMPARE(add->colours().active_text, QColor("black"));
+    QCOMPARE(add->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(add->font().bold());
+    QCOMPARE(add->font().pointSize(), 10);
+    QCOMPARE(small->font().pointSize(), 8);
+    QCOMPARE(small->colours().background, QColor(colours().CARD));
+
+    // Pressed colours as painted.
+    add->resize(add->sizeHint());
+    add->setDown(true);
+    QCOMPARE(add->grab().toImage().pixelColor(1, 1), QColor(colours().ACCENT2));
+
+    // The default stays the ACCENT of set-up time.
+    _apply_scheme_dict(*builtin_scheme("ZARN Light"));
+    QCOMPARE(mk_btn(&window, "x", {})->colours().background, QColor("#e94560"));
+    _apply_scheme_dict(*builtin_scheme("Dark Navy"));
+}
+
+QTEST_MAIN(WidgetKitTest)
+#include "widget_kit_test.moc"
