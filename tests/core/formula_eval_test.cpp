@@ -292,6 +292,28 @@ TEST(FormulaEval, IntegerPathAgreesWithGeneralPath)
     }
 }
 
+TEST(FormulaEval, IntegerPathAgreesWithGeneralPathForTwoParameters)
+{
+    const char* formulas[] = {
+        "base_cost * level", "level * base_cost - level // 2", "max(base_cost, level) ** 2 % 7",
+        "level if base_cost > level else base_cost * level", "base_cost - level", "base_cost // level",
+    };
+    const std::int64_t values[] = {0, 1, -3, 7, 3037000500, std::numeric_limits<std::int64_t>::min()};
+    for (const char* text : formulas) {
+        const auto fast = _compile_attr_formula("K", text);
+        const auto general = _compile_attr_formula("K", std::string("(") + text + ") if True else 0.5");
+        ASSERT_TRUE(fast.ok() && general.ok()) << text;
+        for (const auto a : values)
+            for (const auto b : values) {
+                const auto x = (*fast)->evaluate_attr(I(a), I(b));
+                const auto y = (*general)->evaluate_attr(I(a), I(b));
+                ASSERT_EQ(x.ok(), y.ok()) << text << " with " << a << ", " << b;
+                if (x.ok())
+                    EXPECT_EQ(x->text(), y->text()) << text << " with " << a << ", " << b;
+            }
+    }
+}
+
 TEST(FormulaEval, WrongArgumentCountIsAnError)
 {
     const auto f = _compile_attr_formula("K", "base_cost * level");
