@@ -7,11 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
 using namespace zarn;
+
+// Counts allocations, so that the integer path can be shown to make none.
+static long g_allocations = 0;
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -312,6 +327,24 @@ TEST(FormulaEval, IntegerPathAgreesWithGeneralPathForTwoParameters)
                     EXPECT_EQ(x->text(), y->text()) << text << " with " << a << ", " << b;
             }
     }
+}
+
+TEST(FormulaEval, IntegerPathDoesNotAllocate)
+{
+    const long at_start = g_allocations;
+    const auto body = _compile_stat_formula("K", THREE_LINE_BODY);
+    const auto attr = _compile_attr_formula("K", "base_cost * level");
+    ASSERT_TRUE(body.ok() && attr.ok());
+    ASSERT_GT(g_allocations, at_start);  // the counter is live: compiling allocates
+    const Number two = I(2), five = I(5), three = I(3);
+    long sum = 0;
+    const long before = g_allocations;
+    for (int i = 0; i < 100; ++i) {
+        sum += (*body)->evaluate_stat(i % 2 ? two : five)->as_int64();
+        sum += (*attr)->evaluate_attr(three, two)->as_int64();
+    }
+    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(sum, 100 * 6 + 50 * 4 + 50 * 12);
 }
 
 TEST(FormulaEval, WrongArgumentCountIsAnError)
