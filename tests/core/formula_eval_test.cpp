@@ -243,8 +243,8 @@ TEST(FormulaEval, FailuresAreValues)
         {"int(v, 10)", I(1), "int() takes at most one argument (2 given)"},
         {"round(v, 1, 2)", I(1), "round() takes one or two arguments (3 given)"},
         {"round(v, 1.5)", I(1), "round() needs a whole number of digits"},
-        {"int(v)", F(1e400), "cannot convert infinity to an integer"},
-        {"round(v)", F(1e400 - 1e400), "cannot convert NaN to an integer"},
+        {"int(v)", F(std::numeric_limits<double>::infinity()), "cannot convert infinity to an integer"},
+        {"round(v)", F(std::numeric_limits<double>::quiet_NaN()), "cannot convert NaN to an integer"},
         {"round(v, -308)", F(1.7e308), "rounded value too large to represent"},
         {"max", I(1), "'max' is a function and needs a call"},
         {"v + round", I(1), "'round' is a function and needs a call"},
@@ -301,8 +301,9 @@ TEST(FormulaEval, IntegerPathAgreesWithGeneralPath)
             const auto a = (*fast)->evaluate_stat(I(v));
             const auto b = (*general)->evaluate_stat(I(v));
             ASSERT_EQ(a.ok(), b.ok()) << text << " with " << v;
-            if (a.ok())
+            if (a.ok()) {
                 EXPECT_EQ(a->text(), b->text()) << text << " with " << v;
+            }
         }
     }
 }
@@ -323,8 +324,9 @@ TEST(FormulaEval, IntegerPathAgreesWithGeneralPathForTwoParameters)
                 const auto x = (*fast)->evaluate_attr(I(a), I(b));
                 const auto y = (*general)->evaluate_attr(I(a), I(b));
                 ASSERT_EQ(x.ok(), y.ok()) << text << " with " << a << ", " << b;
-                if (x.ok())
+                if (x.ok()) {
                     EXPECT_EQ(x->text(), y->text()) << text << " with " << a << ", " << b;
+                }
             }
     }
 }
