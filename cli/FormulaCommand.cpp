@@ -50,7 +50,7 @@ ordered_json run_case(const std::string& line)
             return depth <= 8;
         });
     } catch (const nlohmann::json::exception& e) {
-        return failure("input", std::string("not a JSON object: ") + e.what());
+        return failure("input", std::string("malformed JSON: ") + e.what());
     }
     if (!in.is_object())
         return failure("input", "not a JSON object");

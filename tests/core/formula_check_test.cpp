@@ -285,8 +285,9 @@ TEST(FormulaCheck, DeepNestingAndLongChainsAreRefused)
     for (const auto& c : cases) {
         const auto r = _compile_stat_formula("K", c.text);
         EXPECT_EQ(r.ok(), c.accepted) << c.text.substr(0, 40) << (r.ok() ? "" : r.error());
-        if (!c.accepted && !r.ok() && c.text.find('.') == std::string::npos && c.text.find('[') == std::string::npos)
+        if (!c.accepted && !r.ok() && c.text.find('.') == std::string::npos && c.text.find('[') == std::string::npos) {
             EXPECT_EQ(classify(r.error()), "syntax") << c.text.substr(0, 40);
+        }
     }
     // Deeply nested blocks.
     std::string body;

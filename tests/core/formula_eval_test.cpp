@@ -7,11 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
 using namespace zarn;
+
+// Counts allocations, so that the integer path can be shown to make none.
+static long g_allocations = 0;
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -228,8 +243,8 @@ TEST(FormulaEval, FailuresAreValues)
         {"int(v, 10)", I(1), "int() takes at most one argument (2 given)"},
         {"round(v, 1, 2)", I(1), "round() takes one or two arguments (3 given)"},
         {"round(v, 1.5)", I(1), "round() needs a whole number of digits"},
-        {"int(v)", F(1e400), "cannot convert infinity to an integer"},
-        {"round(v)", F(1e400 - 1e400), "cannot convert NaN to an integer"},
+        {"int(v)", F(std::numeric_limits<double>::infinity()), "cannot convert infinity to an integer"},
+        {"round(v)", F(std::numeric_limits<double>::quiet_NaN()), "cannot convert NaN to an integer"},
         {"round(v, -308)", F(1.7e308), "rounded value too large to represent"},
         {"max", I(1), "'max' is a function and needs a call"},
         {"v + round", I(1), "'round' is a function and needs a call"},
@@ -286,10 +301,52 @@ TEST(FormulaEval, IntegerPathAgreesWithGeneralPath)
             const auto a = (*fast)->evaluate_stat(I(v));
             const auto b = (*general)->evaluate_stat(I(v));
             ASSERT_EQ(a.ok(), b.ok()) << text << " with " << v;
-            if (a.ok())
+            if (a.ok()) {
                 EXPECT_EQ(a->text(), b->text()) << text << " with " << v;
+            }
         }
     }
+}
+
+TEST(FormulaEval, IntegerPathAgreesWithGeneralPathForTwoParameters)
+{
+    const char* formulas[] = {
+        "base_cost * level", "level * base_cost - level // 2", "max(base_cost, level) ** 2 % 7",
+        "level if base_cost > level else base_cost * level", "base_cost - level", "base_cost // level",
+    };
+    const std::int64_t values[] = {0, 1, -3, 7, 3037000500, std::numeric_limits<std::int64_t>::min()};
+    for (const char* text : formulas) {
+        const auto fast = _compile_attr_formula("K", text);
+        const auto general = _compile_attr_formula("K", std::string("(") + text + ") if True else 0.5");
+        ASSERT_TRUE(fast.ok() && general.ok()) << text;
+        for (const auto a : values)
+            for (const auto b : values) {
+                const auto x = (*fast)->evaluate_attr(I(a), I(b));
+                const auto y = (*general)->evaluate_attr(I(a), I(b));
+                ASSERT_EQ(x.ok(), y.ok()) << text << " with " << a << ", " << b;
+                if (x.ok()) {
+                    EXPECT_EQ(x->text(), y->text()) << text << " with " << a << ", " << b;
+                }
+            }
+    }
+}
+
+TEST(FormulaEval, IntegerPathDoesNotAllocate)
+{
+    const long at_start = g_allocations;
+    const auto body = _compile_stat_formula("K", THREE_LINE_BODY);
+    const auto attr = _compile_attr_formula("K", "base_cost * level");
+    ASSERT_TRUE(body.ok() && attr.ok());
+    ASSERT_GT(g_allocations, at_start);  // the counter is live: compiling allocates
+    const Number two = I(2), five = I(5), three = I(3);
+    long sum = 0;
+    const long before = g_allocations;
+    for (int i = 0; i < 100; ++i) {
+        sum += (*body)->evaluate_stat(i % 2 ? two : five)->as_int64();
+        sum += (*attr)->evaluate_attr(three, two)->as_int64();
+    }
+    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(sum, 100 * 6 + 50 * 4 + 50 * 12);
 }
 
 TEST(FormulaEval, WrongArgumentCountIsAnError)

@@ -200,8 +200,9 @@ TEST(NumberCompare, IntegersAndFractionsCompareByExactValue)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compare(c.a, c.b), c.expected) << c.a.text() << " vs " << c.b.text();
-        if (c.expected == lt)
+        if (c.expected == lt) {
             EXPECT_EQ(compare(c.b, c.a), gt) << c.b.text() << " vs " << c.a.text();
+        }
     }
     EXPECT_TRUE(I(1) == B(true));
     EXPECT_FALSE(I(2) == B(true));

@@ -73,10 +73,11 @@ NumberResult round_integer(const BigInt& x, const BigInt& n)
     if (n.sign() >= 0)
         return Number::integer(x);
     // 10^k above twice |x| rounds everything to 0; cap k before building the power.
-    const BigInt k = -n;
-    if (k > (detail::bit_length(x) / 3 + 2))
+    const long limit = detail::bit_length(x) / 3 + 2;
+    if (n < -limit)
         return Number::integer(std::int64_t{0});
-    const BigInt p = boost::multiprecision::pow(BigInt(10), k.convert_to<unsigned>());
+    const auto k = static_cast<unsigned>(-n.convert_to<long>());
+    const BigInt p = boost::multiprecision::pow(BigInt(10), k);
     BigInt q, r;
     boost::multiprecision::divide_qr(x, p, q, r);
     if (!r.is_zero() && ((r.sign() < 0) != (p.sign() < 0))) {

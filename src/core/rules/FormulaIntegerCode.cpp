@@ -1,6 +1,7 @@
 #include "rules/FormulaIntegerCode.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace zarn {
@@ -67,6 +68,13 @@ public:
             return;
         }
         if (last && last->op == Op::Param) {
+            Instr* before = fusable(2);
+            if (before && before->op == Op::Param && with_param == Op::BinaryParam) {
+                *before = {Op::ParamBinaryParam, sub, static_cast<std::uint8_t>(before->arg), last->arg, 0};
+                out.pop_back();
+                m_depth -= 1;
+                return;
+            }
             *last = {with_param, sub, 0, last->arg, 0};
             m_depth -= 1;
             return;
@@ -235,7 +243,7 @@ private:
     std::size_t m_label = static_cast<std::size_t>(-1);  // where the last jump lands
 };
 
-bool binary(BinaryOp op, std::int64_t x, std::int64_t y, std::int64_t& r)
+[[gnu::always_inline]] inline bool binary(BinaryOp op, std::int64_t x, std::int64_t y, std::int64_t& r)
 {
     switch (op) {
     case BinaryOp::Add: return !__builtin_add_overflow(x, y, &r);
@@ -285,7 +293,7 @@ bool binary(BinaryOp op, std::int64_t x, std::int64_t y, std::int64_t& r)
     return false;
 }
 
-bool holds(CompareOp op, std::int64_t x, std::int64_t y)
+[[gnu::always_inline]] inline bool holds(CompareOp op, std::int64_t x, std::int64_t y)
 {
     switch (op) {
     case CompareOp::Eq: return x == y;
@@ -321,111 +329,165 @@ std::optional<FormulaIntegerCode> FormulaIntegerCode::build(const ProgramCode& c
     return result;
 }
 
+// Dispatch jumps straight from one instruction's code to the next one's (a label
+// table indexed by the operation), which keeps the hot loop short.
 bool FormulaIntegerCode::run(const std::int64_t* args, std::int64_t& out) const
 {
+    static const void* const LABELS[] = {
+        &&push, &&param, &&binary_op, &&negate, &&absolute, &&max, &&min, &&compare, &&compare_keep, &&not_op,
+        &&jump, &&jump_if_false, &&jump_if_zero_keep, &&jump_if_nonzero_keep, &&pop, &&ret, &&end,
+        &&binary_imm, &&binary_param, &&compare_imm, &&compare_param, &&param_binary_imm, &&param_compare_imm,
+        &&compare_imm_jump_if_false, &&param_compare_imm_jump_if_false, &&param_binary_param,
+    };
+    static_assert(std::size(LABELS) == static_cast<std::size_t>(Op::ParamBinaryParam) + 1);
+
     std::int64_t stack[MAX_STACK];
     int sp = 0;  // next free slot
     const Instr* const code = m_code.data();
-    std::size_t pc = 0;
-    while (true) {
-        const Instr& in = code[pc++];
-        switch (in.op) {
-        case Op::Push: stack[sp++] = in.value; break;
-        case Op::Param: stack[sp++] = args[in.arg]; break;
-        case Op::Binary:
-            --sp;
-            if (!binary(static_cast<BinaryOp>(in.sub), stack[sp - 1], stack[sp], stack[sp - 1]))
-                return false;
-            break;
-        case Op::BinaryImm:
-            if (!binary(static_cast<BinaryOp>(in.sub), stack[sp - 1], in.value, stack[sp - 1]))
-                return false;
-            break;
-        case Op::BinaryParam:
-            if (!binary(static_cast<BinaryOp>(in.sub), stack[sp - 1], args[in.arg], stack[sp - 1]))
-                return false;
-            break;
-        case Op::CompareImm:
-            stack[sp - 1] = holds(static_cast<CompareOp>(in.sub), stack[sp - 1], in.value) ? 1 : 0;
-            break;
-        case Op::CompareParam:
-            stack[sp - 1] = holds(static_cast<CompareOp>(in.sub), stack[sp - 1], args[in.arg]) ? 1 : 0;
-            break;
-        case Op::ParamBinaryImm:
-            if (!binary(static_cast<BinaryOp>(in.sub), args[in.arg], in.value, stack[sp]))
-                return false;
-            ++sp;
-            break;
-        case Op::ParamCompareImm:
-            stack[sp++] = holds(static_cast<CompareOp>(in.sub), args[in.arg], in.value) ? 1 : 0;
-            break;
-        case Op::ParamCompareImmJumpIfFalse:
-            if (!holds(static_cast<CompareOp>(in.sub), args[in.slot], in.value))
-                pc = static_cast<std::size_t>(in.arg);
-            break;
-        case Op::CompareImmJumpIfFalse:
-            if (!holds(static_cast<CompareOp>(in.sub), stack[--sp], in.value))
-                pc = static_cast<std::size_t>(in.arg);
-            break;
-        case Op::Negate:
-            if (stack[sp - 1] == SMALL_MIN)
-                return false;
-            stack[sp - 1] = -stack[sp - 1];
-            break;
-        case Op::Abs:
-            if (stack[sp - 1] == SMALL_MIN)
-                return false;
-            stack[sp - 1] = stack[sp - 1] < 0 ? -stack[sp - 1] : stack[sp - 1];
-            break;
-        case Op::Max:
-        case Op::Min: {
-            // The first of equal values wins.
-            const int base = sp - in.arg;
-            std::int64_t best = stack[base];
-            for (int k = base + 1; k < sp; ++k)
-                if (in.op == Op::Max ? stack[k] > best : stack[k] < best)
-                    best = stack[k];
-            sp = base + 1;
-            stack[base] = best;
-            break;
-        }
-        case Op::Compare:
-            --sp;
-            stack[sp - 1] = holds(static_cast<CompareOp>(in.sub), stack[sp - 1], stack[sp]) ? 1 : 0;
-            break;
-        case Op::CompareKeep:
-            // Middle of a chain: the right operand stays for the next comparison.
-            if (!holds(static_cast<CompareOp>(in.sub), stack[sp - 2], stack[sp - 1])) {
-                sp -= 2;
-                pc = static_cast<std::size_t>(in.arg);
-            } else {
-                stack[sp - 2] = stack[sp - 1];
-                --sp;
-            }
-            break;
-        case Op::Not: stack[sp - 1] = stack[sp - 1] == 0 ? 1 : 0; break;
-        case Op::Jump: pc = static_cast<std::size_t>(in.arg); break;
-        case Op::JumpIfFalse:
-            if (stack[--sp] == 0)
-                pc = static_cast<std::size_t>(in.arg);
-            break;
-        case Op::JumpIfZeroKeep:
-            if (stack[sp - 1] == 0)
-                pc = static_cast<std::size_t>(in.arg);
-            else
-                --sp;
-            break;
-        case Op::JumpIfNonZeroKeep:
-            if (stack[sp - 1] != 0)
-                pc = static_cast<std::size_t>(in.arg);
-            else
-                --sp;
-            break;
-        case Op::Pop: --sp; break;
-        case Op::Return: out = stack[sp - 1]; return true;
-        case Op::End: return false;
-        }
+    const Instr* in = code;
+    const auto next = [&]() { return LABELS[static_cast<std::size_t>(in->op)]; };
+    const auto jump_to = [&](std::int32_t target) { in = code + target; };
+
+    goto *next();
+push:
+    stack[sp++] = in->value;
+    ++in;
+    goto *next();
+param:
+    stack[sp++] = args[in->arg];
+    ++in;
+    goto *next();
+binary_op:
+    --sp;
+    if (!binary(static_cast<BinaryOp>(in->sub), stack[sp - 1], stack[sp], stack[sp - 1]))
+        return false;
+    ++in;
+    goto *next();
+binary_imm:
+    if (!binary(static_cast<BinaryOp>(in->sub), stack[sp - 1], in->value, stack[sp - 1]))
+        return false;
+    ++in;
+    goto *next();
+binary_param:
+    if (!binary(static_cast<BinaryOp>(in->sub), stack[sp - 1], args[in->arg], stack[sp - 1]))
+        return false;
+    ++in;
+    goto *next();
+param_binary_imm:
+    if (!binary(static_cast<BinaryOp>(in->sub), args[in->arg], in->value, stack[sp]))
+        return false;
+    ++sp;
+    ++in;
+    goto *next();
+param_binary_param:
+    if (!binary(static_cast<BinaryOp>(in->sub), args[in->slot], args[in->arg], stack[sp]))
+        return false;
+    ++sp;
+    ++in;
+    goto *next();
+negate:
+    if (stack[sp - 1] == SMALL_MIN)
+        return false;
+    stack[sp - 1] = -stack[sp - 1];
+    ++in;
+    goto *next();
+absolute:
+    if (stack[sp - 1] == SMALL_MIN)
+        return false;
+    stack[sp - 1] = stack[sp - 1] < 0 ? -stack[sp - 1] : stack[sp - 1];
+    ++in;
+    goto *next();
+max:
+min: {
+    // The first of equal values wins.
+    const int base = sp - in->arg;
+    std::int64_t best = stack[base];
+    for (int k = base + 1; k < sp; ++k)
+        if (in->op == Op::Max ? stack[k] > best : stack[k] < best)
+            best = stack[k];
+    sp = base + 1;
+    stack[base] = best;
+    ++in;
+    goto *next();
+}
+compare:
+    --sp;
+    stack[sp - 1] = holds(static_cast<CompareOp>(in->sub), stack[sp - 1], stack[sp]) ? 1 : 0;
+    ++in;
+    goto *next();
+compare_imm:
+    stack[sp - 1] = holds(static_cast<CompareOp>(in->sub), stack[sp - 1], in->value) ? 1 : 0;
+    ++in;
+    goto *next();
+compare_param:
+    stack[sp - 1] = holds(static_cast<CompareOp>(in->sub), stack[sp - 1], args[in->arg]) ? 1 : 0;
+    ++in;
+    goto *next();
+param_compare_imm:
+    stack[sp++] = holds(static_cast<CompareOp>(in->sub), args[in->arg], in->value) ? 1 : 0;
+    ++in;
+    goto *next();
+compare_keep:
+    // Middle of a chain: the right operand stays for the next comparison.
+    if (!holds(static_cast<CompareOp>(in->sub), stack[sp - 2], stack[sp - 1])) {
+        sp -= 2;
+        jump_to(in->arg);
+    } else {
+        stack[sp - 2] = stack[sp - 1];
+        --sp;
+        ++in;
     }
+    goto *next();
+compare_imm_jump_if_false:
+    if (!holds(static_cast<CompareOp>(in->sub), stack[--sp], in->value))
+        jump_to(in->arg);
+    else
+        ++in;
+    goto *next();
+param_compare_imm_jump_if_false:
+    if (!holds(static_cast<CompareOp>(in->sub), args[in->slot], in->value))
+        jump_to(in->arg);
+    else
+        ++in;
+    goto *next();
+not_op:
+    stack[sp - 1] = stack[sp - 1] == 0 ? 1 : 0;
+    ++in;
+    goto *next();
+jump:
+    jump_to(in->arg);
+    goto *next();
+jump_if_false:
+    if (stack[--sp] == 0)
+        jump_to(in->arg);
+    else
+        ++in;
+    goto *next();
+jump_if_zero_keep:
+    if (stack[sp - 1] == 0) {
+        jump_to(in->arg);
+    } else {
+        --sp;
+        ++in;
+    }
+    goto *next();
+jump_if_nonzero_keep:
+    if (stack[sp - 1] != 0) {
+        jump_to(in->arg);
+    } else {
+        --sp;
+        ++in;
+    }
+    goto *next();
+pop:
+    --sp;
+    ++in;
+    goto *next();
+ret:
+    out = stack[sp - 1];
+    return true;
+end:
+    return false;
 }
 
 } // namespace zarn

@@ -27,12 +27,13 @@ public:
         BinaryImm, BinaryParam, CompareImm, CompareParam,
         ParamBinaryImm, ParamCompareImm,  // arg = parameter slot, value = constant
         CompareImmJumpIfFalse,            // value = constant, arg = target
-        ParamCompareImmJumpIfFalse,       // value = constant, sub2 = slot, arg = target
+        ParamCompareImmJumpIfFalse,       // value = constant, slot = parameter, arg = target
+        ParamBinaryParam,                 // slot = left parameter, arg = right parameter
     };
     struct Instr {
         Op op;
         std::uint8_t sub = 0;     // BinaryOp or CompareOp
-        std::uint8_t slot = 0;    // ParamCompareImmJumpIfFalse: the parameter
+        std::uint8_t slot = 0;    // a second parameter slot
         std::int32_t arg = 0;     // parameter slot, jump target or argument count
         std::int64_t value = 0;   // Push
     };

@@ -1034,7 +1034,7 @@ private:
             if (tok.text == "if")
                 return out.push_back(if_statement());
             if (tok.text == "while" || tok.text == "for")
-                return out.push_back(loop_statement(NodeKind::While));
+                return out.push_back(loop_statement());
             if (tok.text == "with")
                 return out.push_back(with_statement(NodeKind::With));
             if (tok.text == "try")
@@ -1264,7 +1264,7 @@ private:
         attach_all(n, orelse);
     }
 
-    SyntaxPtr loop_statement(NodeKind)
+    SyntaxPtr loop_statement()
     {
         const FormulaToken& tok = cur();
         ++m_i;
@@ -1400,7 +1400,7 @@ private:
         if (is_kw("with"))
             return with_statement(NodeKind::AsyncWith);
         if (is_kw("for")) {
-            auto n = loop_statement(NodeKind::For);
+            auto n = loop_statement();
             n->kind = NodeKind::AsyncFor;
             return n;
         }

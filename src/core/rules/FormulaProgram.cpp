@@ -43,8 +43,7 @@ FormulaProgram::FormulaProgram(std::string key, FormulaKind kind, ProgramCode co
 NumberResult FormulaProgram::evaluate(std::span<const Number> args) const
 {
     if (args.size() != m_code.params)
-        return NumberResult::failure("formula expects " + std::to_string(m_code.params) + " argument(s), got " +
-                                     std::to_string(args.size()));
+        return wrong_count(args.size());
     if (m_integer && args.size() <= MAX_ARGS) {
         std::int64_t small[MAX_ARGS];
         std::size_t i = 0;
@@ -73,6 +72,17 @@ NumberResult FormulaProgram::evaluate_pair(const Number& a, const Number& b) con
         if (m_integer->run(small, out))
             return Number::integer(out);
     }
+    return general_pair(a, b);
+}
+
+NumberResult FormulaProgram::wrong_count(std::size_t given) const
+{
+    return NumberResult::failure("formula expects " + std::to_string(m_code.params) + " argument(s), got " +
+                                 std::to_string(given));
+}
+
+NumberResult FormulaProgram::general_pair(const Number& a, const Number& b) const
+{
     const Number args[2] = {a, b};
     return general(args);
 }

@@ -32,7 +32,10 @@ private:
     NumberResult compare_chain(const ProgramNode& n, const Number* args) const;
     NumberResult truth(std::int32_t i, const Number* args, bool& value) const;
 
-    NumberResult general(const Number* args) const;
+    // Kept out of line so that the integer path stays a small function.
+    [[gnu::noinline]] NumberResult general(const Number* args) const;
+    [[gnu::noinline]] NumberResult general_pair(const Number& a, const Number& b) const;
+    [[gnu::noinline]] NumberResult wrong_count(std::size_t given) const;
 
     ProgramCode m_code;
     std::optional<FormulaIntegerCode> m_integer;

@@ -44,12 +44,14 @@ struct SyntaxNode {
     int column = 0;
     int height = 1;  // longest path to a leaf, counting this node
     // Name: the name; Attribute: the attribute; keyword: the argument name (empty for
-    // **); Constant: the literal's source text; FunctionDef/arg/alias: the name.
+    // **); Constant, JoinedStr: the literal's source text; FunctionDef/arg/alias: the
+    // name; Dict: one mark per entry, 'k' for key: value and '*' for **mapping.
     std::string text;
     ConstantKind constant = ConstantKind::None;
     // Call: positional arguments that follow the callee (keywords come after them).
-    // If/While/For/Try: statements of the first block (the rest are the else block).
-    // Compare: number of operators.
+    // If/While/For/Try/FunctionDef: statements of the first block (then the else
+    // block, or the decorators). Compare: number of operators. Dict: number of keys.
+    // Slice: which of lower, upper and step are present (bits 0, 1, 2).
     std::uint32_t count = 0;
     std::vector<SyntaxPtr> children;
 

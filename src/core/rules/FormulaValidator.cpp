@@ -10,62 +10,21 @@ namespace {
 
 constexpr std::string_view DASH = " \u2014 ";
 
-constexpr std::string_view CALLS[] = {"abs", "int", "max", "min", "float", "round"};
-
 } // namespace
 
 FormulaValidator::FormulaValidator(const std::vector<std::string>& params)
     : m_names(params)
 {
-    for (auto c : CALLS)
+    for (auto c : _ALLOWED_CALLS)
         m_names.emplace_back(c);
-    for (auto w : {"True", "False", "None"})
+    for (auto w : {_ALLOWED_NAMES[0], _ALLOWED_NAMES[1], _ALLOWED_NAMES[2]})
         m_names.emplace_back(w);
 }
 
 bool FormulaValidator::allowed_kind(NodeKind kind)
 {
-    switch (kind) {
-    case NodeKind::Module:
-    case NodeKind::Expression:
-    case NodeKind::Expr:
-    case NodeKind::FunctionDef:
-    case NodeKind::arguments:
-    case NodeKind::arg:
-    case NodeKind::Constant:
-    case NodeKind::Name:
-    case NodeKind::Load:
-    case NodeKind::BinOp:
-    case NodeKind::Add:
-    case NodeKind::Sub:
-    case NodeKind::Mult:
-    case NodeKind::Div:
-    case NodeKind::FloorDiv:
-    case NodeKind::Mod:
-    case NodeKind::Pow:
-    case NodeKind::UnaryOp:
-    case NodeKind::USub:
-    case NodeKind::UAdd:
-    case NodeKind::Not:
-    case NodeKind::Compare:
-    case NodeKind::Eq:
-    case NodeKind::NotEq:
-    case NodeKind::Lt:
-    case NodeKind::LtE:
-    case NodeKind::Gt:
-    case NodeKind::GtE:
-    case NodeKind::BoolOp:
-    case NodeKind::And:
-    case NodeKind::Or:
-    case NodeKind::IfExp:
-    case NodeKind::Call:
-    case NodeKind::Return:
-    case NodeKind::If:
-    case NodeKind::Pass:
-        return true;
-    default:
-        return false;
-    }
+    const auto name = kind_name(kind);
+    return std::find(_SAFE_NODES.begin(), _SAFE_NODES.end(), name) != _SAFE_NODES.end();
 }
 
 std::string FormulaValidator::name_list(std::vector<std::string> names)
@@ -109,7 +68,7 @@ std::optional<std::string> FormulaValidator::check(std::string_view key, const S
             const SyntaxNode& callee = *node->children.front();
             if (callee.kind != NodeKind::Name || !builtin_named(callee.text))
                 return prefix + "forbidden call '" + expression_text(callee) + "'" + std::string(DASH) + "only " +
-                       name_list({CALLS, CALLS + 6}) + " are allowed.";
+                       name_list({_ALLOWED_CALLS.begin(), _ALLOWED_CALLS.end()}) + " are allowed.";
         }
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "rules/FormulaSyntaxTree.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,23 @@ namespace zarn {
 
 class FormulaValidator {
 public:
+    // The kinds of construct a formula may contain.
+    static constexpr std::array<std::string_view, 36> _SAFE_NODES = {
+        "Module", "Expression", "Expr", "FunctionDef", "arguments", "arg",
+        "Constant", "Name", "Load",
+        "BinOp", "Add", "Sub", "Mult", "Div", "FloorDiv", "Mod", "Pow",
+        "UnaryOp", "USub", "UAdd", "Not",
+        "Compare", "Eq", "NotEq", "Lt", "LtE", "Gt", "GtE",
+        "BoolOp", "And", "Or",
+        "IfExp", "Call", "Return", "If", "Pass",
+    };
+    // The functions a formula may call.
+    static constexpr std::array<std::string_view, 6> _ALLOWED_CALLS = {"abs", "int", "max", "min", "float", "round"};
+    // The words and parameter names of both kinds; each formula may use only its own
+    // kind's parameters besides the words and the functions.
+    static constexpr std::array<std::string_view, 6> _ALLOWED_NAMES = {"True", "False", "None",
+                                                                       "v", "base_cost", "level"};
+
     // The names a formula with these parameters may use.
     explicit FormulaValidator(const std::vector<std::string>& params);
 
