@@ -89,6 +89,19 @@ ordered_json run_case(const std::string& line)
     return out;
 }
 
+// One answer line in the usual spaced form: {"ok": true, "value": "8"}.
+std::string one_line(const ordered_json& answer)
+{
+    std::string text = "{";
+    for (auto it = answer.begin(); it != answer.end(); ++it) {
+        if (it != answer.begin())
+            text += ", ";
+        text += ordered_json(it.key()).dump() + ": "
+            + it.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return text + "}";
+}
+
 int run(const std::vector<std::string>& args, zarn::cli::Io& io)
 {
     if (!args.empty()) {
@@ -101,7 +114,7 @@ int run(const std::vector<std::string>& args, zarn::cli::Io& io)
             line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
-        io.out << run_case(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        io.out << one_line(run_case(line)) << '\n';
         io.out.flush();
     }
     return 0;
