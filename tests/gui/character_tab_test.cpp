@@ -170,6 +170,18 @@ private slots:
         QTest::newRow("entry without base_cost")
             << QByteArray(R"({"name": "X", "attributes": [{"name": "Tough"}]})") << "base_cost";
         QTest::newRow("array at the top") << QByteArray("[1, 2]") << "";
+        QTest::newRow("null at the top") << QByteArray("null") << "";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"name\": \"Ka\xff\xfera\"}") << "";
+        QTest::newRow("hostile nesting") << QByteArray(200000, '[') << "";
+        QTest::newRow("nesting inside a field")
+            << QByteArray("{\"name\": ") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}"
+            << "";
+        QTest::newRow("wrong types")
+            << QByteArray(R"({"name": 5, "body": [1], "attributes": {"a": 1}, "mechas": "x"})")
+            << "";
+        QTest::newRow("entries of the wrong kind")
+            << QByteArray(R"({"attributes": [5, null], "weapons": [[]], "mechas": [7]})") << "";
     }
 
     void a_bad_file_loads_nothing()
@@ -275,10 +287,24 @@ private slots:
         QVERIFY(state._unsaved);
     }
 
+    void a_refused_mecha_adds_nothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("entry without base_cost")
+            << QByteArray(R"({"name": "W", "attributes": [{"name": "Armour Plating"}]})");
+        QTest::newRow("not JSON") << QByteArray("{\"name\": ");
+        QTest::newRow("string at the top") << QByteArray("\"Walker\"");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"name\": \"W\xc3\"}");
+        QTest::newRow("hostile nesting") << QByteArray(200000, '{');
+        QTest::newRow("wrong types")
+            << QByteArray(R"({"name": ["W"], "cp_total": {}, "attributes": "all"})");
+    }
+
     void a_refused_mecha_adds_nothing()
     {
+        QFETCH(QByteArray, content);
         const QString path = sandbox->path(QStringLiteral("broken.json"));
-        write_file(path, R"({"name": "W", "attributes": [{"name": "Armour Plating"}]})");
+        write_file(path, content);
         script->file_answers.push_back(path);
         click(tab, QStringLiteral("btn_load_mecha"));
         QCOMPARE(script->last().kind, Kind::Error);
