@@ -206,6 +206,15 @@ private slots:
         QCOMPARE(label(), QStringLiteral("Kara •"));
         QCOMPARE(tab->_current_page, 2);
 
+        // A clean character stays clean.
+        tab->state.mark_clean();
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_load"));
+        QCOMPARE(script->last().kind, Kind::Error);
+        QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
+        QVERIFY(!tab->state._unsaved);
+        QCOMPARE(label(), QStringLiteral("Kara"));
+
         // An edit after the failed load still reaches the status line.
         tab->state.body.set("5");
         QCOMPARE(status(), QStringLiteral("CP: 7/20 (OK)"));
