@@ -138,6 +138,10 @@ private slots:
         QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("1.5"));
         QCOMPARE(shown(QStringLiteral("stat_cost_Mind")), QStringLiteral("0.5"));
         QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("2.5"));
+        // Choosing the choice already made keeps it selected.
+        click(tab, QStringLiteral("stat_formula_Halves"));
+        QVERIFY(find<QRadioButton>(tab, QStringLiteral("stat_formula_Halves"))->isChecked());
+        QCOMPARE(tab->state.stat_formula.get(), std::string("Halves"));
 
         // A key the rules do not know: priced with "Default", no choice shown selected.
         tab->state.stat_formula.set("Gone");

@@ -285,6 +285,8 @@ private slots:
         QTest::newRow("TOML syntax error") << "tml" << QByteArray("[ui\nbtn_settings = \"") << true;
         QTest::newRow("invalid UTF-8")
             << "utf" << QByteArray("[ui]\nbtn_settings = \"\xff\xfe\"\n") << true;
+        QTest::newRow("hostile nesting")
+            << "nst" << QByteArray("[ui]\nbtn_settings = ") + QByteArray(100000, '[') << true;
         QTest::newRow("required tables missing")
             << "emp" << QByteArray("[ui]\nbtn_settings = \"X\"\n") << false;
         QTest::newRow("not installed") << "zzz" << QByteArray() << false;
