@@ -275,6 +275,23 @@ private slots:
         QCOMPARE(text_of(first, QStringLiteral("status_line")), QStringLiteral("PP : 34/20 (TROP)"));
     }
 
+    void a_character_whose_record_cannot_be_taken_still_switches()
+    {
+        CharacterTab* tab = app->active_tab();
+        rename(tab, QStringLiteral("Kara"));
+        tab->state.skill_levels.begin()->second->set_text("lots");
+        QVERIFY(!tab->state.to_dict().ok());
+
+        QVERIFY(app->switch_language("fra"));
+        settle();
+        QCOMPARE(tab->state.char_name.get(), std::string("Kara"));
+        QCOMPARE(tab->state.skill_levels.begin()->second->text(), std::string("lots"));
+        QVERIFY(tab->state._unsaved);
+        QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
+        tab->state.body.set("3");
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("PP : 5/20 (BON)"));
+    }
+
     void a_language_that_fails_changes_nothing_data()
     {
         // The fixture "bad" holds an unsafe formula; the others are written here.
