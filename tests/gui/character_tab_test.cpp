@@ -220,6 +220,25 @@ private slots:
         QCOMPARE(status(), QStringLiteral("CP: 7/20 (OK)"));
     }
 
+    void odd_members_that_are_accepted_load_and_price()
+    {
+        // Members of a strange form that the record does not refuse: the character
+        // loads, and pricing it neither fails nor breaks the tab.
+        const QString path = sandbox->path(QStringLiteral("odd.json"));
+        write_file(path, R"({"name": ["K"], "cp_total": 25, "body": null, "mind": "2.7",
+            "weapons": [{"name": "Gun", "advantages": [[1, 2, 3], {"x": 1}, null, ["Nope", "x"]]}],
+            "attributes": [{"name": "Tough", "base_cost": "abc", "level": {}}],
+            "mechas": [{"name": "W", "attributes": [{"name": "X", "base_cost": "abc"}]}]})");
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_load"));
+        QCOMPARE(script->last().kind, Kind::Info);
+        QVERIFY2(status().startsWith(QStringLiteral("CP: ")), qPrintable(status()));
+        QVERIFY(!tab->state._unsaved);
+        tab->_show_page(5);
+        tab->state.body.set("2");
+        QVERIFY(tab->state._unsaved);
+    }
+
     void a_failed_save_keeps_the_old_file_and_the_mark()
     {
         const QString path = sandbox->path(QStringLiteral("kept.json"));
