@@ -170,6 +170,18 @@ private slots:
         QTest::newRow("entry without base_cost")
             << QByteArray(R"({"name": "X", "attributes": [{"name": "Tough"}]})") << "base_cost";
         QTest::newRow("array at the top") << QByteArray("[1, 2]") << "";
+        QTest::newRow("null at the top") << QByteArray("null") << "";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"name\": \"Ka\xff\xfera\"}") << "";
+        QTest::newRow("hostile nesting") << QByteArray(200000, '[') << "";
+        QTest::newRow("nesting inside a field")
+            << QByteArray("{\"name\": ") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}"
+            << "";
+        QTest::newRow("wrong types")
+            << QByteArray(R"({"name": 5, "body": [1], "attributes": {"a": 1}, "mechas": "x"})")
+            << "";
+        QTest::newRow("entries of the wrong kind")
+            << QByteArray(R"({"attributes": [5, null], "weapons": [[]], "mechas": [7]})") << "";
     }
 
     void a_bad_file_loads_nothing()
@@ -194,9 +206,37 @@ private slots:
         QCOMPARE(label(), QStringLiteral("Kara •"));
         QCOMPARE(tab->_current_page, 2);
 
+        // A clean character stays clean.
+        tab->state.mark_clean();
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_load"));
+        QCOMPARE(script->last().kind, Kind::Error);
+        QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
+        QVERIFY(!tab->state._unsaved);
+        QCOMPARE(label(), QStringLiteral("Kara"));
+
         // An edit after the failed load still reaches the status line.
         tab->state.body.set("5");
         QCOMPARE(status(), QStringLiteral("CP: 7/20 (OK)"));
+    }
+
+    void odd_members_that_are_accepted_load_and_price()
+    {
+        // Members of a strange form that the record does not refuse: the character
+        // loads, and pricing it neither fails nor breaks the tab.
+        const QString path = sandbox->path(QStringLiteral("odd.json"));
+        write_file(path, R"({"name": ["K"], "cp_total": 25, "body": null, "mind": "2.7",
+            "weapons": [{"name": "Gun", "advantages": [[1, 2, 3], {"x": 1}, null, ["Nope", "x"]]}],
+            "attributes": [{"name": "Tough", "base_cost": "abc", "level": {}}],
+            "mechas": [{"name": "W", "attributes": [{"name": "X", "base_cost": "abc"}]}]})");
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_load"));
+        QCOMPARE(script->last().kind, Kind::Info);
+        QVERIFY2(status().startsWith(QStringLiteral("CP: ")), qPrintable(status()));
+        QVERIFY(!tab->state._unsaved);
+        tab->_show_page(5);
+        tab->state.body.set("2");
+        QVERIFY(tab->state._unsaved);
     }
 
     void a_failed_save_keeps_the_old_file_and_the_mark()
@@ -275,10 +315,24 @@ private slots:
         QVERIFY(state._unsaved);
     }
 
+    void a_refused_mecha_adds_nothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("entry without base_cost")
+            << QByteArray(R"({"name": "W", "attributes": [{"name": "Armour Plating"}]})");
+        QTest::newRow("not JSON") << QByteArray("{\"name\": ");
+        QTest::newRow("string at the top") << QByteArray("\"Walker\"");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"name\": \"W\xc3\"}");
+        QTest::newRow("hostile nesting") << QByteArray(200000, '{');
+        QTest::newRow("wrong types")
+            << QByteArray(R"({"name": ["W"], "cp_total": {}, "attributes": "all"})");
+    }
+
     void a_refused_mecha_adds_nothing()
     {
+        QFETCH(QByteArray, content);
         const QString path = sandbox->path(QStringLiteral("broken.json"));
-        write_file(path, R"({"name": "W", "attributes": [{"name": "Armour Plating"}]})");
+        write_file(path, content);
         script->file_answers.push_back(path);
         click(tab, QStringLiteral("btn_load_mecha"));
         QCOMPARE(script->last().kind, Kind::Error);

@@ -138,6 +138,10 @@ private slots:
         QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("1.5"));
         QCOMPARE(shown(QStringLiteral("stat_cost_Mind")), QStringLiteral("0.5"));
         QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("2.5"));
+        // Choosing the choice already made keeps it selected.
+        click(tab, QStringLiteral("stat_formula_Halves"));
+        QVERIFY(find<QRadioButton>(tab, QStringLiteral("stat_formula_Halves"))->isChecked());
+        QCOMPARE(tab->state.stat_formula.get(), std::string("Halves"));
 
         // A key the rules do not know: priced with "Default", no choice shown selected.
         tab->state.stat_formula.set("Gone");
@@ -145,6 +149,24 @@ private slots:
         for (const char* key : {"Default", "Double", "Halves"})
             QVERIFY(!find<QRadioButton>(tab, QStringLiteral("stat_formula_") + QLatin1String(key))
                          ->isChecked());
+    }
+
+    void a_failing_stat_formula_shows_the_error_mark()
+    {
+        click(tab, QStringLiteral("stat_formula_Fragile"));
+        QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("-6.0"));
+        tab->state.body.set("3");
+        QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("ERR"));
+        QVERIFY(!find<QLabel>(tab, QStringLiteral("stat_cost_Body"))->toolTip().isEmpty());
+        QCOMPARE(shown(QStringLiteral("stat_cost_Mind")), QStringLiteral("-6.0"));
+        QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("ERR"));
+        QVERIFY2(text_of(tab, QStringLiteral("status_line")).startsWith(QStringLiteral("CP: ERR/20 (")),
+                 qPrintable(text_of(tab, QStringLiteral("status_line"))));
+
+        // Away from the failing value everything is priced again.
+        tab->state.body.set("4");
+        QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("0.0"));
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("CP: 0.0/20 (OK)"));
     }
 
     void choosing_an_attribute_formula_reprices_the_status_line()
@@ -177,6 +199,27 @@ private slots:
         tab->state.mark_clean();
         QTest::keyClick(field, Qt::Key_Left);
         find<QLineEdit>(tab, QStringLiteral("name_entry"))->setFocus();
+        QVERIFY(!tab->state._unsaved);
+    }
+
+    void passing_through_a_note_keeps_its_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no-break space") << QStringLiteral("10\u00a0kg of rope");
+        QTest::newRow("line separator") << QStringLiteral("first\u2028second\nthird");
+        QTest::newRow("trailing newline") << QStringLiteral("last line\n");
+    }
+
+    void passing_through_a_note_keeps_its_text()
+    {
+        QFETCH(QString, text);
+        tab->state.equip_notes.set(text.toStdString());
+        tab->state.mark_clean();
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_equip_notes"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        find<QLineEdit>(tab, QStringLiteral("name_entry"))->setFocus();
+        QCOMPARE(QString::fromStdString(tab->state.equip_notes.get()), text);
         QVERIFY(!tab->state._unsaved);
     }
 

@@ -275,19 +275,72 @@ private slots:
         QCOMPARE(text_of(first, QStringLiteral("status_line")), QStringLiteral("PP : 34/20 (TROP)"));
     }
 
-    void a_language_with_a_bad_formula_changes_nothing()
+    void a_character_whose_record_cannot_be_taken_still_switches()
     {
+        CharacterTab* tab = app->active_tab();
+        rename(tab, QStringLiteral("Kara"));
+        tab->state.skill_levels.begin()->second->set_text("lots");
+        QVERIFY(!tab->state.to_dict().ok());
+
+        QVERIFY(app->switch_language("fra"));
+        settle();
+        QCOMPARE(tab->state.char_name.get(), std::string("Kara"));
+        QCOMPARE(tab->state.skill_levels.begin()->second->text(), std::string("lots"));
+        QVERIFY(tab->state._unsaved);
+        QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
+        tab->state.body.set("3");
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("PP : 5/20 (BON)"));
+    }
+
+    void a_language_that_fails_changes_nothing_data()
+    {
+        // The fixture "bad" holds an unsafe formula; the others are written here.
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("unsafe formula") << "bad" << QByteArray() << true;
+        QTest::newRow("TOML syntax error") << "tml" << QByteArray("[ui\nbtn_settings = \"") << true;
+        QTest::newRow("invalid UTF-8")
+            << "utf" << QByteArray("[ui]\nbtn_settings = \"\xff\xfe\"\n") << true;
+        QTest::newRow("hostile nesting")
+            << "nst" << QByteArray("[ui]\nbtn_settings = ") + QByteArray(100000, '[') << true;
+        QTest::newRow("required tables missing")
+            << "emp" << QByteArray("[ui]\nbtn_settings = \"X\"\n") << false;
+        QTest::newRow("not installed") << "zzz" << QByteArray() << false;
+    }
+
+    void a_language_that_fails_changes_nothing()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, unsafe);
+        if (!content.isEmpty()) {
+            QFile file(QString::fromStdString(
+                (sandbox->folders.config_dir / ("zarn2nd_config_" + code.toStdString() + ".toml"))
+                    .string()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
         rename(app->active_tab(), QStringLiteral("Kara"));
-        QVERIFY(!app->switch_language("bad"));
+        app->active_tab()->_show_page(3);
+        QVERIFY(!app->switch_language(code.toStdString()));
         QCOMPARE(rules()._LANG, std::string("eng"));
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
-        QCOMPARE(script->last().title, QStringLiteral("Invalid formula in config"));
-        QVERIFY(script->last().text.startsWith(
-            QStringLiteral("The TOML configuration for 'bad' contains an unsafe formula:\n\n")));
-        QVERIFY(script->last().text.endsWith(
-            QStringLiteral("\n\nOnly arithmetic expressions are allowed.\nLanguage was not switched.")));
+        if (unsafe) {
+            QCOMPARE(script->last().title, QStringLiteral("Invalid formula in config"));
+            QVERIFY(script->last().text.startsWith(QStringLiteral("The TOML configuration for '")
+                                                   + code + QStringLiteral("' contains an unsafe formula:\n\n")));
+            QVERIFY(script->last().text.endsWith(
+                QStringLiteral("\n\nOnly arithmetic expressions are allowed.\nLanguage was not switched.")));
+        }
         QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
+        QCOMPARE(app->active_tab()->_current_page, 3);
         QCOMPARE(text_of(app, QStringLiteral("btn_settings")), QStringLiteral("⚙ Settings"));
+
+        // The tab still works under the language in force.
+        app->active_tab()->state.body.set("4");
+        QCOMPARE(text_of(app->active_tab(), QStringLiteral("status_line")),
+                 QStringLiteral("CP: 6/20 (OK)"));
     }
 };
 

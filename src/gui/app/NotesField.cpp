@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
@@ -14,6 +15,16 @@ namespace {
 QString qs(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// The field's text exactly as typed. toPlainText() would turn no-break spaces and
+// line separators into plain spaces and newlines, so merely leaving the field would
+// rewrite a note and mark the character unsaved.
+QString content_of(const QPlainTextEdit& field)
+{
+    QString text = field.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 } // namespace
 
@@ -39,21 +50,21 @@ int NotesField::shown_lines() const
 void NotesField::show_cell()
 {
     const QString text = qs(_cell.get());
-    if (toPlainText() != text)
+    if (content_of(*this) != text)
         setPlainText(text);
     _fit_height();
 }
 
 void NotesField::_write_cell()
 {
-    _cell.set(toPlainText().toStdString());
+    _cell.set(content_of(*this).toStdString());
     _fit_height();
 }
 
 void NotesField::_fit_height()
 {
     // Logical lines, not the wrapped lines on screen.
-    const int lines = static_cast<int>(toPlainText().count(QLatin1Char('\n'))) + 1;
+    const int lines = document()->blockCount();
     _lines = std::clamp(lines, MIN_LINES, MAX_LINES);
     const int margins = static_cast<int>(document()->documentMargin() * 2) + frameWidth() * 2
                         + contentsMargins().top() + contentsMargins().bottom();
