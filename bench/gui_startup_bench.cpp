@@ -2,7 +2,8 @@
 //  (a) start-up to the first shown main window, next to a bare Qt window started and
 //      measured the same way (each run is a fresh process: this program starting
 //      itself with --child=main or --child=bare, timed from launch until the child
-//      reports its window exposed);
+//      reports its window exposed and painted; the bare window is a plain
+//      QWidget with a title, of the main window's size, on the same platform plugin);
 //  (b) a keystroke in a stat field and in an attribute's level cell until the
 //      labels are refreshed, on a large character (300 attributes, 100 weapons,
 //      60 defects, 10 mecha of 40 entries).
@@ -56,12 +57,15 @@ bool apply_rules()
     return applied.ok();
 }
 
-// Waits until the window is exposed, then says so on stdout.
+// Waits until the window is exposed, then says so on stdout. The widgets paint the
+// exposed window while its expose event is handled; the last pass flushes any update
+// still queued, so the figure covers the first complete picture.
 int run_until_exposed(QApplication& qt, QWidget& window)
 {
     window.show();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()))
         qt.processEvents(QEventLoop::WaitForMoreEvents, 5);
+    qt.processEvents();
     std::printf("shown\n");
     std::fflush(stdout);
     return 0;
@@ -74,6 +78,7 @@ int child_main(int argc, char** argv, Child kind)
     QApplication qt(argc, argv);
     if (kind == Child::Bare) {
         QWidget bare;
+        bare.setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
         bare.resize(1260, 760);
         return run_until_exposed(qt, bare);
     }
@@ -82,6 +87,7 @@ int child_main(int argc, char** argv, Child kind)
         // The font work any window with the program's texts pays: both families, bold,
         // and the colour emoji of the buttons.
         QWidget window;
+        window.setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
         window.resize(1260, 760);
         auto* serif = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔  💾 Save  📂 Load  ① Core"), &window);
         serif->setFont(kit_font(QStringLiteral("Georgia"), 10, true));

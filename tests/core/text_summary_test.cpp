@@ -107,6 +107,18 @@ TEST_F(ModelTest, SummaryNameRemainingAndFailedFigures)
              s.attr_formula.set("Broken");
              s.weapons->push_back(weapon("1"));
          }, "CP spent                    ERR"},
+        // These two put a fractional SP bonus in force for the rest of the table.
+        {"fractional remaining is cut toward zero", [](CharacterState& s) {
+             RuleTables tables = rules();
+             tables.ATTR_MODIFIES["Genius"].per_level = Number::fraction(0.5);
+             set_rules(std::move(tables));
+             s.attributes->push_back(levelled("Genius", 1, "3"));
+         }, "SP remaining                +21"},
+        {"negative fractional remaining is cut toward zero", [](CharacterState& s) {
+             s.sp_total.set("2");
+             s.skill_levels.find("Athletics")->get()->set(3);
+             s.attributes->push_back(levelled("Genius", 1, "3"));
+         }, "SP remaining                -2"},
     };
     for (const Case& c : cases) {
         CharacterState state;

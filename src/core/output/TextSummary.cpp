@@ -4,6 +4,7 @@
 #include "model/IntOr.h"
 #include "model/MechaState.h"
 #include "rules/CostRules.h"
+#include "rules/FormulaBuiltins.h"
 #include "rules/RuleTables.h"
 
 #include <QString>
@@ -56,12 +57,17 @@ std::string without_trailing_colons(std::string text)
     return text;
 }
 
-// number text of the figure with its sign always written: +5, +0, -3.
-std::string signed_text(const NumberResult& figure)
+// The figure as a whole number (a fraction cut toward zero) with its sign always
+// written: +5, +0, -3.
+std::string signed_whole_text(const NumberResult& figure)
 {
     if (!figure)
         return std::string(FIGURE_ERROR_TEXT);
-    std::string text = figure->text();
+    const Number arg[] = {*figure};
+    const NumberResult whole = call_builtin(Builtin::Int, arg);
+    if (!whole)
+        return std::string(FIGURE_ERROR_TEXT);
+    std::string text = whole->text();
     if (!text.empty() && text.front() != '-')
         text.insert(text.begin(), '+');
     return text;
@@ -241,7 +247,7 @@ std::string _build_text_summary(const CharacterState& state)
         remaining = sub(*remaining, *sp_used);
     else if (!sp_used)
         remaining = sp_used;
-    out.value("SP remaining", signed_text(remaining));
+    out.value("SP remaining", signed_whole_text(remaining));
 
     skill_lines(out, tables.SKILLS, state.skill_levels, state.skill_mods, state.skill_descs, setting,
                 t("section_skills", "Skills"), texts);
