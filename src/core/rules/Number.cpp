@@ -1,4 +1,5 @@
 #include "rules/Number.h"
+#include "util/FloatText.h"
 #include "rules/NumberDetail.h"
 
 #include <charconv>
@@ -134,63 +135,15 @@ bool Number::is_zero() const
 
 namespace {
 
-// Shortest digits that read back to the same double, laid out in fixed notation
-// for moderate magnitudes and in exponent notation from 1e16 up and below 1e-4.
+// Formulas can reach the infinities and NaN, which the shared float text leaves to
+// its callers.
 std::string fraction_text(double d)
 {
     if (std::isnan(d))
         return "nan";
     if (std::isinf(d))
         return d < 0 ? "-inf" : "inf";
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    std::string out;
-    if (sci.front() == '-') {
-        out.push_back('-');
-        sci.remove_prefix(1);
-    }
-    const auto epos = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, epos))
-        if (c != '.')
-            digits.push_back(c);
-    int exp = 0;
-    const auto exp_text = sci.substr(epos + 1);
-    std::from_chars(exp_text.data() + (exp_text.front() == '+' ? 1 : 0),
-                    exp_text.data() + exp_text.size(), exp);
-
-    if (exp < -4 || exp >= 16) {
-        out.push_back(digits[0]);
-        if (digits.size() > 1) {
-            out.push_back('.');
-            out.append(digits, 1);
-        }
-        out.push_back('e');
-        out.push_back(exp < 0 ? '-' : '+');
-        const int mag = exp < 0 ? -exp : exp;
-        if (mag < 10)
-            out.push_back('0');
-        out += std::to_string(mag);
-        return out;
-    }
-    if (exp < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exp - 1), '0');
-        out += digits;
-        return out;
-    }
-    const auto int_len = static_cast<std::size_t>(exp) + 1;
-    if (digits.size() <= int_len) {
-        out += digits;
-        out.append(int_len - digits.size(), '0');
-        out += ".0";
-    } else {
-        out.append(digits, 0, int_len);
-        out.push_back('.');
-        out.append(digits, int_len);
-    }
-    return out;
+    return shortest_float_text(d);
 }
 
 // Orders an integer against a finite double by exact value.
