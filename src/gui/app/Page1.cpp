@@ -49,8 +49,8 @@ void show_figure(QLabel* label, const NumberResult& figure)
     label->setToolTip(figure.ok() ? QString() : qs(figure.error()));
 }
 
-// Text on the panel; the indicator filled with RADIO_SEL. A style sheet rather than a
-// palette, since the application's style sheet overrides the palettes of buttons.
+// Text on the panel; the indicator filled with RADIO_SEL. A style sheet draws the
+// round indicator in the scheme's colours, which the palette alone does not reach.
 void style_radio(QRadioButton* radio)
 {
     const QString sheet =
