@@ -131,8 +131,13 @@ void set_int_cell(ObservableInt& cell, const Json& value)
         cell.set_text(text_of(value));
 }
 
-std::optional<std::string> check_levelled_array(const Json& object, std::string_view key,
-                                                const std::string& where)
+namespace {
+
+// Walks an optional array member whose elements must be objects; `check_entry` says
+// what else an element must hold, given the element and its place for messages.
+template <class CheckEntry>
+std::optional<std::string> check_object_array(const Json& object, std::string_view key,
+                                              const std::string& where, CheckEntry check_entry)
 {
     const Json* array = member(object, key);
     if (!array)
@@ -145,35 +150,39 @@ std::optional<std::string> check_levelled_array(const Json& object, std::string_
         const std::string at = where + quoted(key) + " entry " + std::to_string(n);
         if (!entry.is_object())
             return at + " is not an object.";
-        if (!entry.contains("name"))
-            return at + " has no \"name\".";
-        if (!entry.contains("base_cost"))
-            return at + " has no \"base_cost\".";
+        if (auto e = check_entry(entry, at))
+            return e;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> check_levelled_array(const Json& object, std::string_view key,
+                                                const std::string& where)
+{
+    return check_object_array(object, key, where,
+                              [](const Json& entry, const std::string& at) -> std::optional<std::string> {
+                                  if (!entry.contains("name"))
+                                      return at + " has no \"name\".";
+                                  if (!entry.contains("base_cost"))
+                                      return at + " has no \"base_cost\".";
+                                  return std::nullopt;
+                              });
 }
 
 std::optional<std::string> check_weapon_array(const Json& object, std::string_view key,
                                               const std::string& where)
 {
-    const Json* array = member(object, key);
-    if (!array)
-        return std::nullopt;
-    if (!array->is_array())
-        return where + quoted(key) + " is not an array.";
-    std::size_t n = 0;
-    for (const Json& entry : *array) {
-        ++n;
-        const std::string at = where + quoted(key) + " entry " + std::to_string(n);
-        if (!entry.is_object())
-            return at + " is not an object.";
-        for (const char* list : {"advantages", "defects"}) {
-            const Json* refs = member(entry, list);
-            if (refs && !refs->is_array())
-                return at + ": " + quoted(list) + " is not an array.";
-        }
-    }
-    return std::nullopt;
+    return check_object_array(object, key, where,
+                              [](const Json& entry, const std::string& at) -> std::optional<std::string> {
+                                  for (const char* list : {"advantages", "defects"}) {
+                                      const Json* refs = member(entry, list);
+                                      if (refs && !refs->is_array())
+                                          return at + ": " + quoted(list) + " is not an array.";
+                                  }
+                                  return std::nullopt;
+                              });
 }
 
 std::optional<std::string> check_mecha_record(const Json& mecha, const std::string& where)

@@ -197,26 +197,14 @@ private:
     }
 
     // expression (',' expression)* [','] — the whole of an expression-form formula
-    SyntaxPtr expressions()
-    {
-        const FormulaToken& start = cur();
-        auto first = expression();
-        if (!is_op(","))
-            return first;
-        std::vector<SyntaxPtr> items;
-        items.push_back(std::move(first));
-        while (accept_op(",")) {
-            if (ends_expression_list())
-                break;
-            items.push_back(expression());
-        }
-        return tuple_of(std::move(items), start);
-    }
+    SyntaxPtr expressions() { return expression_list(&Reader::expression); }
+    SyntaxPtr star_expressions() { return expression_list(&Reader::star_expression); }
 
-    SyntaxPtr star_expressions()
+    // One item alone, or several separated by commas (a trailing comma allowed) as a tuple.
+    SyntaxPtr expression_list(SyntaxPtr (Reader::*item)())
     {
         const FormulaToken& start = cur();
-        auto first = star_expression();
+        auto first = (this->*item)();
         if (!is_op(","))
             return first;
         std::vector<SyntaxPtr> items;
@@ -224,7 +212,7 @@ private:
         while (accept_op(",")) {
             if (ends_expression_list())
                 break;
-            items.push_back(star_expression());
+            items.push_back((this->*item)());
         }
         return tuple_of(std::move(items), start);
     }
