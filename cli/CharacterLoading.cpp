@@ -3,6 +3,7 @@
 #include "model/CharacterFile.h"
 #include "rules/RulesConfig.h"
 #include "startup/Folders.h"
+#include "startup/LanguageRules.h"
 #include "startup/StartupLanguage.h"
 
 #include <filesystem>

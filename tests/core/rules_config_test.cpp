@@ -2,6 +2,8 @@
 #include "rules/RulesConfig.h"
 #include "rules/TomlDocument.h"
 #include "startup/Folders.h"
+#include "startup/LanguageList.h"
+#include "startup/LanguageRules.h"
 
 #include "TestSupport.h"
 

@@ -3,7 +3,7 @@
 // entry and the field, e.g. "Section 'attributes', entry 3 ('Flight'): field
 // 'costs' must be an integer or an array of integers, not a text."
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 #include "util/Result.h"
 
 #include <nlohmann/json.hpp>

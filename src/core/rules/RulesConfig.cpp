@@ -2,26 +2,12 @@
 
 #include "rules/RuleTables.h"
 #include "rules/TomlDocument.h"
-#include "startup/Folders.h"
 #include "util/FileIo.h"
 
 namespace zarn {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-fs::path rules_file_for(const std::string& code)
-{
-    for (const auto& lang : _LANGS())
-        if (lang.code == code)
-            return lang.file;
-    return CONFIG_DIR() / ("zarn2nd_config_" + code + ".toml");
-}
-
-Result<Json> _load_config(const std::string& code)
-{
-    return read_toml_file(rules_file_for(code));
-}
 
 std::unordered_map<std::string, std::string> _build_name_table(const Json& config)
 {
@@ -93,11 +79,6 @@ ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
     if (built.status)
         set_rules(std::move(*built.tables));
     return built.status;
-}
-
-ApplyStatus _apply_lang(const std::string& code)
-{
-    return apply_rules_file(rules_file_for(code), code);
 }
 
 } // namespace zarn

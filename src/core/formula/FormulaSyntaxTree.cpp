@@ -1,4 +1,4 @@
-#include "rules/FormulaSyntaxTree.h"
+#include "formula/FormulaSyntaxTree.h"
 
 #include <algorithm>
 #include <array>

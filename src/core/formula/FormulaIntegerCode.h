@@ -4,7 +4,7 @@
 // result is an integer whenever their arguments are; it gives up (and the general
 // path takes over) on overflow, division by zero or a formula ending without return.
 
-#include "rules/FormulaProgramCode.h"
+#include "formula/FormulaProgramCode.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "rules/FormulaBuiltins.h"
-#include "rules/NumberDetail.h"
+#include "formula/FormulaBuiltins.h"
+#include "formula/NumberDetail.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Public face of the formula language: validation against the whitelist, one-time
 // compilation, and evaluation of a compiled formula any number of times.
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 #include "util/Result.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Helpers shared by the number and formula sources: exact conversions between
 // big integers and doubles. Not part of the public number interface.
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <cstdint>
 

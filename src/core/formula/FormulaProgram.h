@@ -4,9 +4,9 @@
 // (fractions, overflow, errors) falls back to the general path, which gives the
 // same result.
 
-#include "rules/Formula.h"
-#include "rules/FormulaIntegerCode.h"
-#include "rules/FormulaProgramCode.h"
+#include "formula/Formula.h"
+#include "formula/FormulaIntegerCode.h"
+#include "formula/FormulaProgramCode.h"
 
 #include <cstdint>
 #include <optional>

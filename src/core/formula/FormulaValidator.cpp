@@ -1,5 +1,5 @@
-#include "rules/FormulaValidator.h"
-#include "rules/FormulaBuiltins.h"
+#include "formula/FormulaValidator.h"
+#include "formula/FormulaBuiltins.h"
 
 #include <algorithm>
 #include <deque>

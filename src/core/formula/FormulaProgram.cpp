@@ -1,4 +1,4 @@
-#include "rules/FormulaProgram.h"
+#include "formula/FormulaProgram.h"
 
 #include <limits>
 

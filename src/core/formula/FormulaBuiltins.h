@@ -1,7 +1,7 @@
 #pragma once
 // The six functions a formula may call: abs, int, float, round, max, min.
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <cstdint>
 #include <optional>

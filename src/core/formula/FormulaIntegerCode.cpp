@@ -1,4 +1,4 @@
-#include "rules/FormulaIntegerCode.h"
+#include "formula/FormulaIntegerCode.h"
 
 #include <algorithm>
 #include <iterator>

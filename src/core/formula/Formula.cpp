@@ -1,7 +1,7 @@
-#include "rules/Formula.h"
-#include "rules/FormulaCompiler.h"
-#include "rules/FormulaParser.h"
-#include "rules/FormulaValidator.h"
+#include "formula/Formula.h"
+#include "formula/FormulaCompiler.h"
+#include "formula/FormulaParser.h"
+#include "formula/FormulaValidator.h"
 
 namespace zarn {
 

@@ -1,4 +1,4 @@
-#include "rules/FormulaLexer.h"
+#include "formula/FormulaLexer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "rules/Number.h"
+#include "formula/Number.h"
 #include "util/FloatText.h"
-#include "rules/NumberDetail.h"
+#include "formula/NumberDetail.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "rules/FormulaCompiler.h"
-#include "rules/FormulaValidator.h"
-#include "rules/NumberDetail.h"
+#include "formula/FormulaCompiler.h"
+#include "formula/FormulaValidator.h"
+#include "formula/NumberDetail.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // each construct whether its kind is allowed, whether a name is allowed, and whether
 // a call calls one of the allowed functions.
 
-#include "rules/FormulaSyntaxTree.h"
+#include "formula/FormulaSyntaxTree.h"
 
 #include <array>
 #include <optional>

@@ -2,8 +2,8 @@
 // 64 bits while they fit (overflow-checked) and move to big integers only when
 // needed; any fraction operand makes the operation one on doubles.
 
-#include "rules/Number.h"
-#include "rules/NumberDetail.h"
+#include "formula/Number.h"
+#include "formula/NumberDetail.h"
 
 #include <cmath>
 #include <limits>

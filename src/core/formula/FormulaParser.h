@@ -3,8 +3,8 @@
 // or a body of statements framed as a function of the formula's parameters (root
 // Module holding one FunctionDef).
 
-#include "rules/FormulaLexer.h"
-#include "rules/FormulaSyntaxTree.h"
+#include "formula/FormulaLexer.h"
+#include "formula/FormulaSyntaxTree.h"
 
 #include <string>
 #include <string_view>

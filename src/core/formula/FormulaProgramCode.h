@@ -2,8 +2,8 @@
 // The compiled form of a formula as data: a flat array of nodes with child indices
 // into a shared list pool, plus constants and messages.
 
-#include "rules/FormulaBuiltins.h"
-#include "rules/Number.h"
+#include "formula/FormulaBuiltins.h"
+#include "formula/Number.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Turns a validated syntax tree into the compiled form of a formula.
 
-#include "rules/FormulaProgram.h"
-#include "rules/FormulaSyntaxTree.h"
+#include "formula/FormulaProgram.h"
+#include "formula/FormulaSyntaxTree.h"
 
 #include <string>
 #include <string_view>
