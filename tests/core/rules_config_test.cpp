@@ -286,6 +286,21 @@ x = 1
               R"("arr":[{"q":1,"p":2}],"a":{"x":1}})");
 }
 
+TEST_F(RulesConfig, TablesOfManyKeysKeepDocumentOrder)
+{
+    // Such a table once took time quadratic in its length to convert.
+    constexpr int n = 100000;
+    std::string text = "[ui]\n";
+    for (int i = n; i > 0; --i)
+        text += "k" + std::to_string(i) + " = \"" + std::to_string(i) + "\"\n";
+    const auto doc = zarn::parse_toml(text);
+    ASSERT_TRUE(doc) << doc.error();
+    const auto& ui = (*doc)["ui"];
+    ASSERT_EQ(ui.size(), std::size_t{n});
+    EXPECT_EQ(ui.begin().key(), "k" + std::to_string(n));
+    EXPECT_EQ((--ui.end()).key(), "k1");
+}
+
 TEST_F(RulesConfig, LoadConfigReadsTheDiscoveredFileOrTheConfigFolder)
 {
     TempDir dir;

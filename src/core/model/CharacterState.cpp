@@ -3,6 +3,7 @@
 #include "model/MechaState.h"
 #include "model/RecordFields.h"
 #include "rules/RuleTables.h"
+#include "util/JsonAppend.h"
 
 namespace zarn {
 
@@ -174,7 +175,7 @@ Result<Json> int_cells_to_json(const SkillCells<ObservableInt>& cells, const cha
         if (!value)
             return Error{std::string("The ") + what + " \"" + key + "\" is not a whole number (\""
                          + cell->text() + "\")."};
-        object[key] = *value;
+        append_new_member(object, key, *value);
     }
     return object;
 }
@@ -183,7 +184,7 @@ Json text_cells_to_json(const SkillCells<ObservableText>& cells)
 {
     Json object = Json::object();
     for (const auto& [key, cell] : cells)
-        object[key] = cell->get();
+        append_new_member(object, key, cell->get());
     return object;
 }
 

@@ -115,12 +115,16 @@ Result<std::string> optional_text(const Json& entry, const std::string& field, c
 
 Result<std::int64_t> integer(const Json& entry, const std::string& field, const Where& where)
 {
-    auto value = required(entry, field, where);
+    return integer_value(find(entry, field), field, where);
+}
+
+Result<std::int64_t> integer_value(const Json* value, const std::string& field, const Where& where)
+{
     if (!value)
-        return value.error_value();
-    if (!(*value)->is_number_integer())
-        return fail<std::int64_t>(where.wrong(field, "an integer", **value));
-    return (*value)->get<std::int64_t>();
+        return fail<std::int64_t>(where.missing(field));
+    if (!value->is_number_integer())
+        return fail<std::int64_t>(where.wrong(field, "an integer", *value));
+    return value->get<std::int64_t>();
 }
 
 Result<Number> number(const Json& entry, const std::string& field, const Where& where)

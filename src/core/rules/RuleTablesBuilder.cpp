@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 namespace zarn {
 
@@ -292,9 +294,16 @@ private:
             if (!key)
                 return key.error_value();
             const auto named = at.named(*key);
+            // Every setting is looked up in every skill: an index of the skill's
+            // fields keeps that linear when both are many.
+            std::unordered_map<std::string_view, const Json*> fields;
+            fields.reserve(entry.size());
+            for (auto field = entry.begin(); field != entry.end(); ++field)
+                fields.emplace(field.key(), &*field);
             SkillCosts costs;
             for (const auto& setting : settings) {
-                auto cost = s::integer(entry, setting, named);
+                const auto field = fields.find(setting);
+                auto cost = s::integer_value(field == fields.end() ? nullptr : field->second, setting, named);
                 if (!cost)
                     return cost.error_value();
                 costs.per_setting.set(setting, *cost);

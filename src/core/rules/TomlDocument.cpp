@@ -1,6 +1,7 @@
 #include "rules/TomlDocument.h"
 
 #include "util/FileIo.h"
+#include "util/JsonAppend.h"
 
 #include <toml++/toml.h>
 
@@ -64,9 +65,11 @@ Json convert_table(const toml::table& table)
         const auto& pb = b.first->source().begin;
         return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
     });
+    // A TOML table holds each key once, so no member needs looking up.
     Json out = Json::object();
+    json_members(out).reserve(members.size());
     for (const auto& [key, value] : members)
-        out[std::string(key->str())] = convert(*value);
+        append_new_member(out, std::string(key->str()), convert(*value));
     return out;
 }
 
