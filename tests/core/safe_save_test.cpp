@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using zarn::test::read_file;
@@ -114,6 +115,71 @@ TEST(ReadWholeFile, ReadsBytesOrReportsTheSystemReason)
     EXPECT_EQ(missing.error(), "No such file or directory: '" + (dir / "missing.json").string() + "'");
     EXPECT_FALSE(zarn::read_whole_file(dir.path()));
     EXPECT_FALSE(zarn::read_json_file(dir / "bin"));
+}
+
+TEST(ReadWholeFile, ReadsOnlyRegularFilesOfABoundedSize)
+{
+    TempDir dir;
+    // A pipe with no writer would block the reader for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // Sparse: no disk space is used.
+    { std::ofstream(dir / "huge", std::ios::binary); }
+    fs::resize_file(dir / "huge", zarn::MAX_READ_BYTES + 1);
+    const struct {
+        fs::path path;
+        std::string message;
+    } cases[] = {
+        {dir / "fifo", "Not a regular file: '" + (dir / "fifo").string() + "'"},
+        {"/dev/zero", "Not a regular file: '/dev/zero'"},
+        {dir / "huge", "File too large (more than 64 MiB): '" + (dir / "huge").string() + "'"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = zarn::read_whole_file(c.path);
+        ASSERT_FALSE(bytes) << c.path;
+        EXPECT_EQ(bytes.error(), c.message);
+        EXPECT_FALSE(zarn::read_json_file(c.path)) << c.path;
+    }
+    fs::resize_file(dir / "huge", zarn::MAX_READ_BYTES);
+    const auto largest = zarn::read_whole_file(dir / "huge");
+    ASSERT_TRUE(largest) << largest.error();
+    EXPECT_EQ(largest->size(), zarn::MAX_READ_BYTES);
+}
+
+TEST(ReadWholeFile, RunningOutOfMemoryIsAMessage)
+{
+    // With the address space capped just above what the process uses, reading or
+    // parsing a file of some ten megabytes cannot get its memory.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator does not throw when memory runs out";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not throw when memory runs out";
+#endif
+#endif
+    TempDir dir;
+    write_plain(dir / "big.json", "[" + std::string(16 * 1024 * 1024, ' ') + "[]]");
+    std::string array = "[0";
+    for (int i = 0; i < 2000000; ++i)
+        array += ",0";
+    array += "]";
+    write_plain(dir / "numbers.json", array);
+
+    struct rlimit old_limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old_limit), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &small), 0);
+    const auto whole = zarn::read_whole_file(dir / "big.json");
+    const auto parsed = zarn::read_json_file(dir / "numbers.json");
+    ::setrlimit(RLIMIT_AS, &old_limit);
+
+    ASSERT_FALSE(whole);
+    EXPECT_EQ(whole.error(), "Not enough memory to read the file: '" + (dir / "big.json").string() + "'");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), "Not enough memory to read the file.");
 }
 
 } // namespace

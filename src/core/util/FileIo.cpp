@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -74,23 +75,47 @@ std::string random_suffix()
 
 Result<std::string> read_whole_file(const fs::path& path)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a pipe with no writer does not wait; it has no
+    // effect on the regular files that are read.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return Result<std::string>::failure(system_message(errno, path));
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Result<std::string>::failure(system_message(errno, path));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Result<std::string>::failure(system_message(errno, path));
+    if (S_ISDIR(st.st_mode))
+        return Result<std::string>::failure(system_message(EISDIR, path));
+    if (!S_ISREG(st.st_mode))
+        return Result<std::string>::failure("Not a regular file: '" + path.string() + "'");
+    auto too_large = [&] {
+        return Result<std::string>::failure("File too large (more than "
+                                            + std::to_string(MAX_READ_BYTES / (1024 * 1024))
+                                            + " MiB): '" + path.string() + "'");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > MAX_READ_BYTES)
+        return too_large();
+    try {
+        std::string out;
+        out.reserve(static_cast<std::size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Result<std::string>::failure(system_message(errno, path));
+            }
+            if (n == 0)
+                break;
+            // The file may grow while it is read.
+            if (out.size() + static_cast<std::size_t>(n) > MAX_READ_BYTES)
+                return too_large();
+            out.append(buf, static_cast<std::size_t>(n));
         }
-        if (n == 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
+        return out;
+    } catch (const std::bad_alloc&) {
+        return Result<std::string>::failure(std::string(OUT_OF_MEMORY) + ": '" + path.string() + "'");
     }
-    return out;
 }
 
 Status safe_save(const fs::path& requested, std::string_view bytes)

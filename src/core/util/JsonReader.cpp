@@ -3,6 +3,7 @@
 #include "util/FileIo.h"
 #include "util/JsonTreeBuilder.h"
 
+#include <new>
 #include <string>
 
 namespace zarn {
@@ -39,6 +40,8 @@ Result<nlohmann::ordered_json> parse_json(std::string_view bytes)
             return Result<Json>::failure("nesting deeper than " + std::to_string(JSON_MAX_DEPTH)
                                          + " levels");
         return Result<Json>::failure(clean_message(builder.error().c_str()));
+    } catch (const std::bad_alloc&) {
+        return Result<Json>::failure(std::string(OUT_OF_MEMORY) + ".");
     } catch (const nlohmann::json::exception& e) {
         return Result<Json>::failure(clean_message(e.what()));
     } catch (const std::exception& e) {

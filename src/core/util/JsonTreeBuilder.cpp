@@ -13,6 +13,11 @@ constexpr std::size_t INDEX_FROM = 16;
 
 } // namespace
 
+JsonTreeBuilder::~JsonTreeBuilder()
+{
+    release_without_allocating(m_root);
+}
+
 JsonTreeBuilder::Json* JsonTreeBuilder::add(Json value)
 {
     if (m_open.empty()) {

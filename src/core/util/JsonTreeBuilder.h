@@ -19,6 +19,10 @@ public:
     using Json = nlohmann::ordered_json;
 
     explicit JsonTreeBuilder(std::size_t max_depth) : m_max_depth(max_depth) {}
+    // Releases what an unfinished parse left without allocating (see JsonAppend.h).
+    ~JsonTreeBuilder();
+    JsonTreeBuilder(const JsonTreeBuilder&) = delete;
+    JsonTreeBuilder& operator=(const JsonTreeBuilder&) = delete;
 
     // The value built; valid once the parse has succeeded.
     Json& result() { return m_root; }
