@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <chrono>
 #include <csignal>
+#include <set>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +64,56 @@ TEST(SafeSave, FollowsASymbolicLink)
     ASSERT_TRUE(zarn::safe_save(dir / "link.json", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
     EXPECT_EQ(read_file(dir / "real.json"), "new");
+}
+
+TEST(SafeSave, NamesOfEveryLegalLengthCanBeSaved)
+{
+    // The temporary file's name must not grow with the target's.
+    TempDir dir;
+    for (std::size_t length : {1u, 200u, 241u, 242u, 250u, 255u}) {
+        const auto path = dir / std::string(length, 'n');
+        const auto status = zarn::safe_save(path, "data");
+        ASSERT_TRUE(status) << length << ": " << status.error();
+        EXPECT_EQ(read_file(path), "data") << length;
+    }
+    EXPECT_EQ(entries_in(dir.path()), 6u);
+}
+
+TEST(SafeSave, RemovesItsOwnStaleTemporaryFilesOnly)
+{
+    TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto make = [&](const std::string& name, bool stale) {
+        write_plain(dir / name, "leftover");
+        if (stale)
+            fs::last_write_time(dir / name, old);
+    };
+    make(".zarn2nd-abcdefgh0123.tmp", true);   // a killed save: removed
+    make(".zarn2nd-zz99zz99zz99.tmp", true);   // the same
+    make(".zarn2nd-abcdefgh0124.tmp", false);  // a save that may be in progress
+    make(".zarn2nd-abcdefgh0125.tmp", true);   // locked: another instance is saving
+    make(".char.json.abcdefgh.tmp", true);     // not of the program's form
+    make(".zarn2nd-ABCDEFGH0123.tmp", true);
+    make(".zarn2nd-abcdefgh012.tmp", true);
+    make("zarn2nd-abcdefgh0123.tmp", true);
+    fs::create_directory(dir / "other");
+    make("other/.zarn2nd-abcdefgh0123.tmp", true);  // another folder
+    fs::create_symlink(dir / "other/.zarn2nd-abcdefgh0123.tmp", dir / ".zarn2nd-link00000000.tmp");
+
+    const int locked = ::open((dir / ".zarn2nd-abcdefgh0125.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    ASSERT_TRUE(zarn::safe_save(dir / "char.json", "saved"));
+    ::close(locked);
+
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{".zarn2nd-abcdefgh0124.tmp", ".zarn2nd-abcdefgh0125.tmp",
+                                           ".char.json.abcdefgh.tmp", ".zarn2nd-ABCDEFGH0123.tmp",
+                                           ".zarn2nd-abcdefgh012.tmp", "zarn2nd-abcdefgh0123.tmp",
+                                           ".zarn2nd-link00000000.tmp", "other", "char.json"}));
+    EXPECT_TRUE(fs::exists(dir / "other/.zarn2nd-abcdefgh0123.tmp"));
 }
 
 TEST(SafeSave, AFailureLeavesTheOldFileIntact)
