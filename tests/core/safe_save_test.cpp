@@ -64,6 +64,25 @@ TEST(SafeSave, FollowsASymbolicLink)
     ASSERT_TRUE(zarn::safe_save(dir / "link.json", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
     EXPECT_EQ(read_file(dir / "real.json"), "new");
+
+    // A dangling link, relative and through a second link: the file it names is
+    // created and the links stay.
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("sub/gone.json", dir / "dangling.json");
+    fs::create_symlink("dangling.json", dir / "chain.json");
+    ASSERT_TRUE(zarn::safe_save(dir / "chain.json", "made"));
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.json"));
+    EXPECT_EQ(read_file(dir / "sub" / "gone.json"), "made");
+
+    // A loop of links is refused and leaves nothing behind.
+    fs::create_symlink("loop_b", dir / "loop_a");
+    fs::create_symlink("loop_a", dir / "loop_b");
+    const auto loop = zarn::safe_save(dir / "loop_a", "x");
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.error().find("Too many levels of symbolic links"), std::string::npos) << loop.error();
+    EXPECT_TRUE(fs::is_symlink(dir / "loop_a"));
+    EXPECT_EQ(entries_in(dir / "sub"), 1u);
 }
 
 TEST(SafeSave, NamesOfEveryLegalLengthCanBeSaved)

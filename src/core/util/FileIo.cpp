@@ -122,6 +122,23 @@ void remove_stale_temporaries(const fs::path& dir)
     }
 }
 
+// Follows a chain of symbolic links to the file they name, also when that file does
+// not exist yet (the save then creates it).
+Result<fs::path> resolve_links(const fs::path& requested)
+{
+    fs::path path = requested;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec))
+            return path;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            return Result<fs::path>::failure(system_message(ec.value(), requested));
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return Result<fs::path>::failure(system_message(ELOOP, requested));
+}
+
 } // namespace
 
 Result<std::string> read_whole_file(const fs::path& path)
@@ -171,13 +188,10 @@ Result<std::string> read_whole_file(const fs::path& path)
 
 Status safe_save(const fs::path& requested, std::string_view bytes)
 {
-    std::error_code ec;
-    fs::path path = requested;
-    if (fs::is_symlink(path, ec)) {
-        fs::path target = fs::weakly_canonical(path, ec);
-        if (!ec)
-            path = target;
-    }
+    auto resolved = resolve_links(requested);
+    if (!resolved)
+        return resolved.error_value();
+    const fs::path path = std::move(resolved).value();
     fs::path dir = path.parent_path();
     if (dir.empty())
         dir = ".";

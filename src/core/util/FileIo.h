@@ -24,9 +24,9 @@ inline constexpr const char* OUT_OF_MEMORY = "Not enough memory to read the file
 // a file larger than MAX_READ_BYTES are refused without reading (a pipe would block).
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
-// A symbolic link is followed: the file it points to is replaced. An existing
-// file keeps its permissions; a new one gets the usual ones (0666 less the umask).
-// The temporary file is a
+// A symbolic link is followed: the file it points to is replaced, or created when
+// the link dangles; the link itself stays. An existing file keeps its permissions;
+// a new one gets the usual ones (0666 less the umask). The temporary file is a
 // hidden ".zarn2nd-<random>.tmp" in the target's folder; leftovers of that form
 // from saves that were killed are removed there once they are a few minutes old.
 Status safe_save(const std::filesystem::path& path, std::string_view bytes);
