@@ -202,6 +202,15 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
         {"a modifier of an unknown value", {{"stat = \"DCV\"", "stat = \"XP\""}}, ConfigErrorKind::Schema,
          "Section 'attr_modifies', entry 'Armour': field 'stat' must be one of CV, ACV, DCV, HP, EP, SP, SV, "
          "not 'XP'."},
+        {"per_level nan", {{"per_level = 2.5", "per_level = nan"}}, ConfigErrorKind::Schema,
+         "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a finite number, not nan."},
+        {"per_level -inf", {{"per_level = 5", "per_level = -inf"}}, ConfigErrorKind::Schema,
+         "Section 'defect_modifies', entry 'Fragile': field 'per_level' must be a finite number, not -inf."},
+        {"weight inf", {{"weight = 0.5", "weight = +inf"}}, ConfigErrorKind::Schema,
+         "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' must be a finite number, not inf."},
+        {"weight nan", {{"name = \"Ineffective\"\nweight = 1", "name = \"Ineffective\"\nweight = -nan"}},
+         ConfigErrorKind::Schema,
+         "Section 'weapon_defects', entry 1 ('Ineffective'): field 'weight' must be a finite number, not nan."},
         {"no attribute formula keyed Default", {{"name = \"Default\"\nexpression = \"base_cost", "name = \"Plain\"\nexpression = \"base_cost"}},
          ConfigErrorKind::Schema,
          "Section 'attr_formulas' has no formula with the key 'Default'; defects and characters without a "

@@ -1,5 +1,7 @@
 #include "rules/ConfigSchema.h"
 
+#include <cmath>
+
 namespace zarn::schema {
 
 std::string kind_name(const Json& value)
@@ -135,8 +137,14 @@ Result<Number> number(const Json& entry, const std::string& field, const Where& 
     const Json& v = **value;
     if (v.is_number_integer())
         return Number::integer(v.get<std::int64_t>());
-    if (v.is_number_float())
-        return Number::fraction(v.get<double>());
+    if (v.is_number_float()) {
+        // TOML has nan and inf; they would turn every sum they enter into nan.
+        const double d = v.get<double>();
+        if (!std::isfinite(d))
+            return fail<Number>(where.text() + ": field '" + field + "' must be a finite number, not "
+                                + (std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf") + ".");
+        return Number::fraction(d);
+    }
     return fail<Number>(where.wrong(field, "a number", v));
 }
 
