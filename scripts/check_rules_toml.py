@@ -232,10 +232,19 @@ class Checker:
             for k, m in self.table(section).items():
                 if k not in known:
                     self.bad(f"{section} '{k}': names no {' or '.join(owners)} entry")
-                if not isinstance(m, dict) or m.get("stat") not in STATS \
+                # The program skips an empty table and ignores a stat outside
+                # STATS; both are most likely mistakes of the file's author.
+                if isinstance(m, dict) and not m:
+                    self.bad(f"{section} '{k}': empty table, ignored by the program")
+                    continue
+                if not isinstance(m, dict) or not isinstance(m.get("stat"), str) \
                         or not is_num(m.get("per_level")) or not math.isfinite(m["per_level"]):
                     self.bad(f"{section} '{k}': needs stat (one of {sorted(STATS)}) "
-                             f"and a numeric per_level")
+                             f"and a finite numeric per_level")
+                    continue
+                if m["stat"] not in STATS:
+                    self.bad(f"{section} '{k}': stat '{m['stat']}' is not one of "
+                             f"{sorted(STATS)}; the program ignores this modifier")
                     continue
                 touched.add(m["stat"])
             if section == "attr_modifies" and touched != STATS:
