@@ -4,6 +4,8 @@
 #include "rules/TomlDocument.h"
 #include "util/FileIo.h"
 
+#include <new>
+
 namespace zarn {
 
 namespace fs = std::filesystem;
@@ -64,13 +66,19 @@ std::unordered_map<std::string, std::string> _build_name_table(const Json& confi
 
 BuiltRules load_rules_file(const fs::path& file, const std::string& code)
 {
-    auto text = read_whole_file(file);
-    if (!text)
-        return {ApplyStatus::failure(ConfigErrorKind::Unreadable, text.error()), std::nullopt};
-    auto config = parse_toml(*text, file.string());
-    if (!config)
-        return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
-    return build_rule_tables(*config, code);
+    try {
+        auto text = read_whole_file(file);
+        if (!text)
+            return {ApplyStatus::failure(ConfigErrorKind::Unreadable, text.error()), std::nullopt};
+        auto config = parse_toml(*text, file.string());
+        if (!config)
+            return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
+        return build_rule_tables(*config, code);
+    } catch (const std::bad_alloc&) {
+        return {ApplyStatus::failure(ConfigErrorKind::Unreadable, std::string(OUT_OF_MEMORY) + ": '"
+                                                                      + file.string() + "'"),
+                std::nullopt};
+    }
 }
 
 ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
