@@ -4,10 +4,11 @@
 #include "model/Observable.h"
 #include "ui/WidgetKit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
-#include <QtTest>
 #include <QVBoxLayout>
+#include <QtTest>
 
 #include <memory>
 
@@ -40,18 +41,20 @@ private slots:
     void text_field_binds_both_ways_and_grows();
     void text_field_undo_is_bounded();
     void text_field_repointing();
-
     void text_field_shift_enter_stores_a_newline();
     void text_field_keeps_the_cell_text_data();
     void text_field_keeps_the_cell_text();
     void text_field_tab_moves_the_focus();
+
     void spin_box_outline_data();
     void spin_box_outline();
     void spin_box_starts_with_border_outline();
     void spin_box_steps_within_range_data();
     void spin_box_steps_within_range();
     void spin_box_watcher_goes_with_widget();
+    void spin_box_tells_accessibility_its_value_and_range();
 
+    void button_text_with_ampersand_is_read_as_shown();
     void button_runs_command_and_takes_kit_default();
 };
 
@@ -210,9 +213,6 @@ void WidgetKitTest::text_field_repointing()
     QCOMPARE(field->toPlainText(), QString("written elsewhere"));
 }
 
-void WidgetKitTest::spin_box_outline_data()
-{
-    QTest::addColumn<QString>("typed");
 void WidgetKitTest::text_field_shift_enter_stores_a_newline()
 {
     ObservableText cell;
@@ -285,6 +285,9 @@ void WidgetKitTest::text_field_tab_moves_the_focus()
     QCOMPARE(second_cell.get(), std::string());
 }
 
+void WidgetKitTest::spin_box_outline_data()
+{
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("invalid");
     QTest::newRow("letters") << "abc" << true;
     QTest::newRow("number") << "12" << false;
@@ -380,6 +383,37 @@ void WidgetKitTest::spin_box_watcher_goes_with_widget()
     }
     QCOMPARE(cell.watcher_count(), base);
     cell.set("4");  // nothing left to call
+}
+
+void WidgetKitTest::spin_box_tells_accessibility_its_value_and_range()
+{
+    ObservableText cell("4");
+    QWidget window;
+    IntSpinBox* spin = mk_int_spinbox(&window, cell, 5, kit_font(QStringLiteral("Courier"), 8), -99, 99);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(spin);
+    QVERIFY(iface && iface->valueInterface());
+    QCOMPARE(iface->role(), QAccessible::SpinBox);
+    QCOMPARE(iface->valueInterface()->currentValue().toInt(), 4);
+    QCOMPARE(iface->valueInterface()->minimumValue().toInt(), -99);
+    QCOMPARE(iface->valueInterface()->maximumValue().toInt(), 99);
+    cell.set("-12");
+    QCOMPARE(iface->valueInterface()->currentValue().toInt(), -12);
+    iface->valueInterface()->setCurrentValue(7);
+    QCOMPARE(cell.get(), std::string("7"));
+}
+
+// An "&" in a button's text is text: it stays in the name accessibility tools read
+// and gives the button no mnemonic shortcut.
+void WidgetKitTest::button_text_with_ampersand_is_read_as_shown()
+{
+    QWidget window;
+    FlatButton* button = mk_btn(&window, QStringLiteral("② Attr & Weapons"), {});
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("② Attr & Weapons"));
+    QVERIFY(button->shortcut().isEmpty());
+    button->setText(QStringLiteral("Salt & Pepper"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Salt & Pepper"));
+    QVERIFY(button->shortcut().isEmpty());
 }
 
 void WidgetKitTest::button_runs_command_and_takes_kit_default()
