@@ -2,7 +2,7 @@
 
 #include "app/CharacterPage.h"
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "model/CharacterFile.h"
 #include "app/SheetExport.h"
 #include "app/ZARNApp.h"
@@ -13,9 +13,7 @@
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 #include "ui/WidgetKit.h"
-#include "util/FileIo.h"
-#include "util/JsonReader.h"
-#include "util/JsonWriter.h"
+#include "ui/QtText.h"
 #include "util/SafeFilename.h"
 
 #include <QHBoxLayout>
@@ -75,22 +73,6 @@ QString proposed_name(const std::string& name, const char* extension)
 std::filesystem::path to_path(const QString& path)
 {
     return std::filesystem::path(path.toStdU16String());
-}
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-// Reads and parses a JSON file; the message of a failure is what the user sees.
-Result<nlohmann::ordered_json> read_record(const QString& path)
-{
-    return read_json_file(to_path(path));
-}
-
-Status write_record(const QString& path, const nlohmann::ordered_json& record)
-{
-    return safe_save(to_path(path), to_file_form(record));
 }
 
 } // namespace
@@ -333,10 +315,9 @@ void CharacterTab::_save()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    // The whole record is taken before the file is touched, so a failure leaves an
-    // existing file as it was.
-    Result<nlohmann::ordered_json> record = state.to_dict();
-    Status written = record.ok() ? write_record(*path, *record) : Status(record.error_value());
+    // The core takes the whole record before the file is touched, so a record that
+    // cannot be taken leaves an existing file as it was.
+    const Status written = save_character_file(state, to_path(*path));
     if (!written.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not save:\n") + qs(written.error()));
@@ -353,14 +334,13 @@ void CharacterTab::_load()
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
-    Result<nlohmann::ordered_json> record = read_record(*path);
-    Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
-    if (loaded.ok()) {
+    const Status loaded = [&] {
         SilencedNotify silenced(state);
-        loaded = state.from_dict(*record);
-        if (loaded.ok())
+        Status status = load_character_file(state, to_path(*path));
+        if (status.ok())
             _rebuild_page_contents();
-    }
+        return status;
+    }();
     if (!loaded.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not load:\n") + qs(loaded.error()));
@@ -404,7 +384,7 @@ void CharacterTab::_save_mecha()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    Status written = write_record(*path, mecha_file_record(mecha, state));
+    const Status written = save_mecha_file(mecha, state, to_path(*path));
     if (!written.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not save:\n") + qs(written.error()));
@@ -420,17 +400,11 @@ void CharacterTab::_load_mecha()
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
-    Result<nlohmann::ordered_json> record = read_record(*path);
-    Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
-    if (loaded.ok()) {
-        std::shared_ptr<MechaState> mecha = state.new_mecha();
-        loaded = mecha->from_dict(*record);
-        if (loaded.ok())
-            state.mechas.push_back(std::move(mecha));
-    }
-    if (!loaded.ok()) {
+    // Appended to the character's mecha, which marks it unsaved; nothing on failure.
+    const Result<std::shared_ptr<MechaState>> imported = load_mecha_file(state, to_path(*path));
+    if (!imported.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
-                        QStringLiteral("Could not load:\n") + qs(loaded.error()));
+                        QStringLiteral("Could not load:\n") + qs(imported.error()));
         return;
     }
     _pages[PAGE_MECHA]->rebuild_all_mechas();
