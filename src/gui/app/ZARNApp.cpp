@@ -3,14 +3,17 @@
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/TabStrip.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
+#include "ui/QtText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -26,15 +29,19 @@ namespace zarn {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 QString character_name(const CharacterTab* tab)
 {
     const std::string& name = tab->state.char_name.get();
     return name.empty() ? QStringLiteral("Unnamed") : qs(name);
+}
+
+// Qt exposes a plain top-level QWidget as a client area; the main window is a window,
+// named by its title.
+QAccessibleInterface* main_window_accessible(const QString& class_name, QObject* object)
+{
+    if (object && object->isWidgetType() && class_name == QLatin1String(ZARNApp::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 bool is_undo_key(const QKeyEvent* key)
@@ -48,6 +55,11 @@ bool is_undo_key(const QKeyEvent* key)
 
 ZARNApp::ZARNApp(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(main_window_accessible);
+        return true;
+    }();
+    (void)accessible_installed;
     setObjectName(QStringLiteral("main_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
@@ -262,7 +274,7 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
         _last_undo_event = nullptr;
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (is_undo_key(key)
+        if (is_undo_key(key) && _takes_undo_key(watched)
             && !(event == _last_undo_event && key->timestamp() == _last_undo_time)) {
             _last_undo_event = event;
             _last_undo_time = key->timestamp();
@@ -271,6 +283,17 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ZARNApp::_takes_undo_key(const QObject* receiver) const
+{
+    // Only key presses meant for this window or its companion windows: a dialog (a
+    // file dialog's name field, a message box) keeps Ctrl+Z to itself.
+    if (!receiver || !receiver->isWidgetType())
+        return false;
+    const QWidget* window = static_cast<const QWidget*>(receiver)->window();
+    return window == this || (_arsenal && window == _arsenal.data())
+           || (_settings && window == _settings.data());
 }
 
 bool ZARNApp::switch_language(const std::string& code)

@@ -60,6 +60,8 @@ protected:
 private:
     void _build_top_bar();
     void _retext_buttons();
+    // Whether a key press sent to that object is one for the undo of deletions.
+    bool _takes_undo_key(const QObject* receiver) const;
 
     FlatButton* _new_btn = nullptr;
     FlatButton* _arsenal_btn = nullptr;
