@@ -5,15 +5,17 @@
 
 namespace zarn {
 
-Pages make_pages(QWidget* container, CharacterState& state)
+CharacterPage* make_page(int index, QWidget* container, CharacterState& state)
 {
-    Pages pages{};
-    pages[PAGE_CORE] = new Page1(container, state);
-    for (int i = PAGE_ATTRS; i < PAGE_COUNT; ++i) {
-        pages[i] = new PlaceholderPage(container, state);
-        pages[i]->setObjectName(QStringLiteral("page_%1").arg(i));
+    switch (index) {
+    case PAGE_CORE:
+        return new Page1(container, state);
+    default: {
+        auto* page = new PlaceholderPage(container, state);
+        page->setObjectName(QStringLiteral("page_%1").arg(index));
+        return page;
     }
-    return pages;
+    }
 }
 
 } // namespace zarn

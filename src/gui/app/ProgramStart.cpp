@@ -29,7 +29,7 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
 
     _apply_scheme_dict(_scheme_colours(_load_prefs()));
     setup_widget_kit();
-    return {new ZARNApp(), 0};
+    return {new ZARNApp(nullptr, true), 0};
 }
 
 bool explain_missing_language(const std::string& reason)

@@ -53,7 +53,7 @@ bool is_undo_key(const QKeyEvent* key)
 
 } // namespace
 
-ZARNApp::ZARNApp(QWidget* parent) : QWidget(parent)
+ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 {
     static const bool accessible_installed = [] {
         QAccessible::installFactory(main_window_accessible);
@@ -79,7 +79,7 @@ ZARNApp::ZARNApp(QWidget* parent) : QWidget(parent)
     _area_stack = new QStackedLayout(_area);
     column->addWidget(_area, 1);
 
-    _new_tab();
+    _add_tab(defer_first_tab_pages);
     qApp->installEventFilter(this);
 }
 
@@ -180,7 +180,12 @@ void ZARNApp::_scroll_active_tab_into_view()
 
 void ZARNApp::_new_tab()
 {
-    auto* tab = new CharacterTab(_area, this);
+    _add_tab(false);
+}
+
+void ZARNApp::_add_tab(bool defer_hidden_pages)
+{
+    auto* tab = new CharacterTab(_area, this, defer_hidden_pages);
     _area_stack->addWidget(tab);
     _tabs << tab;
     _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
