@@ -6,8 +6,9 @@
 //
 // Pages are built on first need: the page shown at once, any page when it is shown
 // or asked for with page(). A tab made to defer its hidden pages builds them right
-// after its window's first exposure (when the first picture is painted), so that start-up pays for one page before the window
-// appears; otherwise all six are built with the tab. Whatever is done to "all pages"
+// after its window's first exposure (when the first picture is painted), so that
+// start-up pays for one page before the window appears; otherwise all six are built
+// with the tab. Whatever is done to "all pages"
 // (refresh, rebuilding their contents) is done to the pages built so far: a page
 // built later is built from the state as it is then.
 

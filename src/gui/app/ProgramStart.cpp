@@ -7,6 +7,7 @@
 #include "startup/Prefs.h"
 #include "startup/StartupSequence.h"
 #include "ui/ColourScheme.h"
+#include "ui/FontWarmup.h"
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
 
@@ -17,6 +18,8 @@ namespace zarn {
 ProgramStart open_main_window(const InstallDialogFn& install_dialog)
 {
     install_font_substitutions();
+    // The font database loads on a worker while the rules file is read and checked.
+    FontWarmup warm;
 
     std::optional<int> ended;
     const StartupOutcome outcome = prepare_startup_rules(install_dialog, [&](int status) { ended = status; });
@@ -27,6 +30,7 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
         return {nullptr, ended.value_or(outcome.exit_status)};
     }
 
+    warm.wait();
     _apply_scheme_dict(_scheme_colours(_load_prefs()));
     setup_widget_kit();
     return {new ZARNApp(nullptr, true), 0};
