@@ -1,5 +1,7 @@
 // Figures for the desktop program's responsiveness:
-//  (a) start-up to the first shown main window, next to a bare Qt window started and
+//  (a) start-up to the first shown main window (the program's own start-up after the
+//      folders, with the time it spends opening the window and painting it), next to
+//      a bare Qt window started and
 //      measured the same way (each run is a fresh process: this program starting
 //      itself with --child=main or --child=bare, timed from launch until the child
 //      reports its window exposed and painted; the bare window is a plain
@@ -10,6 +12,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_startup_bench
 
 #include "app/CharacterTab.h"
+#include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,7 +36,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zarn;
@@ -73,6 +79,11 @@ int run_until_exposed(QApplication& qt, QWidget& window)
 
 enum class Child { Bare, Text, Main };
 
+double ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 int child_main(int argc, char** argv, Child kind)
 {
     QApplication qt(argc, argv);
@@ -96,14 +107,24 @@ int child_main(int argc, char** argv, Child kind)
         mono->move(0, 40);
         return run_until_exposed(qt, window);
     }
-    // What the program does before its event loop, minus the choice of language.
-    if (!apply_rules())
+    // The program's own start-up after the folders (open_main_window, as main runs
+    // it), on a program folder that holds the shipped English rules file.
+    std::filesystem::path folder;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).substr(0, 9) == "--folder=")
+            folder = std::string_view(argv[i]).substr(9);
+    set_folders(Folders::development_run(folder));
+    const auto opening = Clock::now();
+    const ProgramStart started = open_main_window([](const std::string&) { return false; });
+    if (!started.window)
         return 1;
-    _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
-    setup_widget_kit();
-    auto* app = new ZARNApp;
-    const int status = run_until_exposed(qt, *app);
-    delete app;
+    const auto opened = Clock::now();
+    const int status = run_until_exposed(qt, *started.window);
+    const auto painted = Clock::now();
+    std::printf("phase open_main_window %.3f\n", ms(opening, opened));
+    std::printf("phase show_to_painted %.3f\n", ms(opened, painted));
+    std::fflush(stdout);
+    delete started.window;
     return status;
 }
 
@@ -113,25 +134,44 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double time_child(const QString& program, const char* kind)
+// Phases the main child reports after its window is shown, in ms.
+std::map<std::string, std::vector<double>>& phases()
+{
+    static std::map<std::string, std::vector<double>> p;
+    return p;
+}
+
+double time_child(const QString& program, const char* kind, const QString& folder)
 {
     QProcess child;
     const auto start = Clock::now();
-    child.start(program, {QStringLiteral("--child=%1").arg(QLatin1String(kind))});
+    child.start(program, {QStringLiteral("--child=%1").arg(QLatin1String(kind)),
+                          QStringLiteral("--folder=") + folder});
     child.waitForReadyRead(30000);
     const auto shown = Clock::now();
     child.waitForFinished(30000);
-    return std::chrono::duration<double, std::milli>(shown - start).count();
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[0] == "phase")
+            phases()[parts[1].toStdString()].push_back(parts[2].toDouble());
+    }
+    return ms(start, shown);
 }
 
 void start_up_figures(const QString& program)
 {
+    // A program folder holding the shipped English rules file, as an installed run has it.
+    QTemporaryDir folder;
+    const Folders layout = Folders::development_run(folder.path().toStdString());
+    std::filesystem::create_directories(layout.config_dir);
+    std::filesystem::copy_file(rules_file(), layout.config_dir / "zarn2nd_config_eng.toml");
+
     constexpr int RUNS = 15;
     std::vector<double> bare, text, full;
     for (int i = 0; i < RUNS; ++i) {
-        bare.push_back(time_child(program, "bare"));
-        text.push_back(time_child(program, "text"));
-        full.push_back(time_child(program, "main"));
+        bare.push_back(time_child(program, "bare", folder.path()));
+        text.push_back(time_child(program, "text", folder.path()));
+        full.push_back(time_child(program, "main", folder.path()));
     }
     const double b = median(bare), x = median(text), f = median(full);
     std::printf("(a) start-up to the first shown window, median of %d fresh processes:\n", RUNS);
@@ -141,6 +181,8 @@ void start_up_figures(const QString& program)
     std::printf("    main window                 %8.1f ms   (%.2f x the bare window; target at most "
                 "1.5 x)\n",
                 f, f / b);
+    for (const auto& [name, values] : phases())
+        std::printf("      of which %-22s %6.1f ms\n", name.c_str(), median(values));
 }
 
 void fill_large_character(CharacterState& state)
@@ -222,7 +264,7 @@ void keystroke_figures()
     std::printf("(b) keystroke to refreshed labels, large character, median of %d:\n", RUNS);
     std::printf("    Body stat field          %8.3f ms   (target under 2 ms)\n", median(stat));
     std::printf("    attribute level change   %8.3f ms\n", median(attr));
-    tab->state._unsaved = false;
+    tab->state.mark_clean();
     delete app;
 }
 

@@ -53,8 +53,8 @@ private slots:
     void cleanup()
     {
         if (app) {
-            for (CharacterTab* t : app->_tabs)
-                t->state._unsaved = false;
+            for (CharacterTab* t : app->tabs())
+                t->state.mark_clean();
             delete app.data();
         }
         set_dialogs(nullptr);
@@ -63,10 +63,10 @@ private slots:
 
     void a_new_tab_shows_the_core_page_and_a_clean_status()
     {
-        QCOMPARE(tab->_current_page, 0);
+        QCOMPARE(tab->current_page(), 0);
         QCOMPARE(label(), QStringLiteral("New Character"));
         QCOMPARE(status(), QStringLiteral("CP: 3/20 (OK)"));
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
     }
 
     void the_status_line_compares_spent_with_the_total_data()
@@ -123,11 +123,11 @@ private slots:
         QCOMPARE(script->calls[1].kind, Kind::Info);
         QCOMPARE(script->calls[1].title, QStringLiteral("Saved"));
         QCOMPARE(script->calls[1].text, QStringLiteral("Character saved:\n") + path);
-        QVERIFY(!state._unsaved);
+        QVERIFY(!tab->unsaved());
         QCOMPARE(label(), QStringLiteral("Kara/Zed?"));
 
         // Loaded into a fresh tab, without a question although that tab is unsaved.
-        app->_new_tab();
+        click(app, QStringLiteral("btn_new_tab"));
         tab = app->active_tab();
         tab->state.soul.set("9");
         script->file_answers.push_back(path);
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(script->last().title, QStringLiteral("Loaded"));
         QCOMPARE(script->last().text, QStringLiteral("Character loaded:\n") + path);
         QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
         QCOMPARE(label(), QStringLiteral("Kara/Zed?"));
         QCOMPARE(status(), QStringLiteral("CP: 10/20 (OK)"));
         QCOMPARE(text_of(tab, QStringLiteral("stat_cost_Body")), QStringLiteral("4"));
@@ -159,7 +159,7 @@ private slots:
         click(tab, QStringLiteral("btn_save"));
         QCOMPARE(script->calls.size(), 1);
         QCOMPARE(script->last().options.proposed_name, proposed);
-        QVERIFY(tab->state._unsaved);  // cancelled: nothing changed
+        QVERIFY(tab->unsaved());  // cancelled: nothing changed
     }
 
     void a_bad_file_loads_nothing_data()
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         retype(find<QLineEdit>(tab, QStringLiteral("name_entry")), QStringLiteral("Kara"));
-        tab->_show_page(2);
+        click(tab, QStringLiteral("page_button_%1").arg(2));
         const nlohmann::ordered_json before = *tab->state.to_dict();
         const QString path = sandbox->path(QStringLiteral("bad.json"));
         write_file(path, content);
@@ -202,9 +202,9 @@ private slots:
                  qPrintable(script->last().text));
         QVERIFY(script->last().text.contains(reason));
         QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
         QCOMPARE(label(), QStringLiteral("Kara •"));
-        QCOMPARE(tab->_current_page, 2);
+        QCOMPARE(tab->current_page(), 2);
 
         // A clean character stays clean.
         tab->state.mark_clean();
@@ -212,7 +212,7 @@ private slots:
         click(tab, QStringLiteral("btn_load"));
         QCOMPARE(script->last().kind, Kind::Error);
         QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
         QCOMPARE(label(), QStringLiteral("Kara"));
 
         // An edit after the failed load still reaches the status line.
@@ -233,10 +233,10 @@ private slots:
         click(tab, QStringLiteral("btn_load"));
         QCOMPARE(script->last().kind, Kind::Info);
         QVERIFY2(status().startsWith(QStringLiteral("CP: ")), qPrintable(status()));
-        QVERIFY(!tab->state._unsaved);
-        tab->_show_page(5);
+        QVERIFY(!tab->unsaved());
+        click(tab, QStringLiteral("page_button_%1").arg(5));
         tab->state.body.set("2");
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
     }
 
     void a_failed_save_keeps_the_old_file_and_the_mark()
@@ -250,14 +250,14 @@ private slots:
         QVERIFY(script->last().text.startsWith(QStringLiteral("Could not save:\n")));
         QCOMPARE(QString::fromStdString(*read_whole_file(path.toStdString())),
                  QStringLiteral("old content"));
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
 
         script->file_answers.push_back(sandbox->path(QStringLiteral("no/such/folder/x.json")));
         tab->state.skill_levels.begin()->second->set(1);
         click(tab, QStringLiteral("btn_save"));
         QCOMPARE(script->last().kind, Kind::Error);
         QVERIFY(script->last().text.startsWith(QStringLiteral("Could not save:\n")));
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
     }
 
     void undo_after_save_restores_without_the_mark()
@@ -271,12 +271,12 @@ private slots:
         state._on_var();
         script->file_answers.push_back(sandbox->path(QStringLiteral("u.json")));
         click(tab, QStringLiteral("btn_save"));
-        QVERIFY(!state._unsaved);
+        QVERIFY(!tab->unsaved());
 
         tab->undo();
         QCOMPARE(state.attributes->size(), std::size_t(2));
         QCOMPARE(state.attributes->at(0)->name, std::string("Tough"));
-        QVERIFY(!state._unsaved);
+        QVERIFY(!tab->unsaved());
         QCOMPARE(label(), QStringLiteral("New Character"));
         QCOMPARE(text_of(tab, QStringLiteral("derived_HP")), QStringLiteral("20"));
     }
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(state.mechas[0] != state.mechas[1]);
         QCOMPARE(state.mechas[1]->mp_total.get(), std::string("60"));
         QCOMPARE(state.skill_setting.get(), std::string("Modern"));
-        QVERIFY(state._unsaved);
+        QVERIFY(tab->unsaved());
     }
 
     void a_refused_mecha_adds_nothing_data()
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Error);
         QVERIFY(script->last().text.startsWith(QStringLiteral("Could not load:\n")));
         QVERIFY(tab->state.mechas.empty());
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
     }
 
     void pdf_export_reports_its_failure_and_leaves_the_mark()
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("Export failed"));
         QVERIFY(!script->last().text.isEmpty());
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
     }
 
     void cancelling_any_file_dialog_changes_nothing()
@@ -366,19 +366,52 @@ private slots:
         for (const auto& call : script->calls)
             QVERIFY(call.kind == Kind::SaveFile || call.kind == Kind::OpenFile);
         QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
     }
 
     void page_buttons_show_their_page()
     {
         for (int i : {5, 1, 0}) {
             click(tab, QStringLiteral("page_button_%1").arg(i));
-            QCOMPARE(tab->_current_page, i);
-            QVERIFY(tab->_pages[i]->isVisible());
+            QCOMPARE(tab->current_page(), i);
+            QVERIFY(tab->page(i)->isVisible());
             for (int other = 0; other < PAGE_COUNT; ++other)
                 if (other != i)
-                    QVERIFY(!tab->_pages[other]->isVisible());
+                    QVERIFY(!tab->page(other)->isVisible());
         }
+    }
+
+    // A tab that defers its hidden pages (the first tab at start-up) builds the page
+    // it shows at once and the others right after its first paint; a page asked for
+    // before then is built on the spot, from the state as it is.
+    void a_deferring_tab_builds_its_hidden_pages_after_the_first_paint()
+    {
+        delete app.data();
+        app = new ZARNApp(nullptr, true);
+        CharacterTab* deferring = app->active_tab();
+        QVERIFY(deferring->page_built(PAGE_CORE));
+        for (int i = PAGE_ATTRS; i < PAGE_COUNT; ++i)
+            QVERIFY(!deferring->page_built(i));
+
+        deferring->state.char_name.set("Kara");
+        QVERIFY(deferring->page(PAGE_SKILLS));
+        QVERIFY(deferring->page_built(PAGE_SKILLS));
+        click(deferring, QStringLiteral("btn_save_mecha"));
+        QCOMPARE(script->last().text, QStringLiteral("No mecha selected to save."));
+
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app));
+        QTRY_VERIFY(deferring->page_built(PAGE_SUMMARY));
+        for (int i = 0; i < PAGE_COUNT; ++i)
+            QVERIFY(deferring->page_built(i));
+        click(deferring, QStringLiteral("page_button_%1").arg(PAGE_DEFECTS));
+        QCOMPARE(deferring->current_page(), int(PAGE_DEFECTS));
+        QVERIFY(deferring->page(PAGE_DEFECTS)->isVisible());
+
+        // A tab opened later is built whole.
+        click(app, QStringLiteral("btn_new_tab"));
+        for (int i = 0; i < PAGE_COUNT; ++i)
+            QVERIFY(app->active_tab()->page_built(i));
     }
 };
 

@@ -7,7 +7,13 @@
 #include "app/Page1.h"
 #include "ui/IntSpinBox.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -21,8 +27,15 @@ private:
     std::unique_ptr<Sandbox> sandbox;
     QPointer<ZARNApp> app;
     CharacterTab* tab = nullptr;
+    ScriptedDialogs* script = nullptr;
 
     QString shown(const QString& name) { return text_of(tab, name); }
+    // Keyboard focus moves only inside the active window.
+    void activate()
+    {
+        QApplication::setActiveWindow(app);
+        QVERIFY(QTest::qWaitForWindowActive(app));
+    }
     IntSpinBox* spin(const QString& name) { return find<IntSpinBox>(tab, name); }
 
 private slots:
@@ -30,7 +43,7 @@ private slots:
     {
         sandbox = std::make_unique<Sandbox>();
         QVERIFY(use_language("eng"));
-        script_dialogs();
+        script = script_dialogs();
         app = new ZARNApp;
         app->show();
         tab = app->active_tab();
@@ -39,8 +52,8 @@ private slots:
     void cleanup()
     {
         if (app) {
-            for (CharacterTab* t : app->_tabs)
-                t->state._unsaved = false;
+            for (CharacterTab* t : app->tabs())
+                t->state.mark_clean();
             delete app.data();
         }
         set_dialogs(nullptr);
@@ -98,7 +111,7 @@ private slots:
         QCOMPARE(shown(QStringLiteral("derived_HP")), hp);
         QCOMPARE(shown(QStringLiteral("derived_ACV")), acv);
         QCOMPARE(box->marked_invalid(), red);
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
     }
 
     void modifiers_move_the_derived_values_data()
@@ -151,6 +164,32 @@ private slots:
                          ->isChecked());
     }
 
+    // To accessibility tools and the keyboard the formula choices are radio choices:
+    // one Tab stop per group, and the arrow keys choose.
+    void formula_choices_are_one_group_of_radio_choices()
+    {
+        for (QRadioButton* radio : tab->findChildren<QRadioButton*>()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(radio);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::RadioButton);
+            QCOMPARE(iface->text(QAccessible::Name), radio->text());
+        }
+        activate();
+        auto* cp_total = find<QLineEdit>(tab, QStringLiteral("cp_total_entry"));
+        cp_total->setFocus();
+        QTest::keyClick(cp_total, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("stat_formula_Default"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(tab->state.stat_formula.get(), std::string("Double"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("stat_formula_Double"));
+        QVERIFY(!find<QRadioButton>(tab, QStringLiteral("stat_formula_Default"))->isChecked());
+        // Tab leaves the group for the attribute formulas.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("attr_formula_Default"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("stat_formula_Double"));
+    }
+
     void a_failing_stat_formula_shows_the_error_mark()
     {
         click(tab, QStringLiteral("stat_formula_Fragile"));
@@ -187,19 +226,19 @@ private slots:
         field->setFocus();
         QTest::keyClicks(field, "Hi");
         QCOMPARE(tab->state.char_details.get(), std::string("Hi"));
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
 
         // Back to the text of the last save: the mark stays.
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(tab->state.char_details.get(), std::string());
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
 
         // Key releases and focus changes that change nothing do not mark a clean character.
         tab->state.mark_clean();
         QTest::keyClick(field, Qt::Key_Left);
         find<QLineEdit>(tab, QStringLiteral("name_entry"))->setFocus();
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
     }
 
     void passing_through_a_note_keeps_its_text_data()
@@ -220,7 +259,112 @@ private slots:
         QTest::keyClick(field, Qt::Key_End);
         find<QLineEdit>(tab, QStringLiteral("name_entry"))->setFocus();
         QCOMPARE(QString::fromStdString(tab->state.equip_notes.get()), text);
-        QVERIFY(!tab->state._unsaved);
+        QVERIFY(!tab->unsaved());
+    }
+
+    // Edits that come without a key release: the context menu's Paste and Undo, and a
+    // drop. Each reaches the cell at once, marks the character and is what Save writes.
+    void notes_edits_without_a_key_release_reach_the_cell_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("paste") << QStringLiteral("paste");
+        QTest::newRow("undo") << QStringLiteral("undo");
+        QTest::newRow("drop") << QStringLiteral("drop");
+    }
+
+    void notes_edits_without_a_key_release_reach_the_cell()
+    {
+        QFETCH(QString, how);
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        if (how == QLatin1String("undo")) {
+            field->setFocus();
+            QTest::keyClicks(field, "Scar");
+            QTest::keyClick(field, Qt::Key_End);
+            tab->state.mark_clean();
+            field->undo();
+            QCOMPARE(tab->state.char_details.get(), std::string());
+        } else if (how == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(QStringLiteral("Pasted words"));
+            field->paste();
+            QCOMPARE(tab->state.char_details.get(), std::string("Pasted words"));
+        } else {
+            QMimeData mime;
+            mime.setText(QStringLiteral("Dropped words"));
+            const QPoint at = field->viewport()->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field->viewport(), &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field->viewport(), &move);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field->viewport(), &drop);
+            QCOMPARE(tab->state.char_details.get(), std::string("Dropped words"));
+        }
+        QVERIFY(tab->tab_label().endsWith(QStringLiteral(" •")));
+
+        const QString path = sandbox->path(QStringLiteral("notes.json"));
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_save"));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY2(bytes.contains(QByteArray("\"char_details\": \"") + tab->state.char_details.get().c_str()
+                                + '"'),
+                 bytes.constData());
+    }
+
+    // Shift+Enter breaks the line with a newline (Qt's own would be a line separator,
+    // which is neither stored as a line break nor counted as one).
+    void shift_enter_in_a_note_stores_a_newline()
+    {
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_equip_notes"));
+        field->setFocus();
+        QTest::keyClicks(field, "a");
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(field, "b");
+        }
+        QCOMPARE(tab->state.equip_notes.get(), std::string("a\nb\nb\nb\nb"));
+        QCOMPARE(field->shown_lines(), 5);
+    }
+
+    // A note written by another program with CR LF line ends: showing it and passing
+    // through the field keeps the cell's bytes and the character clean.
+    void a_note_with_crlf_line_ends_stays_as_loaded()
+    {
+        tab->state.char_details.set("one\r\ntwo\rthree");
+        tab->state.mark_clean();
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Down);
+        find<QLineEdit>(tab, QStringLiteral("name_entry"))->setFocus();
+        QCOMPARE(tab->state.char_details.get(), std::string("one\r\ntwo\rthree"));
+        QVERIFY(!tab->unsaved());
+    }
+
+    void a_long_word_in_a_note_wraps_instead_of_being_cut()
+    {
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        tab->state.char_details.set("https://example.org/" + std::string(400, 'x'));
+        QApplication::processEvents();
+        QVERIFY(field->document()->documentLayout()->documentSize().width()
+                <= field->viewport()->width() + 1);
+    }
+
+    // Tab and Shift+Tab leave a notes field, which keeps its text; Ctrl+Tab types a tab.
+    void tab_moves_the_focus_out_of_the_notes()
+    {
+        auto* details = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        auto* equipment = find<NotesField>(tab, QStringLiteral("notes_equip_notes"));
+        activate();
+        details->setFocus();
+        QTest::keyClick(details, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(equipment));
+        QTest::keyClick(equipment, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(details));
+        QCOMPARE(tab->state.char_details.get(), std::string());
+        QTest::keyClick(details, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tab->state.char_details.get(), std::string("\t"));
     }
 
     void notes_are_three_to_fifteen_lines_high_data()

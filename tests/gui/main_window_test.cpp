@@ -4,10 +4,14 @@
 
 #include "ShellTestSupport.h"
 
+#include "app/ProgramStart.h"
 #include "app/TabStrip.h"
+#include "startup/Prefs.h"
 #include "ui/FlatButton.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -36,7 +40,7 @@ private:
     }
     void rename(CharacterTab* tab, const QString& name)
     {
-        app->_switch_to(app->_tabs.indexOf(tab));
+        click(app, QStringLiteral("tab_button_%1").arg(app->tabs().indexOf(tab)));
         retype(find<QLineEdit>(tab, QStringLiteral("name_entry")), name);
     }
 
@@ -54,8 +58,8 @@ private slots:
     void cleanup()
     {
         if (app) {
-            for (CharacterTab* tab : app->_tabs)
-                tab->state._unsaved = false;
+            for (CharacterTab* tab : app->tabs())
+                tab->state.mark_clean();
             delete app.data();
         }
         set_dialogs(nullptr);
@@ -64,16 +68,16 @@ private slots:
 
     void new_window_has_one_tab_without_close_mark()
     {
-        QCOMPARE(app->_tabs.size(), 1);
-        QCOMPARE(app->_active_idx, 0);
+        QCOMPARE(app->tabs().size(), 1);
+        QCOMPARE(app->active_index(), 0);
         QCOMPARE(tab_text(0), QStringLiteral("New Character"));
         QVERIFY(!has_close(0));
         QCOMPARE(app->windowTitle(), QStringLiteral("ZARN 2nd Edition — Character Creator"));
 
         click(app, QStringLiteral("btn_new_tab"));
         settle();
-        QCOMPARE(app->_tabs.size(), 2);
-        QCOMPARE(app->_active_idx, 1);
+        QCOMPARE(app->tabs().size(), 2);
+        QCOMPARE(app->active_index(), 1);
         QVERIFY(has_close(0));
         QVERIFY(has_close(1));
     }
@@ -108,21 +112,21 @@ private slots:
         QFETCH(int, expected_active);
         QFETCH(QString, expected_name);
         for (int i = 1; i < 5; ++i)
-            app->_new_tab();
+            click(app, QStringLiteral("btn_new_tab"));
         for (int i = 0; i < 5; ++i) {
-            app->_tabs[i]->state.char_name.set("T" + std::to_string(i));
-            app->_tabs[i]->state.mark_clean();
+            app->tabs()[i]->state.char_name.set("T" + std::to_string(i));
+            app->tabs()[i]->state.mark_clean();
         }
-        app->_switch_to(active);
+        click(app, QStringLiteral("tab_button_%1").arg(active));
         settle();
         click(app, QStringLiteral("tab_close_%1").arg(closed));
         settle();
-        QCOMPARE(app->_tabs.size(), 4);
-        QCOMPARE(app->_active_idx, expected_active);
+        QCOMPARE(app->tabs().size(), 4);
+        QCOMPARE(app->active_index(), expected_active);
         CharacterTab* shown = app->active_tab();
         QCOMPARE(QString::fromStdString(shown->state.char_name.get()), expected_name);
         int visible = 0;
-        for (CharacterTab* tab : app->_tabs)
+        for (CharacterTab* tab : app->tabs())
             visible += tab->isVisible() ? 1 : 0;
         QCOMPARE(visible, 1);
         QVERIFY(shown->isVisible());
@@ -139,8 +143,8 @@ private slots:
     void closing_an_unsaved_tab_asks_first()
     {
         QFETCH(bool, answer);
-        app->_new_tab();
-        CharacterTab* second = app->_tabs[1];
+        click(app, QStringLiteral("btn_new_tab"));
+        CharacterTab* second = app->tabs()[1];
         rename(second, QStringLiteral("Zed"));
         script->yes_no_answers.push_back(answer);
         click(app, QStringLiteral("tab_close_1"));
@@ -149,16 +153,16 @@ private slots:
         QCOMPARE(script->last().title, QStringLiteral("Unsaved changes"));
         QCOMPARE(script->last().text,
                  QStringLiteral("'Zed' has unsaved changes.\nClose without saving?"));
-        QCOMPARE(app->_tabs.size(), answer ? 1 : 2);
-        QCOMPARE(app->_active_idx, answer ? 0 : 1);
+        QCOMPARE(app->tabs().size(), answer ? 1 : 2);
+        QCOMPARE(app->active_index(), answer ? 0 : 1);
     }
 
     void quitting_asks_about_unsaved_characters()
     {
-        app->_new_tab();
-        app->_new_tab();
-        rename(app->_tabs[0], QStringLiteral("Kara"));
-        rename(app->_tabs[2], QString());
+        click(app, QStringLiteral("btn_new_tab"));
+        click(app, QStringLiteral("btn_new_tab"));
+        rename(app->tabs()[0], QStringLiteral("Kara"));
+        rename(app->tabs()[2], QString());
         script->yes_no_answers.push_back(false);
         QVERIFY(!app->close());
         QCOMPARE(script->last().text,
@@ -174,7 +178,7 @@ private slots:
 
     void quitting_without_unsaved_characters_asks_nothing()
     {
-        app->_new_tab();
+        click(app, QStringLiteral("btn_new_tab"));
         QVERIFY(app->close());
         settle();
         QVERIFY(app.isNull());
@@ -206,8 +210,8 @@ private slots:
             click(app, QStringLiteral("tab_scroll_right"));
         QCOMPARE(strip->offset(), end);
 
-        while (app->_tabs.size() > 1)
-            app->_close_tab(0);
+        while (app->tabs().size() > 1)
+            click(app, QStringLiteral("tab_close_%1").arg(0));
         settle();
         QVERIFY(!strip->left_arrow()->isEnabled());
         QVERIFY(!strip->right_arrow()->isEnabled());
@@ -240,13 +244,53 @@ private slots:
         QCOMPARE(state.attributes->size(), std::size_t(1));
     }
 
+    void accessibility_tools_see_a_window_and_the_page_names_as_shown()
+    {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(app.data());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), app->windowTitle());
+        for (int i = 0; i < 6; ++i) {
+            auto* button = find<QAbstractButton>(app, QStringLiteral("page_button_%1").arg(i));
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), button->text());
+        }
+        QVERIFY(text_of(app, QStringLiteral("page_button_1")).contains(QLatin1Char('&')));
+    }
+
+    // A dialog over the main window (a file dialog's name field, a message box) keeps
+    // Ctrl+Z to itself: the character behind it is not touched.
+    void ctrl_z_in_a_dialog_leaves_the_character_alone()
+    {
+        CharacterState& state = app->active_tab()->state;
+        auto entry = std::make_shared<LevelledEntry>();
+        state.attributes->push_back(entry);
+        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+
+        QDialog dialog(app);
+        auto* field = new QLineEdit(&dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(state.attributes->empty());
+        dialog.close();
+
+        auto* name = find<QLineEdit>(app, QStringLiteral("name_entry"));
+        QApplication::setActiveWindow(app);
+        QVERIFY(QTest::qWaitForWindowActive(app));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(state.attributes->size(), std::size_t(1));
+    }
+
     void switching_the_language_keeps_every_character()
     {
         CharacterTab* first = app->active_tab();
         rename(first, QStringLiteral("Kara"));
         first->state.body.set("3");
-        first->_show_page(3);
-        app->_new_tab();
+        click(first, QStringLiteral("page_button_%1").arg(3));
+        click(app, QStringLiteral("btn_new_tab"));
         CharacterTab* second = app->active_tab();
         second->state.char_name.set("Zed");
         second->state.mark_clean();
@@ -257,10 +301,10 @@ private slots:
         QCOMPARE(rules()._LANG, std::string("fra"));
         QCOMPARE(first->state.char_name.get(), std::string("Kara"));
         QCOMPARE(first->state.body.get(), std::string("3"));
-        QCOMPARE(first->_current_page, 3);
-        QVERIFY(first->state._unsaved);
-        QVERIFY(!second->state._unsaved);
-        QCOMPARE(second->_current_page, 0);
+        QCOMPARE(first->current_page(), 3);
+        QVERIFY(first->unsaved());
+        QVERIFY(!second->unsaved());
+        QCOMPARE(second->current_page(), 0);
         QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
         QCOMPARE(tab_text(1), QStringLiteral("Zed"));
         QCOMPARE(text_of(app, QStringLiteral("btn_new_tab")), QStringLiteral("+ Nouveau personnage"));
@@ -286,10 +330,59 @@ private slots:
         settle();
         QCOMPARE(tab->state.char_name.get(), std::string("Kara"));
         QCOMPARE(tab->state.skill_levels.begin()->second->text(), std::string("lots"));
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->unsaved());
         QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
         tab->state.body.set("3");
         QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("PP : 5/20 (BON)"));
+    }
+
+    // The program's start-up after the folders: the main window under the remembered
+    // language, or the box that ends start-up, with its exit status.
+    void start_up_opens_the_window_or_says_why_it_cannot_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << "eng" << QByteArray() << QString();
+        QTest::newRow("unsafe formula") << "bad" << QByteArray() << "Invalid formula in config";
+        QTest::newRow("required tables missing")
+            << "emp" << QByteArray("[ui]\nbtn_settings = \"X\"\n") << "Rules file cannot be used";
+    }
+
+    void start_up_opens_the_window_or_says_why_it_cannot()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        delete app.data();
+        if (!content.isEmpty()) {
+            QFile file(QString::fromStdString(
+                (sandbox->folders.config_dir / ("zarn2nd_config_" + code.toStdString() + ".toml")).string()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        save_pref("lang", code.toStdString());
+        int dialogs_shown = 0;
+        const ProgramStart started = open_main_window([&](const std::string&) {
+            ++dialogs_shown;
+            return false;
+        });
+        QCOMPARE(dialogs_shown, 0);
+        set_langs({});  // the list start-up made names this sandbox's files only
+        app = started.window;
+        if (title.isEmpty()) {
+            QVERIFY(app);
+            QCOMPARE(started.exit_status, 0);
+            QCOMPARE(rules()._LANG, code.toStdString());
+            QCOMPARE(app->tabs().size(), 1);
+            QVERIFY(script->calls.isEmpty());
+        } else {
+            QVERIFY(!app);
+            QCOMPARE(started.exit_status, 1);
+            QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
+            QCOMPARE(script->last().title, title);
+            QVERIFY(script->last().text.endsWith(QStringLiteral("The application cannot start.")));
+        }
     }
 
     void a_language_that_fails_changes_nothing_data()
@@ -322,7 +415,7 @@ private slots:
             file.write(content);
         }
         rename(app->active_tab(), QStringLiteral("Kara"));
-        app->active_tab()->_show_page(3);
+        click(app->active_tab(), QStringLiteral("page_button_%1").arg(3));
         QVERIFY(!app->switch_language(code.toStdString()));
         QCOMPARE(rules()._LANG, std::string("eng"));
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
@@ -334,7 +427,7 @@ private slots:
                 QStringLiteral("\n\nOnly arithmetic expressions are allowed.\nLanguage was not switched.")));
         }
         QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
-        QCOMPARE(app->active_tab()->_current_page, 3);
+        QCOMPARE(app->active_tab()->current_page(), 3);
         QCOMPARE(text_of(app, QStringLiteral("btn_settings")), QStringLiteral("⚙ Settings"));
 
         // The tab still works under the language in force.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -89,6 +90,9 @@ private slots:
     void list_that_fits_passes_the_wheel_on();
     void fine_wheels_move_nothing_data();
     void fine_wheels_move_nothing();
+    void fine_wheels_add_up_to_units_data();
+    void fine_wheels_add_up_to_units();
+    void a_long_text_field_scrolls_before_its_region();
     void wheel_outside_regions_and_over_inputs();
     void registry_follows_canvas_lifetime();
 };
@@ -198,6 +202,70 @@ void ScrollableTest::fine_wheels_move_nothing()
     wheel(p.list_inner->findChild<QLabel*>("item_2"), delta);
     QCOMPARE(pos(p.list), 40);
     QCOMPARE(pos(p.page), 40);
+}
+
+void ScrollableTest::fine_wheels_add_up_to_units_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<int>("moved");
+    QTest::newRow("three of -40 make one unit down") << QList<int>{-40, -40, -40} << 20;
+    QTest::newRow("-100 and -20") << QList<int>{-100, -20} << 20;
+    QTest::newRow("eight of -30 make two units") << QList<int>{-30, -30, -30, -30, -30, -30, -30, -30} << 40;
+    QTest::newRow("two of 60 make one unit up") << QList<int>{60, 60} << -20;
+    QTest::newRow("a turn the other way starts afresh") << QList<int>{-100, 60, -100} << 0;
+    QTest::newRow("a notched turn still one unit") << QList<int>{-120} << 20;
+}
+
+void ScrollableTest::fine_wheels_add_up_to_units()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(int, moved);
+    Page p(10);
+    p.list->canvas()->verticalScrollBar()->setValue(40);
+    for (int step : steps)
+        wheel(p.list_inner->findChild<QLabel*>("item_2"), step);
+    QCOMPARE(pos(p.list), 40 + moved);
+    QCOMPARE(pos(p.page), 0);
+}
+
+// A text field that holds more lines than it shows scrolls its own text first; once
+// at its end the wheel scrolls the region around it.
+void ScrollableTest::a_long_text_field_scrolls_before_its_region()
+{
+    QWidget window;
+    auto* top = new QVBoxLayout(&window);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto [outer, inner] = scrollable(&window);
+    top->addWidget(outer);
+    auto* column = fill_rows(inner, 20, 30, "row");
+    auto* note = new QPlainTextEdit(inner);
+    note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    note->setFixedHeight(80);
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    note->setPlainText(lines.join(QLatin1Char('\n')));
+    column->insertWidget(0, note);
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+
+    QScrollBar* text_bar = note->verticalScrollBar();
+    QVERIFY(text_bar->maximum() > 0);
+    wheel(note->viewport(), -120);
+    QVERIFY(text_bar->value() > 0);
+    QCOMPARE(pos(outer), 0);
+    for (int i = 0; i < 40 && text_bar->value() < text_bar->maximum(); ++i)
+        wheel(note->viewport(), -120);
+    QCOMPARE(text_bar->value(), text_bar->maximum());
+    QCOMPARE(pos(outer), 0);
+    wheel(note->viewport(), -120);
+    QCOMPARE(pos(outer), 20);
+    // Upward the field scrolls back first.
+    wheel(note->viewport(), 120);
+    QVERIFY(text_bar->value() < text_bar->maximum());
+    QCOMPARE(pos(outer), 20);
 }
 
 void ScrollableTest::wheel_outside_regions_and_over_inputs()

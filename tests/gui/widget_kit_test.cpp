@@ -4,8 +4,10 @@
 #include "model/Observable.h"
 #include "ui/WidgetKit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -39,6 +41,10 @@ private slots:
     void text_field_binds_both_ways_and_grows();
     void text_field_undo_is_bounded();
     void text_field_repointing();
+    void text_field_shift_enter_stores_a_newline();
+    void text_field_keeps_the_cell_text_data();
+    void text_field_keeps_the_cell_text();
+    void text_field_tab_moves_the_focus();
 
     void spin_box_outline_data();
     void spin_box_outline();
@@ -46,7 +52,9 @@ private slots:
     void spin_box_steps_within_range_data();
     void spin_box_steps_within_range();
     void spin_box_watcher_goes_with_widget();
+    void spin_box_tells_accessibility_its_value_and_range();
 
+    void button_text_with_ampersand_is_read_as_shown();
     void button_runs_command_and_takes_kit_default();
 };
 
@@ -205,6 +213,78 @@ void WidgetKitTest::text_field_repointing()
     QCOMPARE(field->toPlainText(), QString("written elsewhere"));
 }
 
+void WidgetKitTest::text_field_shift_enter_stores_a_newline()
+{
+    ObservableText cell;
+    QWidget window;
+    GrowingText* field = mk_text2(&window, cell);
+    show_focused(field);
+    type_into(field, "a");
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    type_into(field, "b");
+    QTest::keyClick(field, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    type_into(field, "c");
+    QCOMPARE(cell.get(), std::string("a\nb\nc"));
+    QCOMPARE(field->line_count(), 3);
+}
+
+// What the cell holds stays as it is: shown, focused and left again, the field writes
+// nothing back, and a write of the cell is never rewritten from inside its watcher.
+void WidgetKitTest::text_field_keeps_the_cell_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("no-break spaces") << QStringLiteral("10\u00a0kg\u202f!") << 1;
+    QTest::newRow("crlf") << QStringLiteral("one\r\ntwo") << 2;
+    QTest::newRow("lone cr") << QStringLiteral("one\rtwo\rthree") << 3;
+    QTest::newRow("line separator") << QStringLiteral("one\u2028two") << 2;
+}
+
+void WidgetKitTest::text_field_keeps_the_cell_text()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    ObservableText cell;
+    int writes = 0;
+    cell.add_watcher([&] { ++writes; });
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    GrowingText* field = mk_text2(&window, cell);
+    cell.set(text.toStdString());
+    QCOMPARE(QString::fromStdString(cell.get()), text);
+    QCOMPARE(field->line_count(), lines);
+    show_focused(field);
+    QTest::keyClick(field, Qt::Key_End);
+    other->setFocus();
+    QCOMPARE(QString::fromStdString(cell.get()), text);
+    QCOMPARE(writes, 1);
+
+    // Made on a cell that already holds the text: the same.
+    ObservableText loaded(text.toStdString());
+    GrowingText* second = mk_text2(&window, loaded);
+    show_focused(second);
+    other->setFocus();
+    QCOMPARE(QString::fromStdString(loaded.get()), text);
+}
+
+void WidgetKitTest::text_field_tab_moves_the_focus()
+{
+    ObservableText first_cell("x"), second_cell;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    GrowingText* first = mk_text2(&window, first_cell);
+    GrowingText* second = mk_text2(&window, second_cell);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    show_focused(first);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(second));
+    QTest::keyClick(second, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first));
+    QCOMPARE(first_cell.get(), std::string("x"));
+    QCOMPARE(second_cell.get(), std::string());
+}
+
 void WidgetKitTest::spin_box_outline_data()
 {
     QTest::addColumn<QString>("typed");
@@ -303,6 +383,37 @@ void WidgetKitTest::spin_box_watcher_goes_with_widget()
     }
     QCOMPARE(cell.watcher_count(), base);
     cell.set("4");  // nothing left to call
+}
+
+void WidgetKitTest::spin_box_tells_accessibility_its_value_and_range()
+{
+    ObservableText cell("4");
+    QWidget window;
+    IntSpinBox* spin = mk_int_spinbox(&window, cell, 5, kit_font(QStringLiteral("Courier"), 8), -99, 99);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(spin);
+    QVERIFY(iface && iface->valueInterface());
+    QCOMPARE(iface->role(), QAccessible::SpinBox);
+    QCOMPARE(iface->valueInterface()->currentValue().toInt(), 4);
+    QCOMPARE(iface->valueInterface()->minimumValue().toInt(), -99);
+    QCOMPARE(iface->valueInterface()->maximumValue().toInt(), 99);
+    cell.set("-12");
+    QCOMPARE(iface->valueInterface()->currentValue().toInt(), -12);
+    iface->valueInterface()->setCurrentValue(7);
+    QCOMPARE(cell.get(), std::string("7"));
+}
+
+// An "&" in a button's text is text: it stays in the name accessibility tools read
+// and gives the button no mnemonic shortcut.
+void WidgetKitTest::button_text_with_ampersand_is_read_as_shown()
+{
+    QWidget window;
+    FlatButton* button = mk_btn(&window, QStringLiteral("② Attr & Weapons"), {});
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("② Attr & Weapons"));
+    QVERIFY(button->shortcut().isEmpty());
+    button->setText(QStringLiteral("Salt & Pepper"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Salt & Pepper"));
+    QVERIFY(button->shortcut().isEmpty());
 }
 
 void WidgetKitTest::button_runs_command_and_takes_kit_default()

@@ -1,6 +1,6 @@
 #include "app/CharacterPage.h"
 
-#include "app/Look.h"
+#include "ui/Look.h"
 
 namespace zarn {
 

@@ -2,7 +2,7 @@
 
 #include "app/CharacterPage.h"
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "model/CharacterFile.h"
 #include "app/SheetExport.h"
 #include "app/ZARNApp.h"
@@ -13,14 +13,14 @@
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 #include "ui/WidgetKit.h"
-#include "util/FileIo.h"
-#include "util/JsonReader.h"
-#include "util/JsonWriter.h"
 #include "util/SafeFilename.h"
+#include "ui/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -77,29 +77,14 @@ std::filesystem::path to_path(const QString& path)
     return std::filesystem::path(path.toStdU16String());
 }
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-// Reads and parses a JSON file; the message of a failure is what the user sees.
-Result<nlohmann::ordered_json> read_record(const QString& path)
-{
-    return read_json_file(to_path(path));
-}
-
-Status write_record(const QString& path, const nlohmann::ordered_json& record)
-{
-    return safe_save(to_path(path), to_file_form(record));
-}
-
 } // namespace
 
-CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app)
+CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_pages)
     : QFrame(parent),
       _state_owner(std::make_unique<CharacterState>([this] { _update_all(); })),
       app(app),
-      state(*_state_owner)
+      state(*_state_owner),
+      _defer_hidden_pages(defer_hidden_pages)
 {
     setObjectName(QStringLiteral("character_tab"));
     look::paint_background(this, "BG");
@@ -135,6 +120,74 @@ CharacterTab::~CharacterTab()
 QString CharacterTab::tab_label() const
 {
     return qs(tab_label_var.get());
+}
+
+bool CharacterTab::unsaved() const
+{
+    return state._unsaved;
+}
+
+CharacterPage* CharacterTab::page(int index)
+{
+    if (index < 0 || index >= PAGE_COUNT)
+        return nullptr;
+    if (!_pages[index])
+        _build_page(index);
+    return _pages[index];
+}
+
+bool CharacterTab::page_built(int index) const
+{
+    return index >= 0 && index < PAGE_COUNT && _pages[index];
+}
+
+void CharacterTab::build_all_pages()
+{
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        page(i);
+}
+
+CharacterPage* CharacterTab::_build_page(int index)
+{
+    // A page made now shows the state as it is: its lists are rebuilt and its figures
+    // shown at once. Nothing it writes while filling notifies the tab.
+    CharacterPage* made = nullptr;
+    {
+        SilencedNotify silenced(state);
+        made = make_page(index, _container, state);
+        _pages[index] = made;
+        _stack->addWidget(made);
+        made->rebuild_lists();
+        made->rebuild_list();
+        made->rebuild_all();
+        made->rebuild_all_mechas();
+    }
+    if (_pages_built) {
+        made->refresh();
+        made->refresh_all();
+    }
+    return made;
+}
+
+void CharacterTab::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // The window paints its first picture while it handles its first exposure; the
+    // hidden pages follow on the next pass of the event loop.
+    if (_defer_hidden_pages && !_hidden_pages_scheduled) {
+        if (QWindow* handle = window()->windowHandle())
+            handle->installEventFilter(this);
+    }
+}
+
+bool CharacterTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && !_hidden_pages_scheduled && watched == window()->windowHandle()) {
+        _hidden_pages_scheduled = true;
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &CharacterTab::build_all_pages);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void CharacterTab::_build_nav()
@@ -229,9 +282,9 @@ void CharacterTab::_build_pages()
     _container->setObjectName(QStringLiteral("page_container"));
     look::paint_background(_container, "BG");
     _stack = new QStackedLayout(_container);
-    _pages = make_pages(_container, state);
-    for (CharacterPage* page : _pages)
-        _stack->addWidget(page);
+    _build_page(_current_page);
+    if (!_defer_hidden_pages || _hidden_pages_scheduled)
+        build_all_pages();
     _layout->addWidget(_container, 1);
     _pages_built = true;
 }
@@ -241,21 +294,24 @@ void CharacterTab::_show_page(int index)
     if (index < 0 || index >= PAGE_COUNT)
         return;
     _current_page = index;
-    _stack->setCurrentWidget(_pages[index]);
+    CharacterPage* shown = page(index);
+    _stack->setCurrentWidget(shown);
     _style_page_buttons();
     if (index == PAGE_SUMMARY)
-        _pages[PAGE_SUMMARY]->refresh();
+        shown->refresh();
     else if (index == PAGE_MECHA)
-        _pages[PAGE_MECHA]->on_show();
+        shown->on_show();
 }
 
 void CharacterTab::_update_all()
 {
     if (!_pages_built)
         return;
-    _pages[PAGE_CORE]->refresh();
-    _pages[PAGE_SKILLS]->refresh_all();
-    if (_current_page == PAGE_SUMMARY)
+    if (CharacterPage* core = _pages[PAGE_CORE])
+        core->refresh();
+    if (CharacterPage* skills = _pages[PAGE_SKILLS])
+        skills->refresh_all();
+    if (_current_page == PAGE_SUMMARY && _pages[PAGE_SUMMARY])
         _pages[PAGE_SUMMARY]->refresh();
     _refresh_status();
 }
@@ -299,10 +355,14 @@ void CharacterTab::_on_attr_formula_change()
 {
     if (!_pages_built)
         return;
-    _pages[PAGE_ATTRS]->rebuild_lists();
-    _pages[PAGE_DEFECTS]->rebuild_list();
-    _pages[PAGE_MECHA]->rebuild_active();
-    _pages[PAGE_ATTRS]->notify_formula_change();
+    if (CharacterPage* attrs = _pages[PAGE_ATTRS])
+        attrs->rebuild_lists();
+    if (CharacterPage* defects = _pages[PAGE_DEFECTS])
+        defects->rebuild_list();
+    if (CharacterPage* mecha = _pages[PAGE_MECHA])
+        mecha->rebuild_active();
+    if (CharacterPage* attrs = _pages[PAGE_ATTRS])
+        attrs->notify_formula_change();
     _refresh_status();
 }
 
@@ -310,19 +370,27 @@ void CharacterTab::undo()
 {
     if (!state.pop_undo())
         return;
-    _pages[PAGE_ATTRS]->rebuild_lists();
-    _pages[PAGE_ATTRS]->rebuild_weapon_list();
-    _pages[PAGE_DEFECTS]->rebuild_list();
-    _pages[PAGE_MECHA]->rebuild_active();
+    if (CharacterPage* attrs = _pages[PAGE_ATTRS]) {
+        attrs->rebuild_lists();
+        attrs->rebuild_weapon_list();
+    }
+    if (CharacterPage* defects = _pages[PAGE_DEFECTS])
+        defects->rebuild_list();
+    if (CharacterPage* mecha = _pages[PAGE_MECHA])
+        mecha->rebuild_active();
     _update_all();
 }
 
 void CharacterTab::_rebuild_page_contents()
 {
-    _pages[PAGE_ATTRS]->rebuild_lists();
-    _pages[PAGE_DEFECTS]->rebuild_list();
-    _pages[PAGE_SKILLS]->rebuild_all();
-    _pages[PAGE_MECHA]->rebuild_all_mechas();
+    if (CharacterPage* attrs = _pages[PAGE_ATTRS])
+        attrs->rebuild_lists();
+    if (CharacterPage* defects = _pages[PAGE_DEFECTS])
+        defects->rebuild_list();
+    if (CharacterPage* skills = _pages[PAGE_SKILLS])
+        skills->rebuild_all();
+    if (CharacterPage* mecha = _pages[PAGE_MECHA])
+        mecha->rebuild_all_mechas();
 }
 
 void CharacterTab::_save()
@@ -333,10 +401,9 @@ void CharacterTab::_save()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    // The whole record is taken before the file is touched, so a failure leaves an
-    // existing file as it was.
-    Result<nlohmann::ordered_json> record = state.to_dict();
-    Status written = record.ok() ? write_record(*path, *record) : Status(record.error_value());
+    // The core takes the whole record before the file is touched, so a record that
+    // cannot be taken leaves an existing file as it was.
+    const Status written = save_character_file(state, to_path(*path));
     if (!written.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not save:\n") + qs(written.error()));
@@ -353,14 +420,13 @@ void CharacterTab::_load()
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
-    Result<nlohmann::ordered_json> record = read_record(*path);
-    Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
-    if (loaded.ok()) {
+    const Status loaded = [&] {
         SilencedNotify silenced(state);
-        loaded = state.from_dict(*record);
-        if (loaded.ok())
+        Status status = load_character_file(state, to_path(*path));
+        if (status.ok())
             _rebuild_page_contents();
-    }
+        return status;
+    }();
     if (!loaded.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not load:\n") + qs(loaded.error()));
@@ -392,7 +458,7 @@ void CharacterTab::_export_pdf()
 
 void CharacterTab::_save_mecha()
 {
-    const int index = _pages[PAGE_MECHA]->active_mecha_index();
+    const int index = page(PAGE_MECHA)->active_mecha_index();
     if (index < 0 || index >= static_cast<int>(state.mechas.size())) {
         dialogs().info(this, QStringLiteral("No Mecha"), QStringLiteral("No mecha selected to save."));
         return;
@@ -404,7 +470,7 @@ void CharacterTab::_save_mecha()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    Status written = write_record(*path, mecha_file_record(mecha, state));
+    const Status written = save_mecha_file(mecha, state, to_path(*path));
     if (!written.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
                         QStringLiteral("Could not save:\n") + qs(written.error()));
@@ -420,20 +486,15 @@ void CharacterTab::_load_mecha()
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
-    Result<nlohmann::ordered_json> record = read_record(*path);
-    Status loaded = record.ok() ? Status(ok_status()) : Status(record.error_value());
-    if (loaded.ok()) {
-        std::shared_ptr<MechaState> mecha = state.new_mecha();
-        loaded = mecha->from_dict(*record);
-        if (loaded.ok())
-            state.mechas.push_back(std::move(mecha));
-    }
-    if (!loaded.ok()) {
+    // Appended to the character's mecha, which marks it unsaved; nothing on failure.
+    const Result<std::shared_ptr<MechaState>> imported = load_mecha_file(state, to_path(*path));
+    if (!imported.ok()) {
         dialogs().error(this, QStringLiteral("Error"),
-                        QStringLiteral("Could not load:\n") + qs(loaded.error()));
+                        QStringLiteral("Could not load:\n") + qs(imported.error()));
         return;
     }
-    _pages[PAGE_MECHA]->rebuild_all_mechas();
+    if (CharacterPage* mecha = _pages[PAGE_MECHA])
+        mecha->rebuild_all_mechas();
     _update_all();
     dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Mecha imported:\n") + *path);
 }

@@ -3,6 +3,14 @@
 // shows one of them below the navigation bar (file buttons, CP status line, page
 // buttons), and is the state's change notification (_update_all). It also saves and
 // loads the character, saves and imports mecha, and undoes deletions.
+//
+// Pages are built on first need: the page shown at once, any page when it is shown
+// or asked for with page(). A tab made to defer its hidden pages builds them right
+// after its window's first exposure (when the first picture is painted), so that
+// start-up pays for one page before the window appears; otherwise all six are built
+// with the tab. Whatever is done to "all pages"
+// (refresh, rebuilding their contents) is done to the pages built so far: a page
+// built later is built from the state as it is then.
 
 #include "app/PageSet.h"
 #include "model/Observable.h"
@@ -25,7 +33,7 @@ class ZARNApp;
 class CharacterTab : public QFrame {
     Q_OBJECT
 public:
-    CharacterTab(QWidget* parent, ZARNApp* app);
+    CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_pages = false);
     ~CharacterTab() override;
 
 private:
@@ -41,11 +49,19 @@ public:
     QWidget* _container = nullptr;
 
     QString tab_label() const;
+    bool unsaved() const;
+    int current_page() const { return _current_page; }
+    // The page of that index, built first when it is not yet; nullptr for no index.
+    CharacterPage* page(int index);
+    bool page_built(int index) const;
+    // Builds every page not built yet.
+    void build_all_pages();
 
     void _update_all();
     void _show_page(int index);
     void undo();
-    // Destroys the page container with its pages (if any) and builds it anew.
+    // Destroys the page container with its pages (if any) and builds it anew, with the
+    // page shown (and, unless this tab defers them, every other page).
     void _build_pages();
     void _rebuild_nav_labels();
     // The language switch of one tab: rebuilds the pages in the language now in
@@ -61,6 +77,10 @@ public:
 
 signals:
     void tab_label_changed(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct LabelledButton {
@@ -78,6 +98,8 @@ private:
     // After the state was refilled: the list pages, the Skills page and the Mecha
     // page rebuild their contents from it.
     void _rebuild_page_contents();
+    // Builds the page of that index into the container and fills it from the state.
+    CharacterPage* _build_page(int index);
 
     QVBoxLayout* _layout = nullptr;
     QStackedLayout* _stack = nullptr;
@@ -85,6 +107,8 @@ private:
     QList<LabelledButton> _file_buttons;
     QList<LabelledButton> _page_buttons;
     bool _pages_built = false;
+    bool _defer_hidden_pages = false;
+    bool _hidden_pages_scheduled = false;
 };
 
 } // namespace zarn

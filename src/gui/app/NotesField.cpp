@@ -1,6 +1,9 @@
 #include "app/NotesField.h"
 
-#include "app/Look.h"
+#include "ui/Look.h"
+#include "ui/FieldText.h"
+#include "ui/InputLook.h"
+#include "ui/QtText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -11,35 +14,25 @@
 
 namespace zarn {
 
-namespace {
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-// The field's text exactly as typed. toPlainText() would turn no-break spaces and
-// line separators into plain spaces and newlines, so merely leaving the field would
-// rewrite a note and mark the character unsaved.
-QString content_of(const QPlainTextEdit& field)
-{
-    QString text = field.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-} // namespace
-
 NotesField::NotesField(QWidget* parent, ObservableText& cell, int width_chars)
     : QPlainTextEdit(parent), _cell(cell), _width_chars(width_chars)
 {
     setFont(look::georgia(9));
-    setWordWrapMode(QTextOption::WordWrap);
+    // A word longer than the line (a web address) breaks anywhere rather than being cut.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    const InputColours colours = InputColours::current();
+    apply_input_look(this, colours);
+    apply_input_look(viewport(), colours);
     _outline(false);
-    setPlainText(qs(_cell.get()));
-    _fit_height();
+    show_cell();
+    connect(this, &QPlainTextEdit::textChanged, this, &NotesField::_on_text_changed);
 }
 
 int NotesField::shown_lines() const
@@ -50,21 +43,40 @@ int NotesField::shown_lines() const
 void NotesField::show_cell()
 {
     const QString text = qs(_cell.get());
-    if (content_of(*this) != text)
-        setPlainText(text);
+    if (text != _shown_cell || field_text(*this) != _shown_content) {
+        _showing = true;
+        if (field_text(*this) != text)
+            setPlainText(text);
+        _showing = false;
+        _shown_cell = text;
+        _shown_content = field_text(*this);
+    }
     _fit_height();
+}
+
+void NotesField::_on_text_changed()
+{
+    if (!_showing)
+        _write_cell();
 }
 
 void NotesField::_write_cell()
 {
-    _cell.set(content_of(*this).toStdString());
+    // Content still as the cell gave it (a note with CR LF line ends shows them as
+    // paragraph breaks) is no edit: the cell keeps its text.
+    const QString content = field_text(*this);
+    if (content != _shown_content) {
+        _shown_cell = content;
+        _shown_content = content;
+        _cell.set(content.toStdString());
+    }
     _fit_height();
 }
 
 void NotesField::_fit_height()
 {
     // Logical lines, not the wrapped lines on screen.
-    const int lines = document()->blockCount();
+    const int lines = logical_lines(*this);
     _lines = std::clamp(lines, MIN_LINES, MAX_LINES);
     const int margins = static_cast<int>(document()->documentMargin() * 2) + frameWidth() * 2
                         + contentsMargins().top() + contentsMargins().bottom();
@@ -81,9 +93,18 @@ QSize NotesField::sizeHint() const
 
 void NotesField::_outline(bool focused)
 {
-    setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;}")
-                      .arg(look::colour("ENTRY_BG"), look::colour("TEXT"),
-                           look::colour(focused ? "ACCENT" : "BORDER")));
+    // The plain box frame is drawn in the WindowText colour: BORDER, ACCENT with focus.
+    QPalette pal = palette();
+    const QColor outline(look::colour(focused ? "ACCENT" : "BORDER"));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::WindowText, outline);
+    setPalette(pal);
+}
+
+void NotesField::keyPressEvent(QKeyEvent* event)
+{
+    if (!handle_line_keys(*this, event))
+        QPlainTextEdit::keyPressEvent(event);
 }
 
 void NotesField::keyReleaseEvent(QKeyEvent* event)

@@ -1,13 +1,14 @@
 #include "app/Page1.h"
 
 #include "app/FlowLayout.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/NotesField.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "ui/WidgetKit.h"
+#include "ui/QtText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,11 +19,6 @@
 namespace zarn {
 
 namespace {
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // Fixed width of a label in average characters of its font.
 void set_width_chars(QLabel* label, int chars)
@@ -49,24 +45,21 @@ void show_figure(QLabel* label, const NumberResult& figure)
     label->setToolTip(figure.ok() ? QString() : qs(figure.error()));
 }
 
-// Text on the panel; the indicator filled with RADIO_SEL. A style sheet draws the
-// round indicator in the scheme's colours, which the palette alone does not reach.
+// Text on the panel; the indicator filled with RADIO_SEL and its dot in TEXT. The
+// themed style draws the indicator from the palette, so no style sheet is needed.
 void style_radio(QRadioButton* radio)
 {
-    const QString sheet =
-        QStringLiteral(
-            "QRadioButton{color:%1;background:%2;spacing:6px;}"
-            "QRadioButton::indicator{width:12px;height:12px;border-radius:7px;"
-            "border:1px solid %3;background:%4;}"
-            "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
-            "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.45 %1,stop:0.55 %4,stop:1 %4);}")
-            .arg(look::colour("TEXT"), look::colour("PANEL"), look::colour("TEXT_DIM"),
-                 look::colour("RADIO_SEL"));
-    radio->setStyleSheet(sheet);
+    QPalette pal = radio->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, QColor(look::colour("TEXT")));
+        pal.setColor(group, QPalette::Window, QColor(look::colour("PANEL")));
+        pal.setColor(group, QPalette::Button, QColor(look::colour("PANEL")));
+        pal.setColor(group, QPalette::Base, QColor(look::colour("RADIO_SEL")));
+        pal.setColor(group, QPalette::Text, QColor(look::colour("TEXT")));
+    }
+    radio->setPalette(pal);
+    radio->setAutoFillBackground(true);
     radio->setFont(look::georgia(10));
-    // The styled indicator is not counted in the button's size hint: room for the
-    // indicator, the spacing and the text.
-    radio->setMinimumWidth(14 + 6 + radio->fontMetrics().horizontalAdvance(radio->text()) + 12);
 }
 
 constexpr const char* STATS[3][3] = {
@@ -189,9 +182,11 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
         if (std::find(seen.begin(), seen.end(), formula) != seen.end())
             continue;
         seen.push_back(formula);
+        // Auto-exclusive: one group of radio choices to accessibility tools, one Tab
+        // stop, and the arrow keys choose.
         auto* radio = new QRadioButton(qs(display_name(formula)), panel);
         radio->setObjectName(QLatin1String(name_prefix) + qs(formula));
-        radio->setAutoExclusive(false);
+        radio->setAutoExclusive(true);
         style_radio(radio);
         radio->setCursor(Qt::PointingHandCursor);
         connect(radio, &QRadioButton::clicked, this, [&cell, formula] { cell.set(formula); });
@@ -201,9 +196,24 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
     column->addLayout(row);
 
     // The button whose key the cell holds is selected; none when the key is unknown.
+    // The selected choice is the group's Tab stop (the first one when none is).
     auto show = [&cell, radios] {
-        for (auto& [radio, formula] : *radios)
-            radio->setChecked(formula == cell.get());
+        QRadioButton* stop = radios->isEmpty() ? nullptr : radios->first().first;
+        for (auto& [radio, formula] : *radios) {
+            if (formula != cell.get())
+                continue;
+            radio->setChecked(true);
+            stop = radio;
+        }
+        for (auto& [radio, formula] : *radios) {
+            if (radio->isChecked() && formula != cell.get()) {
+                // An exclusive group keeps one button checked; let go of it for a moment.
+                radio->setAutoExclusive(false);
+                radio->setChecked(false);
+                radio->setAutoExclusive(true);
+            }
+            radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        }
     };
     show();
     _watch(cell, show);

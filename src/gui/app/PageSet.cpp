@@ -9,19 +9,25 @@
 
 namespace zarn {
 
-Pages make_pages(QWidget* container, CharacterState& state)
+CharacterPage* make_page(int index, QWidget* container, CharacterState& state)
 {
-    Pages pages{};
-    pages[PAGE_CORE] = new Page1(container, state);
-    pages[PAGE_ATTRS] = new editors::Page2(container, state);
-    pages[PAGE_DEFECTS] = new editors::Page3(container, state);
-    pages[PAGE_SKILLS] = new editors::Page4(container, state);
-    pages[PAGE_MECHA] = new editors::Page5Mecha(container, state);
-    for (int i = PAGE_SUMMARY; i < PAGE_COUNT; ++i) {
-        pages[i] = new PlaceholderPage(container, state);
-        pages[i]->setObjectName(QStringLiteral("page_%1").arg(i));
+    switch (index) {
+    case PAGE_CORE:
+        return new Page1(container, state);
+    case PAGE_ATTRS:
+        return new editors::Page2(container, state);
+    case PAGE_DEFECTS:
+        return new editors::Page3(container, state);
+    case PAGE_SKILLS:
+        return new editors::Page4(container, state);
+    case PAGE_MECHA:
+        return new editors::Page5Mecha(container, state);
+    default: {
+        auto* page = new PlaceholderPage(container, state);
+        page->setObjectName(QStringLiteral("page_%1").arg(index));
+        return page;
     }
-    return pages;
+    }
 }
 
 } // namespace zarn

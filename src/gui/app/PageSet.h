@@ -1,6 +1,7 @@
 #pragma once
-// Makes the six pages of a character tab, in their fixed order: Core, Attributes &
-// Weapons, Defects, Skills, Mecha, Summary.
+// The six pages of a character tab, in their fixed order: Core, Attributes &
+// Weapons, Defects, Skills, Mecha, Summary. Each is made on its own by make_page, so
+// that a tab can build the page it shows first and the others later.
 
 #include <array>
 
@@ -15,8 +16,10 @@ inline constexpr int PAGE_COUNT = 6;
 enum PageIndex { PAGE_CORE = 0, PAGE_ATTRS = 1, PAGE_DEFECTS = 2, PAGE_SKILLS = 3, PAGE_MECHA = 4,
                  PAGE_SUMMARY = 5 };
 
+// A tab's pages by index; nullptr for a page not built yet.
 using Pages = std::array<CharacterPage*, PAGE_COUNT>;
 
-Pages make_pages(QWidget* container, CharacterState& state);
+// Makes the page of that index in the page container, built from the state.
+CharacterPage* make_page(int index, QWidget* container, CharacterState& state);
 
 } // namespace zarn

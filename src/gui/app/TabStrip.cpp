@@ -1,7 +1,7 @@
 #include "app/TabStrip.h"
 
 #include "app/CharacterTab.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "ui/FlatButton.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/TabStrip.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
@@ -11,7 +11,10 @@
 #include "startup/LanguageRules.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
+#include "ui/QtText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -27,15 +30,19 @@ namespace zarn {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 QString character_name(const CharacterTab* tab)
 {
     const std::string& name = tab->state.char_name.get();
     return name.empty() ? QStringLiteral("Unnamed") : qs(name);
+}
+
+// Qt exposes a plain top-level QWidget as a client area; the main window is a window,
+// named by its title.
+QAccessibleInterface* main_window_accessible(const QString& class_name, QObject* object)
+{
+    if (object && object->isWidgetType() && class_name == QLatin1String(ZARNApp::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 bool is_undo_key(const QKeyEvent* key)
@@ -47,8 +54,13 @@ bool is_undo_key(const QKeyEvent* key)
 
 } // namespace
 
-ZARNApp::ZARNApp(QWidget* parent) : QWidget(parent)
+ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 {
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(main_window_accessible);
+        return true;
+    }();
+    (void)accessible_installed;
     setObjectName(QStringLiteral("main_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
@@ -68,7 +80,7 @@ ZARNApp::ZARNApp(QWidget* parent) : QWidget(parent)
     _area_stack = new QStackedLayout(_area);
     column->addWidget(_area, 1);
 
-    _new_tab();
+    _add_tab(defer_first_tab_pages);
     qApp->installEventFilter(this);
 }
 
@@ -169,7 +181,12 @@ void ZARNApp::_scroll_active_tab_into_view()
 
 void ZARNApp::_new_tab()
 {
-    auto* tab = new CharacterTab(_area, this);
+    _add_tab(false);
+}
+
+void ZARNApp::_add_tab(bool defer_hidden_pages)
+{
+    auto* tab = new CharacterTab(_area, this, defer_hidden_pages);
     _area_stack->addWidget(tab);
     _tabs << tab;
     _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
@@ -263,7 +280,7 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
         _last_undo_event = nullptr;
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (is_undo_key(key)
+        if (is_undo_key(key) && _takes_undo_key(watched)
             && !(event == _last_undo_event && key->timestamp() == _last_undo_time)) {
             _last_undo_event = event;
             _last_undo_time = key->timestamp();
@@ -272,6 +289,17 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ZARNApp::_takes_undo_key(const QObject* receiver) const
+{
+    // Only key presses meant for this window or its companion windows: a dialog (a
+    // file dialog's name field, a message box) keeps Ctrl+Z to itself.
+    if (!receiver || !receiver->isWidgetType())
+        return false;
+    const QWidget* window = static_cast<const QWidget*>(receiver)->window();
+    return window == this || (_arsenal && window == _arsenal.data())
+           || (_settings && window == _settings.data());
 }
 
 bool ZARNApp::switch_language(const std::string& code)

@@ -22,13 +22,17 @@ class ZARNApp : public QWidget {
     Q_OBJECT
 public:
     // Builds the whole window with one new character tab. The window deletes itself
-    // when it is closed.
-    explicit ZARNApp(QWidget* parent = nullptr);
+    // when it is closed. With defer_first_tab_pages the first tab builds only the page
+    // it shows before the window's first paint, and its other pages right after (the
+    // program's start-up); otherwise every tab is built whole.
+    explicit ZARNApp(QWidget* parent = nullptr, bool defer_first_tab_pages = false);
     ~ZARNApp() override;
 
     QList<CharacterTab*> _tabs;
     int _active_idx = -1;
 
+    const QList<CharacterTab*>& tabs() const { return _tabs; }
+    int active_index() const { return _active_idx; }
     CharacterTab* active_tab() const;
     void update_tab_label(CharacterTab* tab);
     // Switches interface and game data to the language of that code and rebuilds
@@ -60,6 +64,9 @@ protected:
 private:
     void _build_top_bar();
     void _retext_buttons();
+    void _add_tab(bool defer_hidden_pages);
+    // Whether a key press sent to that object is one for the undo of deletions.
+    bool _takes_undo_key(const QObject* receiver) const;
 
     FlatButton* _new_btn = nullptr;
     FlatButton* _arsenal_btn = nullptr;

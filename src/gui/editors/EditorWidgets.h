@@ -3,7 +3,7 @@
 // a colour pair, read-only drop-down lists, check boxes in the scheme's colours,
 // widths in average characters, and the text of a priced figure.
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <QColor>
 #include <QFont>

@@ -25,15 +25,15 @@ public:
     void unbind();
 
     // The cell while it exists, else an invalid reference.
-    TextCellRef cell() const { return cell_alive() ? m_cell : TextCellRef(); }
-    bool cell_alive() const { return !m_alive.expired(); }
+    TextCellRef cell() const { return cell_alive() ? _cell : TextCellRef(); }
+    bool cell_alive() const { return !_alive.expired(); }
 
 private:
-    TextCellRef m_cell;
-    WatchHandle m_handle = 0;
+    TextCellRef _cell;
+    WatchHandle _handle = 0;
     // Shared with the watcher's function object; expires when the cell drops the
     // watcher, which happens when the cell is destroyed.
-    std::weak_ptr<void> m_alive;
+    std::weak_ptr<void> _alive;
 };
 
 } // namespace zarn

@@ -18,6 +18,13 @@ FlatButton::FlatButton(QWidget* parent, const QString& text, const FlatButtonCol
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void FlatButton::setText(const QString& text)
+{
+    QAbstractButton::setText(text);
+    setShortcut(QKeySequence());
+    setAccessibleName(text);
+}
+
 void FlatButton::set_colours(const FlatButtonColours& colours)
 {
     _colours = colours;

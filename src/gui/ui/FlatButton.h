@@ -22,6 +22,11 @@ public:
     FlatButton(QWidget* parent, const QString& text, const FlatButtonColours& colours, const QFont& font,
                const QMargins& padding);
 
+    // The text is shown as it stands: an "&" is no mnemonic marker, so it gives the
+    // button no Alt shortcut and stays in the name accessibility tools read out.
+    // (Hides QAbstractButton::setText; set texts through a FlatButton pointer.)
+    void setText(const QString& text);
+
     void set_colours(const FlatButtonColours& colours);
     const FlatButtonColours& colours() const { return _colours; }
     void set_padding(const QMargins& padding);

@@ -1,5 +1,6 @@
 #include "ui/GrowingText.h"
 
+#include "ui/FieldText.h"
 #include "ui/Fonts.h"
 
 #include <QKeyEvent>
@@ -26,7 +27,7 @@ GrowingText::GrowingText(QWidget* parent, TextCellRef cell, int width_chars, con
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     setLineWidth(1);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true);
     document()->setDocumentMargin(DOC_MARGIN);
     apply_input_look(this, _colours);
     apply_input_look(viewport(), _colours);
@@ -58,17 +59,23 @@ void GrowingText::set_cell(TextCellRef cell)
 
 void GrowingText::_replace_content(const QString& text)
 {
-    // A replacement counts as one step of its own.
+    // A replacement counts as one step of its own. It shows the cell's text and is no
+    // edit of it: the field may show the text otherwise (CR LF as a paragraph break),
+    // and the cell keeps its own form.
     _last_kind = EditKind::Replace;
+    _showing = true;
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
+    _showing = false;
+    _shown_cell = text;
+    _shown_content = field_text(*this);
     _last_kind = EditKind::None;
 }
 
 void GrowingText::_on_contents_change(int, int, int)
 {
-    const QString now = toPlainText();
+    const QString now = field_text(*this);
     if (_restoring || now == _shadow.text) {
         _shadow.text = now;
         return;
@@ -115,10 +122,13 @@ void GrowingText::_on_contents_change(int, int, int)
 void GrowingText::_on_text_changed()
 {
     TextCellRef c = _binding.cell();
-    if (c.valid()) {
-        std::string content = toPlainText().toStdString();
-        if (content != c.text())
-            c.set_text(std::move(content));
+    const QString content = field_text(*this);
+    if (!_showing && c.valid() && content != _shown_content) {
+        _shown_cell = content;
+        _shown_content = content;
+        std::string text = content.toStdString();
+        if (text != c.text())
+            c.set_text(std::move(text));
     }
     _recompute_height();
 }
@@ -126,8 +136,12 @@ void GrowingText::_on_text_changed()
 void GrowingText::_on_cell_written()
 {
     const QString text = QString::fromStdString(_binding.cell().text());
-    if (text != toPlainText())
+    if (text == field_text(*this)) {
+        _shown_cell = text;
+        _shown_content = text;
+    } else if (text != _shown_cell || field_text(*this) != _shown_content) {
         _replace_content(text);
+    }
     _recompute_height();
 }
 
@@ -141,7 +155,7 @@ void GrowingText::_restore(const Snapshot& snapshot)
     QTextCursor at = textCursor();
     at.setPosition(std::min<int>(snapshot.cursor, document()->characterCount() - 1));
     setTextCursor(at);
-    _shadow = {toPlainText(), at.position()};
+    _shadow = {field_text(*this), at.position()};
     _last_kind = EditKind::None;
 }
 
@@ -151,7 +165,7 @@ void GrowingText::undo_step()
         return;
     Snapshot target = _undo.back();
     _undo.pop_back();
-    _redo.push_back({toPlainText(), textCursor().position()});
+    _redo.push_back({field_text(*this), textCursor().position()});
     _restore(target);
 }
 
@@ -161,7 +175,7 @@ void GrowingText::redo_step()
         return;
     Snapshot target = _redo.back();
     _redo.pop_back();
-    _undo.push_back({toPlainText(), textCursor().position()});
+    _undo.push_back({field_text(*this), textCursor().position()});
     _restore(target);
 }
 
@@ -179,6 +193,8 @@ bool GrowingText::event(QEvent* event)
 
 void GrowingText::keyPressEvent(QKeyEvent* event)
 {
+    if (handle_line_keys(*this, event))
+        return;
     if (event->matches(QKeySequence::Undo)) {
         undo_step();
         return;
@@ -219,7 +235,7 @@ void GrowingText::_set_outline(const QColor& colour)
 
 void GrowingText::_recompute_height()
 {
-    _lines = std::max(1, document()->blockCount());
+    _lines = logical_lines(*this);
     const int h = _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 4;
     if (h != height() || minimumHeight() != h)
         setFixedHeight(h);

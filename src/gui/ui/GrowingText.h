@@ -1,7 +1,9 @@
 #pragma once
 // The growing text field of the widget kit: a word-wrapping multi-line field bound
 // two-way to a cell, as high as its content has lines (lines separated by newlines;
-// wrapped display lines do not count), with its own undo history of 50 steps.
+// wrapped display lines do not count), with its own undo history of 50 steps. The
+// cell keeps exactly what was typed or written into it; Tab and Shift+Tab move the
+// focus, Shift+Enter breaks the line as Enter does.
 
 #include "ui/CellBinding.h"
 #include "ui/InputLook.h"
@@ -68,6 +70,11 @@ private:
     EditKind _last_kind = EditKind::None;
     int _last_end = -1;  // where the last edit left the cursor
     bool _restoring = false;
+    // The cell text last shown or written, and the content the field holds for it;
+    // while the field shows a cell's text, nothing is written back.
+    QString _shown_cell;
+    QString _shown_content;
+    bool _showing = false;
 };
 
 } // namespace zarn

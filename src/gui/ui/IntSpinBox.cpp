@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace zarn {
 
@@ -103,6 +104,25 @@ void IntSpinBox::_show_cell()
     edit->setCursorPosition(std::min<int>(pos, text.size()));
 }
 
+int IntSpinBox::value() const
+{
+    const auto reading = parse_whole_number(lineEdit()->text().toStdString());
+    if (!reading)
+        return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(*reading, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+void IntSpinBox::set_value(int value)
+{
+    const std::string text = std::to_string(value);
+    TextCellRef c = _binding.cell();
+    if (c.valid())
+        c.set_text(text);
+    else
+        lineEdit()->setText(QString::fromStdString(text));
+}
+
 QColor IntSpinBox::outline_colour() const
 {
     if (hasFocus())
@@ -116,12 +136,7 @@ void IntSpinBox::stepBy(int steps)
     std::int64_t value = _lowest;
     if (reading)
         value = std::clamp<std::int64_t>(*reading + steps, _lowest, _highest);
-    const std::string text = std::to_string(value);
-    TextCellRef c = _binding.cell();
-    if (c.valid())
-        c.set_text(text);
-    else
-        lineEdit()->setText(QString::fromStdString(text));
+    set_value(static_cast<int>(value));
 }
 
 QValidator::State IntSpinBox::validate(QString&, int&) const { return QValidator::Acceptable; }

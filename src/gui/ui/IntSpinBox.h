@@ -14,6 +14,10 @@ namespace zarn {
 
 class IntSpinBox : public QAbstractSpinBox {
     Q_OBJECT
+    // What accessibility tools read and set as the spin box's value and range.
+    Q_PROPERTY(int value READ value WRITE set_value)
+    Q_PROPERTY(int minimum READ lowest)
+    Q_PROPERTY(int maximum READ highest)
 public:
     IntSpinBox(QWidget* parent, TextCellRef cell, int width_chars, const QFont& font, int lowest,
                int highest);
@@ -26,6 +30,10 @@ public:
     void set_range(int lowest, int highest);
     int lowest() const { return _lowest; }
     int highest() const { return _highest; }
+    // The shown text read as a whole number (0 when it is none, as the totals read it);
+    // set_value writes the number's text into the cell.
+    int value() const;
+    void set_value(int value);
 
     // True after a write of the cell left text that is no whole number.
     bool marked_invalid() const { return _invalid; }

@@ -1,5 +1,6 @@
 #include "ui/ScrollRegion.h"
 
+#include "ui/Look.h"
 #include "ui/WheelRouter.h"
 
 #include <QEvent>
@@ -20,14 +21,6 @@ std::vector<ScrollCanvas*>& registry()
     return canvases;
 }
 
-void fill_background(QWidget* w, const QColor& colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 } // namespace
 
 const std::vector<ScrollCanvas*>& _SCROLL_CANVASES() { return registry(); }
@@ -43,9 +36,9 @@ ScrollCanvas::ScrollCanvas(QWidget* parent, const QColor& background)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(STEP_PX);
-    fill_background(this, background);
-    fill_background(viewport(), background);
-    fill_background(_inner, background);
+    look::paint_background(this, background);
+    look::paint_background(viewport(), background);
+    look::paint_background(_inner, background);
     setWidget(_inner);
     _inner->installEventFilter(this);
     registry().push_back(this);
@@ -118,7 +111,7 @@ void ScrollCanvas::scroll_units(int units)
 ScrollRegion::ScrollRegion(QWidget* parent, const QColor& background)
     : QFrame(parent), _canvas(new ScrollCanvas(this, background))
 {
-    fill_background(this, background);
+    look::paint_background(this, background);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

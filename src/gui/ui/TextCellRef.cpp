@@ -13,21 +13,21 @@ template <class... Fs>
 Overload(Fs...) -> Overload<Fs...>;
 } // namespace
 
-bool TextCellRef::valid() const { return m_cell.index() != 0; }
+bool TextCellRef::valid() const { return _cell.index() != 0; }
 
 std::string TextCellRef::text() const
 {
     return std::visit(Overload{[](std::monostate) { return std::string(); },
                                [](ObservableText* c) { return c->get(); },
                                [](ObservableInt* c) { return c->text(); }},
-                      m_cell);
+                      _cell);
 }
 
 void TextCellRef::set_text(std::string text) const
 {
     std::visit(Overload{[](std::monostate) {}, [&](ObservableText* c) { c->set(std::move(text)); },
                         [&](ObservableInt* c) { c->set_text(std::move(text)); }},
-               m_cell);
+               _cell);
 }
 
 bool TextCellRef::reads_as_integer() const
@@ -35,7 +35,7 @@ bool TextCellRef::reads_as_integer() const
     return std::visit(Overload{[](std::monostate) { return false; },
                                [](ObservableText* c) { return parse_whole_number(c->get()).has_value(); },
                                [](ObservableInt* c) { return c->get().has_value(); }},
-                      m_cell);
+                      _cell);
 }
 
 WatchHandle TextCellRef::add_watcher(std::function<void()> fn) const
@@ -43,14 +43,14 @@ WatchHandle TextCellRef::add_watcher(std::function<void()> fn) const
     return std::visit(Overload{[](std::monostate) { return WatchHandle{0}; },
                                [&](ObservableText* c) { return c->add_watcher(std::move(fn)); },
                                [&](ObservableInt* c) { return c->add_watcher(std::move(fn)); }},
-                      m_cell);
+                      _cell);
 }
 
 void TextCellRef::remove_watcher(WatchHandle handle) const
 {
     std::visit(Overload{[](std::monostate) {}, [&](ObservableText* c) { c->remove_watcher(handle); },
                         [&](ObservableInt* c) { c->remove_watcher(handle); }},
-               m_cell);
+               _cell);
 }
 
 } // namespace zarn

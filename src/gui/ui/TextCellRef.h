@@ -13,8 +13,8 @@ namespace zarn {
 class TextCellRef {
 public:
     TextCellRef() = default;
-    TextCellRef(ObservableText& cell) : m_cell(&cell) {}
-    TextCellRef(ObservableInt& cell) : m_cell(&cell) {}
+    TextCellRef(ObservableText& cell) : _cell(&cell) {}
+    TextCellRef(ObservableInt& cell) : _cell(&cell) {}
 
     bool valid() const;
     std::string text() const;
@@ -26,10 +26,10 @@ public:
     WatchHandle add_watcher(std::function<void()> fn) const;
     void remove_watcher(WatchHandle handle) const;
 
-    bool operator==(const TextCellRef& other) const { return m_cell == other.m_cell; }
+    bool operator==(const TextCellRef& other) const { return _cell == other._cell; }
 
 private:
-    std::variant<std::monostate, ObservableText*, ObservableInt*> m_cell;
+    std::variant<std::monostate, ObservableText*, ObservableInt*> _cell;
 };
 
 } // namespace zarn

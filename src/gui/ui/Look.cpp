@@ -1,4 +1,4 @@
-#include "app/Look.h"
+#include "ui/Look.h"
 
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
@@ -30,8 +30,13 @@ QFont courier(int points, bool bold)
 
 void paint_background(QWidget* widget, const char* role)
 {
+    paint_background(widget, QColor(colour(role)));
+}
+
+void paint_background(QWidget* widget, const QColor& colour)
+{
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(colour(role)));
+    palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

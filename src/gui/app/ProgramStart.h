@@ -1,0 +1,28 @@
+#pragma once
+// The desktop program's start-up once the folders are fixed, as one tested path: the
+// start-up language (with the installation dialog when none can be used), the
+// language list, the rules of that language, the colour scheme, the widget kit's
+// defaults and the main window. `main` fixes the folders, calls this, and runs the
+// event loop while the window it returns is open.
+
+#include "startup/StartupLanguage.h"
+
+#include <string>
+
+namespace zarn {
+
+class ZARNApp;
+
+struct ProgramStart {
+    ZARNApp* window = nullptr;  // the main window, not yet shown; nullptr: end the process
+    int exit_status = 0;        // when there is no window
+};
+
+// Shows, through the dialogs in force, the box that ends a failed start-up.
+ProgramStart open_main_window(const InstallDialogFn& install_dialog);
+
+// Stands in for the installation dialog: says why no language can be used and where
+// a rules file belongs. Returns false, as a cancelled dialog does.
+bool explain_missing_language(const std::string& reason);
+
+} // namespace zarn
