@@ -8,6 +8,7 @@
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/Prefs.h"
+#include "startup/InstallDialog.h"
 #include "startup/StartupLanguage.h"
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
@@ -33,27 +34,6 @@ bool display_available()
 #else
     return true;
 #endif
-}
-
-// Stands in for the language installation dialog: says why no language can be used
-// and where a rules file belongs. Returns false, as a cancelled dialog does.
-bool explain_missing_language(const std::string& reason)
-{
-    QString text;
-    if (!reason.empty())
-        text += QString::fromStdString(reason) + QStringLiteral("\n\n");
-    text += QStringLiteral("No usable language was found, so the program cannot start.\n\n"
-                           "Copy a rules file (zarn2nd_config_<code>.toml) into this folder and start "
-                           "the program again:\n%1")
-                .arg(QString::fromStdString(zarn::CONFIG_DIR().string()));
-    const auto offered = zarn::_bundled_tomls();
-    if (!offered.empty()) {
-        text += QStringLiteral("\n\nRules files shipped with the program:");
-        for (const auto& file : offered)
-            text += QStringLiteral("\n") + QString::fromStdString(file.string());
-    }
-    QMessageBox::warning(nullptr, QStringLiteral("ZARN 2nd Edition — Language Setup"), text);
-    return false;
 }
 
 int report_apply_failure(const zarn::ApplyStatus& status, const std::string& code)
@@ -95,7 +75,7 @@ int main(int argc, char** argv)
     // 2. Start-up language (the dialog, when it runs, has its own event loop).
     std::optional<int> end_status;
     const std::optional<std::string> code =
-        zarn::_pick_startup_lang(explain_missing_language, [&](int status) { end_status = status; });
+        zarn::_pick_startup_lang(zarn::_run_install_dialog, [&](int status) { end_status = status; });
     if (!code)
         return end_status.value_or(0);
 
