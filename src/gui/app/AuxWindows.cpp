@@ -13,6 +13,8 @@ QWidget* make_arsenal_window(ZARNApp&)
 QWidget* make_settings_window(ZARNApp& app)
 {
     auto* window = new SettingsWindow(app);
+    window->adjustSize();
+    window->move(app.geometry().center() - window->rect().center());
     window->show();
     return window;
 }

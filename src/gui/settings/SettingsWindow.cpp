@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace zarn {
@@ -159,11 +160,15 @@ void SettingsWindow::_build()
     column->setSpacing(0);
     // The user cannot resize the window; it follows its content.
     column->setSizeConstraint(QLayout::SetFixedSize);
-    auto place = [column](QWidget* section) {
-        auto* row = new QHBoxLayout;
+    // Each section sits in a holder that carries the space around it, so that a
+    // hidden section takes its space along.
+    auto place = [this, column](QWidget* section) {
+        auto* holder = new QWidget(this);
+        auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(16, 6, 16, 6);
         row->addWidget(section);
-        column->addLayout(row);
+        column->addWidget(holder);
+        return holder;
     };
 
     QGroupBox* language = _section("settings_language", "Language");
@@ -176,7 +181,7 @@ void SettingsWindow::_build()
 
     _custom_section = _section("settings_custom_colours", "Custom Colours");
     _build_custom_section(_custom_section);
-    place(_custom_section);
+    _custom_holder = place(_custom_section);
 
     QGroupBox* preview = _section("settings_preview", "Preview");
     _preview = new SchemePreview(preview);
@@ -272,6 +277,9 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
 
         row.entry = mk_entry(line, *row.hex, 9, kit_font(QStringLiteral("Courier"), 9));
         row.entry->setObjectName(QStringLiteral("hex_%1").arg(QLatin1String(key.role)));
+        // Under the section's style sheet the entry's palette alone is not drawn.
+        row.entry->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:none;}")
+                                     .arg(look::colour("ENTRY_BG"), look::colour("TEXT")));
         layout->addWidget(row.entry);
         layout->addSpacing(8);
 
@@ -317,9 +325,24 @@ bool SettingsWindow::_scheme_changed() const
 
 void SettingsWindow::_on_scheme_change()
 {
-    _custom_section->setVisible(_scheme.get() == CUSTOM_SCHEME);
+    _custom_holder->setVisible(_scheme.get() == CUSTOM_SCHEME);
     _refresh_preview();
     _restart_note->setVisible(_scheme_changed());
+    _keep_on_screen();
+}
+
+void SettingsWindow::_keep_on_screen()
+{
+    if (!isVisible() || !screen())
+        return;
+    adjustSize();
+    const QRect room = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.bottom() > room.bottom())
+        frame.moveBottom(room.bottom());
+    if (frame.top() < room.top())
+        frame.moveTop(room.top());
+    move(frame.topLeft());
 }
 
 void SettingsWindow::_pick_colour(const std::string& role)

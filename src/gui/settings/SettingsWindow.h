@@ -71,6 +71,8 @@ private:
     };
 
     void _build();
+    // The window grows with the custom colours section; it stays on its screen.
+    void _keep_on_screen();
     QGroupBox* _section(const char* key, const char* fallback);
     void _build_language_section(QGroupBox* section);
     void _build_scheme_section(QGroupBox* section);
@@ -83,6 +85,7 @@ private:
     QComboBox* _lang_combo = nullptr;
     QButtonGroup* _scheme_group = nullptr;
     QGroupBox* _custom_section = nullptr;
+    QWidget* _custom_holder = nullptr;
     SchemePreview* _preview = nullptr;
     QLabel* _restart_note = nullptr;
     std::vector<ColourRow> _rows;
