@@ -13,6 +13,7 @@
 #include "ui/ScrollRegion.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -262,6 +263,14 @@ private slots:
         QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
         QVERIFY(app->isRightToLeft());
         QVERIFY(tab->isRightToLeft());
+        // A spin box keeps room for its figure beside its arrows, now on their right.
+        app->_switch_to(1);
+        auto* spin = tab->_pages[PAGE_CORE]->findChild<QAbstractSpinBox*>();
+        QVERIFY(spin);
+        QTRY_VERIFY(spin->isVisible());
+        auto* figure = spin->findChild<QLineEdit*>();
+        QVERIFY(figure->width() > spin->width() / 3);
+        QVERIFY(figure->geometry().right() >= spin->width() - 3);
         auto* again = tab->_pages[PAGE_CORE]->findChild<ScrollCanvas*>();
         QTRY_COMPARE(again->verticalScrollBar()->value(), 40);
 
