@@ -87,6 +87,19 @@ const QMap<QString, QStringList>& program_fallbacks()
     return fallbacks;
 }
 
+// English texts that the program shows fixed, never looked up, although a text key
+// has the same English words: the tab label's fallback name and the Summary page's
+// fixed captions.
+const QSet<QString>& fixed_english()
+{
+    static const QSet<QString> fixed{QStringLiteral("Unnamed"),      QStringLiteral("SP spent"),
+                                     QStringLiteral("Combat Skills"), QStringLiteral("ACV"),
+                                     QStringLiteral("DCV"),           QStringLiteral("HP"),
+                                     QStringLiteral("MP total"),      QStringLiteral("MP spent"),
+                                     QStringLiteral("SP remaining")};
+    return fixed;
+}
+
 struct ShownText {
     QString where;
     QString text;
@@ -221,6 +234,7 @@ private slots:
                     replaced.insert(text.trimmed());
         }
         replaced.remove(QString());
+        replaced -= fixed_english();
 
         static const QRegularExpression raw_key(QStringLiteral(
             "\\b(btn|label|page|section|msg|status|prompt|pdf|arsenal|settings|separator)_[a-z0-9_]+\\b|^unnamed$"));
