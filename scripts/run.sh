@@ -9,12 +9,6 @@ if [ ! -x "$BUILD_DIR/zarn2nd" ]; then
   echo "The desktop program is not built yet; here is the command-line companion:"
   exec "$BUILD_DIR/zarn2nd-cli" --help
 fi
-# A fresh checkout has no installed language yet: install the shipped English rules
-# file into the development run's language folder.
-if ! ls zarn2nd_language_files/zarn2nd_config_*.toml >/dev/null 2>&1; then
-  mkdir -p zarn2nd_language_files
-  cp -p language_files/zarn2nd_config_eng.toml zarn2nd_language_files/
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found (DISPLAY is not set): the character creator is a desktop program and needs a graphical session." >&2
   echo "To try it without one, run it under a virtual display:  xvfb-run -a $BUILD_DIR/zarn2nd" >&2

@@ -9,6 +9,7 @@ PACKAGES=(
   libtomlplusplus-dev nlohmann-json3-dev libhpdf-dev libboost-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu fonts-liberation fonts-urw-base35 fonts-noto-color-emoji
+  fonts-noto-core fonts-noto-cjk
 )
 
 missing=()

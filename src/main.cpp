@@ -6,6 +6,7 @@
 #include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
+#include "startup/InstallDialog.h"
 
 #include <QApplication>
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
     zarn::init_folders(zarn::running_executable(argc > 0 ? argv[0] : nullptr));
 
     // 2. to 6. Language, language list, rules, colour scheme, main window.
-    const zarn::ProgramStart started = zarn::open_main_window(zarn::explain_missing_language);
+    const zarn::ProgramStart started = zarn::open_main_window(zarn::_run_install_dialog);
     if (!started.window)
         return started.exit_status;
 

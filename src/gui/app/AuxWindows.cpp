@@ -1,5 +1,8 @@
 #include "app/AuxWindows.h"
 
+#include "app/ZARNApp.h"
+#include "settings/SettingsWindow.h"
+
 namespace zarn {
 
 QWidget* make_arsenal_window(ZARNApp&)
@@ -7,9 +10,13 @@ QWidget* make_arsenal_window(ZARNApp&)
     return nullptr;
 }
 
-QWidget* make_settings_window(ZARNApp&)
+QWidget* make_settings_window(ZARNApp& app)
 {
-    return nullptr;
+    auto* window = new SettingsWindow(app);
+    window->adjustSize();
+    window->move(app.geometry().center() - window->rect().center());
+    window->show();
+    return window;
 }
 
 void retext_arsenal_window(QWidget*) {}

@@ -65,8 +65,8 @@ public:
     void _build_pages();
     void _rebuild_nav_labels();
     // The language switch of one tab: rebuilds the pages in the language now in
-    // force and reloads the character into them, keeping the page shown and the
-    // unsaved mark.
+    // force and reloads the character into them, keeping the page shown, the pages'
+    // scroll places and the unsaved mark.
     void rebuild_for_language();
 
     void _save();

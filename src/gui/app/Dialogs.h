@@ -45,6 +45,9 @@ public:
     // The entered text, or nothing when the user cancels.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,
                                             const QString& prompt, const QString& initial = {}) = 0;
+    // The chosen colour as "#" and six hexadecimal digits, or nothing when the user
+    // cancels; the chooser starts from `initial`.
+    virtual std::optional<QString> pick_colour(QWidget* parent, const QString& title, const QString& initial) = 0;
 };
 
 // The dialogs in force (the Qt dialogs unless a test installed others).

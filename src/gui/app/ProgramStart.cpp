@@ -36,23 +36,4 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     return {new ZARNApp(nullptr, true), 0};
 }
 
-bool explain_missing_language(const std::string& reason)
-{
-    QString text;
-    if (!reason.empty())
-        text += QString::fromStdString(reason) + QStringLiteral("\n\n");
-    text += QStringLiteral("No usable language was found, so the program cannot start.\n\n"
-                           "Copy a rules file (zarn2nd_config_<code>.toml) into this folder and start "
-                           "the program again:\n%1")
-                .arg(QString::fromStdString(CONFIG_DIR().string()));
-    const auto offered = _bundled_tomls();
-    if (!offered.empty()) {
-        text += QStringLiteral("\n\nRules files shipped with the program:");
-        for (const auto& file : offered)
-            text += QStringLiteral("\n") + QString::fromStdString(file.string());
-    }
-    dialogs().warning(nullptr, QStringLiteral("ZARN 2nd Edition — Language Setup"), text);
-    return false;
-}
-
 } // namespace zarn

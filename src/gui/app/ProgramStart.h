@@ -21,8 +21,4 @@ struct ProgramStart {
 // Shows, through the dialogs in force, the box that ends a failed start-up.
 ProgramStart open_main_window(const InstallDialogFn& install_dialog);
 
-// Stands in for the installation dialog: says why no language can be used and where
-// a rules file belongs. Returns false, as a cancelled dialog does.
-bool explain_missing_language(const std::string& reason);
-
 } // namespace zarn

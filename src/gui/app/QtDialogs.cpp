@@ -1,5 +1,6 @@
 #include "app/QtDialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -69,6 +70,14 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> QtDialogs::pick_colour(QWidget* parent, const QString& title, const QString& initial)
+{
+    const QColor chosen = QColorDialog::getColor(QColor(initial), parent, title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen.name(QColor::HexRgb);
 }
 
 } // namespace zarn

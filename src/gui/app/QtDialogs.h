@@ -15,6 +15,7 @@ public:
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& prompt,
                                     const QString& initial) override;
+    std::optional<QString> pick_colour(QWidget* parent, const QString& title, const QString& initial) override;
 };
 
 } // namespace zarn

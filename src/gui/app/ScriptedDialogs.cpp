@@ -73,4 +73,14 @@ std::optional<QString> ScriptedDialogs::ask_text(QWidget*, const QString& title,
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::pick_colour(QWidget*, const QString& title, const QString& initial)
+{
+    calls << Call{Kind::Colour, title, initial, {}};
+    if (colour_answers.empty())
+        return std::nullopt;
+    std::optional<QString> answer = colour_answers.front();
+    colour_answers.pop_front();
+    return answer;
+}
+
 } // namespace zarn

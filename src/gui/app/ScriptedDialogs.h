@@ -13,7 +13,7 @@ namespace zarn {
 
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { SaveFile, OpenFile, Info, Warning, Error, YesNo, Text };
+    enum class Kind { SaveFile, OpenFile, Info, Warning, Error, YesNo, Text, Colour };
 
     struct Call {
         Kind kind;
@@ -26,6 +26,7 @@ public:
     std::deque<std::optional<QString>> file_answers;
     std::deque<bool> yes_no_answers;
     std::deque<std::optional<QString>> text_answers;
+    std::deque<std::optional<QString>> colour_answers;
 
     QList<Call> calls;
 
@@ -42,6 +43,8 @@ public:
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& prompt,
                                     const QString& initial) override;
+    // The call's text is the colour the chooser starts from.
+    std::optional<QString> pick_colour(QWidget* parent, const QString& title, const QString& initial) override;
 
 private:
     std::optional<QString> next_file();

@@ -3,6 +3,7 @@
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
 #include "app/Dialogs.h"
+#include "app/LanguageDirection.h"
 #include "ui/Look.h"
 #include "app/TabStrip.h"
 #include "model/CharacterState.h"
@@ -68,6 +69,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     resize(1260, 760);
     setMinimumSize(1100, 640);
     apply_themed_style();
+    apply_language_direction();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -321,6 +323,7 @@ bool ZARNApp::switch_language(const std::string& code)
                                 .arg(qs(code), qs(applied.error())));
         return false;
     }
+    apply_language_direction();
     for (CharacterTab* tab : std::as_const(_tabs))
         tab->rebuild_for_language();
     _rebuild_tab_buttons();

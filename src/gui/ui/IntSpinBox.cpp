@@ -168,8 +168,13 @@ void IntSpinBox::paintEvent(QPaintEvent*)
     initStyleOption(&opt);
     const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
     const QRect down = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxDown, this);
-    const QRect arrows = (up | down).adjusted(0, 0, 0, 0);
-    p.fillRect(QRect(arrows.left(), 0, width() - arrows.left(), height()), _arrow_bg);
+    const QRect arrows = up | down;
+    // The arrows stand at the trailing edge: the right one, or the left one when the
+    // layout is mirrored (the style gives their rectangles on screen).
+    if (isRightToLeft())
+        p.fillRect(QRect(0, 0, arrows.right() + 1, height()), _arrow_bg);
+    else
+        p.fillRect(QRect(arrows.left(), 0, width() - arrows.left(), height()), _arrow_bg);
     // White reads on CARD in every scheme: it is the header colour under white text.
     draw_triangle(p, up, true, Qt::white);
     draw_triangle(p, down, false, Qt::white);
@@ -194,13 +199,25 @@ void IntSpinBox::showEvent(QShowEvent* event)
     _place_editor();
 }
 
-// The editor stands inside the outline, left of the arrows, so the outline stays visible.
+// The editor stands inside the outline, beside the arrows (left of them, or right of
+// them in a mirrored layout), so the outline stays visible.
 void IntSpinBox::_place_editor()
 {
     QStyleOptionSpinBox opt;
     initStyleOption(&opt);
     const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
-    lineEdit()->setGeometry(QRect(1, 1, std::max(0, up.left() - 1), std::max(0, height() - 2)));
+    const int h = std::max(0, height() - 2);
+    if (isRightToLeft())
+        lineEdit()->setGeometry(QRect(up.right() + 1, 1, std::max(0, width() - up.right() - 2), h));
+    else
+        lineEdit()->setGeometry(QRect(1, 1, std::max(0, up.left() - 1), h));
+}
+
+void IntSpinBox::changeEvent(QEvent* event)
+{
+    QAbstractSpinBox::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _place_editor();
 }
 
 void IntSpinBox::focusInEvent(QFocusEvent* event)

@@ -1,0 +1,144 @@
+// Figure for the language switch: ten large characters open (300 attributes, 100
+// weapons, 60 defects and 10 mecha of 40 entries each), the time of one switch of the
+// whole main window from English to another language and back. The other language is
+// the first shipped translation; without one, the English file under another code
+// (the work is the same). Target: under 1 s per switch.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
+
+#include "app/CharacterTab.h"
+#include "app/ZARNApp.h"
+#include "model/CharacterState.h"
+#include "model/MechaState.h"
+#include "rules/RulesConfig.h"
+#include "rules/RuleTables.h"
+#include "startup/Folders.h"
+#include "startup/LanguageDiscovery.h"
+#include "ui/ColourScheme.h"
+#include "ui/Fonts.h"
+#include "ui/WidgetKit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+using namespace zarn;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+fs::path translation()
+{
+    for (const char* sub : {"language_files", "language_files/machine_translated"}) {
+        const QDir dir(QString::fromStdString((fs::path(ZARN_SOURCE_DIR) / sub).string()));
+        for (const QString& name : dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
+            if (name != QStringLiteral("zarn2nd_config_eng.toml"))
+                return fs::path(dir.filePath(name).toStdString());
+    }
+    return {};
+}
+
+void fill_large_character(CharacterState& state)
+{
+    const RuleTables& tables = rules();
+    auto levelled = [](const std::vector<CostedEntry>& from, std::size_t i) {
+        const CostedEntry& row = from[i % from.size()];
+        auto entry = std::make_shared<LevelledEntry>(row.key, Number::integer(row.costs.empty() ? 1 : row.costs.front()));
+        entry->level.set(std::to_string(1 + i % 5));
+        return entry;
+    };
+    auto weapon = [&tables](std::size_t i) {
+        auto entry = std::make_shared<WeaponEntry>();
+        entry->name.set("Weapon " + std::to_string(i));
+        entry->level.set(std::to_string(1 + i % 4));
+        if (!tables.WEAPON_ADVANTAGES.empty())
+            entry->advantages.push_back(WeaponModRef{tables.WEAPON_ADVANTAGES[i % tables.WEAPON_ADVANTAGES.size()].key, 1});
+        return entry;
+    };
+    for (std::size_t i = 0; i < 300; ++i)
+        state.attributes->push_back(levelled(tables.ATTRIBUTES, i));
+    for (std::size_t i = 0; i < 100; ++i)
+        state.weapons->push_back(weapon(i));
+    for (std::size_t i = 0; i < 60; ++i)
+        state.defects->push_back(levelled(tables.DEFECTS, i));
+    for (int m = 0; m < 10; ++m) {
+        auto mecha = state.new_mecha();
+        for (std::size_t i = 0; i < 20; ++i)
+            mecha->attributes->push_back(levelled(tables.MECHA_ATTRIBUTES, i));
+        for (std::size_t i = 0; i < 10; ++i)
+            mecha->weapons->push_back(weapon(i));
+        for (std::size_t i = 0; i < 10; ++i)
+            mecha->defects->push_back(levelled(tables.MECHA_DEFECTS, i));
+        state.mechas.push_back(mecha);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    install_font_substitutions();
+
+    QTemporaryDir scratch;
+    Folders folders = Folders::packaged_run(fs::path(scratch.path().toStdString()));
+    fs::create_directories(folders.config_dir);
+    fs::copy_file(fs::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml",
+                  folders.config_dir / "zarn2nd_config_eng.toml");
+    fs::path other = translation();
+    const fs::path other_source = other.empty() ? folders.config_dir / "zarn2nd_config_eng.toml" : other;
+    const fs::path other_target =
+        folders.config_dir / (other.empty() ? fs::path("zarn2nd_config_alt.toml") : other.filename());
+    fs::copy_file(other_source, other_target);
+    set_folders(folders);
+    set_langs(_available_langs());
+    const std::string other_code = language_code(other_target);
+
+    if (const ApplyStatus applied = _apply_lang("eng"); !applied.ok()) {
+        std::fprintf(stderr, "English did not apply: %s\n", applied.error().c_str());
+        return 1;
+    }
+    _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
+    setup_widget_kit();
+
+    auto* app = new ZARNApp;
+    app->show();
+    qt.processEvents();
+    for (int i = 1; i < 10; ++i)
+        app->_new_tab();
+    for (CharacterTab* tab : app->_tabs) {
+        tab->state.char_name.set("Large " + std::to_string(app->_tabs.indexOf(tab)));
+        fill_large_character(tab->state);
+        tab->rebuild_for_language();  // the pages take the filled lists
+    }
+    qt.processEvents();
+
+    constexpr int RUNS = 5;
+    std::vector<double> times;
+    for (int i = 0; i < RUNS; ++i) {
+        for (const std::string& code : {other_code, std::string("eng")}) {
+            const auto start = Clock::now();
+            if (!app->switch_language(code)) {
+                std::fprintf(stderr, "the switch to %s failed\n", code.c_str());
+                return 1;
+            }
+            qt.processEvents();
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("language switch (eng <-> %s), 10 large characters open, %d switches:\n", other_code.c_str(),
+                RUNS * 2);
+    std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
+                times.back());
+    for (CharacterTab* tab : app->_tabs)
+        tab->state._unsaved = false;
+    delete app;
+    return 0;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The settings window: the interface language, the colour scheme with a preview, and
+// the thirteen editable colours of the "Custom" scheme. It is modal and stays above
+// the main window. Save stores both choices in the preferences, switches the
+// language at once, and, when the scheme choice changed (which takes effect only at
+// the next start), offers to restart the program. Cancel stores nothing.
+
+#include "model/Observable.h"
+#include "ui/ColourScheme.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace zarn {
+
+class KitEntry;
+class SchemePreview;
+class ZARNApp;
+
+// The editable roles of the custom scheme with their fixed labels, in window order.
+struct CustomKey {
+    const char* role;
+    const char* label;
+};
+extern const std::array<CustomKey, 13> _CUSTOM_KEYS;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindow(ZARNApp& app);
+    ~SettingsWindow() override;
+
+    ZARNApp& app;
+    nlohmann::ordered_json _prefs;
+    ObservableText _scheme;
+    Scheme _custom;
+    std::string _orig_scheme;
+    Scheme _orig_custom;
+    ObservableText _lang_var;
+
+    bool _scheme_changed() const;
+    void _on_scheme_change();
+    void _pick_colour(const std::string& role);
+    void _on_hex_edit(const std::string& role);
+    void _refresh_preview();
+    void _save();
+
+    SchemePreview* preview() const { return _preview; }
+    QLabel* restart_note() const { return _restart_note; }
+    QGroupBox* custom_section() const { return _custom_section; }
+
+private:
+    struct ColourRow {
+        std::string role;
+        std::unique_ptr<ObservableText> hex;
+        WatchHandle watch = 0;
+        QPushButton* swatch = nullptr;
+        KitEntry* entry = nullptr;
+    };
+
+    void _build();
+    // The window grows with the custom colours section; it stays on its screen.
+    void _keep_on_screen();
+    QGroupBox* _section(const char* key, const char* fallback);
+    void _build_language_section(QGroupBox* section);
+    void _build_scheme_section(QGroupBox* section);
+    void _build_custom_section(QGroupBox* section);
+    void _paint_swatch(const ColourRow& row);
+    ColourRow* _row(const std::string& role);
+    // The colour of a role in _custom, Dark Navy's when _custom lacks it.
+    std::string _custom_colour(const std::string& role) const;
+
+    QComboBox* _lang_combo = nullptr;
+    QButtonGroup* _scheme_group = nullptr;
+    QGroupBox* _custom_section = nullptr;
+    QWidget* _custom_holder = nullptr;
+    SchemePreview* _preview = nullptr;
+    QLabel* _restart_note = nullptr;
+    std::vector<ColourRow> _rows;
+    WatchHandle _scheme_watch = 0;
+};
+
+} // namespace zarn
