@@ -254,7 +254,7 @@ private slots:
 
         QVERIFY(app->switch_language("fra"));
         settle();
-        QCOMPARE(rules()._LANG, std::string("fra"));
+        QCOMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(first->state.char_name.get(), std::string("Kara"));
         QCOMPARE(first->state.body.get(), std::string("3"));
         QCOMPARE(first->_current_page, 3);
@@ -324,7 +324,7 @@ private slots:
         rename(app->active_tab(), QStringLiteral("Kara"));
         app->active_tab()->_show_page(3);
         QVERIFY(!app->switch_language(code.toStdString()));
-        QCOMPARE(rules()._LANG, std::string("eng"));
+        QCOMPARE(rules().LANG, std::string("eng"));
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
         if (unsafe) {
             QCOMPARE(script->last().title, QStringLiteral("Invalid formula in config"));

@@ -276,7 +276,7 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
 
 bool ZARNApp::switch_language(const std::string& code)
 {
-    if (code == rules()._LANG)
+    if (code == rules().LANG)
         return true;
     const ApplyStatus applied = _apply_lang(code);
     if (!applied.ok()) {

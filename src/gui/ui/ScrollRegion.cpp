@@ -30,7 +30,7 @@ void fill_background(QWidget* w, const QColor& colour)
 
 } // namespace
 
-const std::vector<ScrollCanvas*>& _SCROLL_CANVASES() { return registry(); }
+const std::vector<ScrollCanvas*>& SCROLL_CANVASES() { return registry(); }
 
 int wheel_units(int delta) { return -(delta / 120); }
 
