@@ -28,32 +28,32 @@ class Object {
 public:
     void member(const std::string& key, const std::string& raw_value)
     {
-        if (!m_text.empty())
-            m_text += ", ";
-        m_text += quoted(key) + ": " + raw_value;
+        if (!_text.empty())
+            _text += ", ";
+        _text += quoted(key) + ": " + raw_value;
     }
-    std::string text() const { return "{" + m_text + "}"; }
+    std::string text() const { return "{" + _text + "}"; }
 
 private:
-    std::string m_text;
+    std::string _text;
 };
 
 class Figures {
 public:
-    explicit Figures(Io& io) : m_io(io) {}
+    explicit Figures(Io& io) : _io(io) {}
     std::string operator()(const std::string& what, const NumberResult& figure)
     {
         if (!figure) {
-            m_io.err << "The figure " << what << " failed: " << figure.error() << "\n";
-            m_failed = true;
+            _io.err << "The figure " << what << " failed: " << figure.error() << "\n";
+            _failed = true;
         }
         return quoted(figure_text(figure));
     }
-    bool failed() const { return m_failed; }
+    bool failed() const { return _failed; }
 
 private:
-    Io& m_io;
-    bool m_failed = false;
+    Io& _io;
+    bool _failed = false;
 };
 
 int run_totals(const std::vector<std::string>& args, Io& io)
@@ -80,14 +80,14 @@ int run_totals(const std::vector<std::string>& args, Io& io)
         Object m;
         m.member("name", quoted(mecha->name.get()));
         m.member("mp_spent", figure("mp_spent " + which, mecha->mp_spent(state.attr_formula.get())));
-        m.member("mp_total", quoted(std::to_string(int_or(mecha->mp_total))));
+        m.member("mp_total", quoted(figure_text(number_or(mecha->mp_total))));
         m.member("hp", figure("hp " + which, mecha_hp(*mecha)));
         mechas += (mechas.empty() ? "" : ", ") + m.text();
     }
 
     Object totals;
     totals.member("cp_spent", figure("cp_spent", state.cp_spent()));
-    totals.member("cp_total", quoted(std::to_string(int_or(state.cp_total))));
+    totals.member("cp_total", quoted(figure_text(number_or(state.cp_total))));
     totals.member("sp_spent", figure("sp_spent", state.sp_spent()));
     totals.member("sp_total_effective", figure("sp_total_effective", state.sp_total_effective(&d)));
     totals.member("derived", derived_object.text());

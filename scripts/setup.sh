@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev libgl-dev
   libtomlplusplus-dev nlohmann-json3-dev libhpdf-dev libboost-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

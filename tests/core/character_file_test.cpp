@@ -38,7 +38,7 @@ TEST_F(ModelTest, LoadedValuesDefaultsAndReferences)
 {
     CharacterState state;
     ASSERT_TRUE(load_character_file(state, fixture("model/old_forms.json")).ok());
-    EXPECT_FALSE(state._unsaved);
+    EXPECT_FALSE(state.unsaved());
     EXPECT_EQ(state.char_name.get(), "Rook \u00e9\u4e2d");
     EXPECT_EQ(state.cp_total.get(), "45");  // a number reads as its text
     EXPECT_EQ(state.soul.get(), "4");       // absent: 4, not a new character's 1
@@ -90,7 +90,7 @@ TEST_F(ModelTest, ListsKeepTheirIdentityAcrossLoadsAndMechaAreReplaced)
     EXPECT_EQ(state.attributes.get(), attributes);
     EXPECT_EQ(state.attributes->size(), 1u);
     EXPECT_NE(state.mechas.at(0), first_mecha);
-    EXPECT_EQ(state._undo_stack.size(), 1u);  // the history survives a load
+    EXPECT_EQ(state.undo_count(), 1u);  // the history survives a load
 }
 
 struct RefusalCase {
@@ -115,8 +115,8 @@ TEST_P(Refusals, RecordIsRefusedWholeAndNothingChanges)
     EXPECT_EQ(status.error(), c.message);
     EXPECT_EQ(state.char_name.get(), "Kept");
     EXPECT_EQ(state.attributes->size(), 1u);
-    EXPECT_TRUE(state._unsaved);
-    EXPECT_EQ(state._undo_stack.size(), 1u);
+    EXPECT_TRUE(state.unsaved());
+    EXPECT_EQ(state.undo_count(), 1u);
     EXPECT_EQ(calls, 0);
 }
 
@@ -176,5 +176,5 @@ TEST_F(ModelTest, LoadFailuresCarryTheReadersMessage)
     std::ofstream(dir / "bad.json") << "{\"name\": ";
     EXPECT_FALSE(load_character_file(state, dir / "bad.json").ok());
     EXPECT_EQ(state.char_name.get(), "New Character");
-    EXPECT_FALSE(state._unsaved);
+    EXPECT_FALSE(state.unsaved());
 }

@@ -27,8 +27,8 @@ TEST_F(ModelTest, NewCharacterValues)
     for (const auto& [key, cell] : state.skill_levels)
         EXPECT_EQ(cell->get(), 0);
     EXPECT_EQ(state.char_details.get(), "");
-    EXPECT_FALSE(state._unsaved);
-    EXPECT_TRUE(state._undo_stack.empty());
+    EXPECT_FALSE(state.unsaved());
+    EXPECT_EQ(state.undo_count(), 0u);
     EXPECT_EQ(calls, 0);
 }
 
@@ -48,7 +48,7 @@ TEST_F(ModelTest, EveryWatchedCellMarksUnsavedAndCallsTheCallbackOnce)
         state.mark_clean();
         calls = 0;
         write();
-        EXPECT_TRUE(state._unsaved);
+        EXPECT_TRUE(state.unsaved());
         EXPECT_EQ(calls, 1);
     }
 }
@@ -59,39 +59,39 @@ TEST_F(ModelTest, LongTextsMarkOnlyWhenDifferentFromLastSaved)
     CharacterState state([&] { ++calls; });
     state.char_details.set("");  // the saved text: no mark
     state.equip_notes.set("");
-    EXPECT_FALSE(state._unsaved);
+    EXPECT_FALSE(state.unsaved());
     EXPECT_EQ(calls, 0);
     state.char_details.set("tall");
-    EXPECT_TRUE(state._unsaved);
+    EXPECT_TRUE(state.unsaved());
     EXPECT_EQ(calls, 1);
     state.char_details.set("");  // changing it back never clears the flag
-    EXPECT_TRUE(state._unsaved);
+    EXPECT_TRUE(state.unsaved());
 
     state.equip_notes.set("rope");
     state.mark_clean();  // remembers "rope"
-    EXPECT_FALSE(state._unsaved);
+    EXPECT_FALSE(state.unsaved());
     calls = 0;
     state.equip_notes.set("rope");
-    EXPECT_FALSE(state._unsaved);
+    EXPECT_FALSE(state.unsaved());
     EXPECT_EQ(calls, 0);
     state.equip_notes.set("rope, torch");
-    EXPECT_TRUE(state._unsaved);
+    EXPECT_TRUE(state.unsaved());
 }
 
 TEST_F(ModelTest, ChangeCallbackIsReplaceableAndOwnerWatchersRunAfterTabOnes)
 {
     std::vector<std::string> calls;
     CharacterState state([&] { calls.push_back("refresh"); });
-    state.char_name.add_watcher([&] { calls.push_back(state._unsaved ? "tab:unsaved" : "tab:clean"); });
+    state.char_name.add_watcher([&] { calls.push_back(state.unsaved() ? "tab:unsaved" : "tab:clean"); });
     state.char_name.set("Bea");
     EXPECT_EQ(calls, (std::vector<std::string>{"tab:clean", "refresh"}));
-    state._notify = [] {};  // bulk refill
+    state.set_notify([] {});  // bulk refill
     calls.clear();
     state.body.set("3");
     EXPECT_TRUE(calls.empty());
-    state._notify = nullptr;  // no callback at all is safe too
+    state.set_notify(nullptr);  // no callback at all is safe too
     state._on_var();
-    EXPECT_TRUE(state._unsaved);
+    EXPECT_TRUE(state.unsaved());
 }
 
 TEST_F(ModelTest, MechaCellsReportToTheOwner)
@@ -106,7 +106,7 @@ TEST_F(ModelTest, MechaCellsReportToTheOwner)
         state.mark_clean();
         calls = 0;
         cell->set("x");
-        EXPECT_TRUE(state._unsaved);
+        EXPECT_TRUE(state.unsaved());
         EXPECT_EQ(calls, 1);
     }
 }
@@ -143,7 +143,7 @@ TEST_F(ModelTest, UndoRestoresDeletionsInReverseOrder)
     EXPECT_TRUE(state.pop_undo());
     EXPECT_EQ(names(*state.attributes), (std::vector<std::string>{"Armour", "Flight", "Tough"}));
     EXPECT_FALSE(state.pop_undo());
-    EXPECT_FALSE(state._unsaved);  // pop_undo leaves the flag alone
+    EXPECT_FALSE(state.unsaved());  // pop_undo leaves the flag alone
 }
 
 TEST_F(ModelTest, UndoHistoryKeepsTheLatestTwenty)
@@ -155,7 +155,7 @@ TEST_F(ModelTest, UndoHistoryKeepsTheLatestTwenty)
         state.push_undo(state.weapons, 0, (*state.weapons)[0]);
         state.weapons->erase(0);
     }
-    EXPECT_EQ(state._undo_stack.size(), CharacterState::UNDO_LIMIT);
+    EXPECT_EQ(state.undo_count(), CharacterState::UNDO_LIMIT);
     int restored = 0;
     while (state.pop_undo())
         ++restored;

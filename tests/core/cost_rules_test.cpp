@@ -196,6 +196,22 @@ TEST_F(ModelTest, CpSpentAddsStatsItemsWeaponsAndRefundsDefects)
     EXPECT_EQ(text(state.cp_spent()), "27");
 }
 
+TEST_F(ModelTest, FiguresReadWholeNumbersBeyond64BitsExactly)
+{
+    CharacterState state;
+    state.body.set("30000000000000000000");  // 5 x 3e19 + 5 + 5
+    EXPECT_EQ(text(state.cp_spent()), "150000000000000000010");
+    EXPECT_EQ(text(state.derived().Body), "30000000000000000000");
+    EXPECT_EQ(text(state.derived().HP), "150000000000000000005");
+    state.body.set("1");
+    state.attributes->push_back(levelled("Armour", 2, "20000000000000000000", "0"));
+    EXPECT_EQ(text(state.cp_spent()), "40000000000000000015");  // Default: base_cost x level
+    // Beyond the formula language's integer limit: a failed figure, never a wrong one.
+    state.body.set("1" + std::string(2000, '0'));
+    EXPECT_FALSE(state.cp_spent().ok());
+    EXPECT_EQ(figure_text(state.derived().HP), "ERR");
+}
+
 TEST_F(ModelTest, StatFormulaFallsBackToTheFirstWithoutDefault)
 {
     RuleTables tables = rules();

@@ -295,6 +295,18 @@ TEST(FormulaCheck, DeepNestingAndLongChainsAreRefused)
         body += std::string(static_cast<std::size_t>(i), ' ') + "if v:\n";
     body += std::string(300, ' ') + "return v";
     EXPECT_FALSE(_compile_stat_formula("K", body).ok());
+    // Each elif is read one level deeper: a long chain is refused, not a crash.
+    const auto elif_chain = [](int branches) {
+        std::string text = "if v == 0:\n    return 0\n";
+        for (int i = 1; i < branches; ++i)
+            text += "elif v == " + std::to_string(i) + ":\n    return " + std::to_string(i) + "\n";
+        return text + "return v";
+    };
+    EXPECT_TRUE(_compile_stat_formula("K", elif_chain(50)).ok());
+    const auto long_chain = _compile_stat_formula("K", elif_chain(70000));
+    ASSERT_FALSE(long_chain.ok());
+    EXPECT_EQ(classify(long_chain.error()), "syntax");
+    EXPECT_NE(long_chain.error().find("too many nested expressions"), std::string::npos);
 }
 
 } // namespace

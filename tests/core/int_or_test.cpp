@@ -56,3 +56,37 @@ TEST(IntOr, OtherCellsAndNoCell)
     EXPECT_EQ(int_or(static_cast<const ObservableText*>(nullptr)), 0);
     EXPECT_EQ(int_or(static_cast<const ObservableInt*>(nullptr)), 0);
 }
+
+// The exact reading behind every figure: whole numbers of any width, the default for
+// what is no whole number, and a failed figure beyond the formula language's limit.
+TEST(IntOr, FiguresReadWholeNumbersExactly)
+{
+    const std::string limit_digits(1233, '9');  // about 4093 bits: still in range
+    const struct {
+        std::string text;
+        const char* expected;  // the number text form, or "ERR"
+    } cases[] = {
+        {"30000000000000000000", "30000000000000000000"},
+        {"-9223372036854775809", "-9223372036854775809"},
+        {" +1_000_000_000_000_000_000_000 ", "1000000000000000000000"},
+        {"\xEF\xBC\x91" + std::string(20, '0'), "100000000000000000000"},  // full-width one
+        {std::string(30, '0') + "42", "42"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"12", "12"},
+        {"abc", "0"},
+        {"2.5", "0"},
+        {"1__0" + std::string(30, '0'), "0"},
+        {limit_digits, nullptr},
+        {"1" + std::string(1300, '0'), "ERR"},
+        {"-1" + std::string(5000, '0'), "ERR"},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = c.expected ? c.expected : limit_digits;
+        const NumberResult read = number_or(c.text);
+        EXPECT_EQ(read ? read->text() : std::string("ERR"), expected) << c.text.substr(0, 40);
+        ObservableText cell{c.text};
+        const NumberResult from_cell = number_or(cell);
+        EXPECT_EQ(from_cell ? from_cell->text() : std::string("ERR"), expected) << c.text.substr(0, 40);
+    }
+    EXPECT_EQ(number_or("", 7)->text(), "7");
+}

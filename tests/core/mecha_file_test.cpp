@@ -82,7 +82,7 @@ TEST_F(ModelTest, SaveMechaThenLoadMechaIntoAnotherCharacter)
     EXPECT_EQ((*m.weapons)[0]->name.get(), "Cannon");
     EXPECT_EQ(m.defects->size(), 1u);
     EXPECT_EQ(other.skill_setting.get(), "Space");
-    EXPECT_TRUE(other._unsaved);
+    EXPECT_TRUE(other.unsaved());
     EXPECT_GE(calls, 1);
 
     // Twice: two independent mecha.
@@ -146,5 +146,5 @@ TEST_F(ModelTest, RefusedMechaFileAddsNothing)
     ASSERT_FALSE(list.ok());
     EXPECT_EQ(list.error(), "The file holds no mecha record (a JSON object).");
     EXPECT_TRUE(owner.mechas.empty());
-    EXPECT_FALSE(owner._unsaved);
+    EXPECT_FALSE(owner.unsaved());
 }

@@ -59,7 +59,7 @@ TEST_F(RulesConfig, NamesOnlyFileBuildsEveryTable)
     const auto status = zarn::apply_rules_file(fixture("rules/names_only_eng.toml"), "eng");
     ASSERT_TRUE(status) << status.error();
     const auto& r = rules();
-    EXPECT_EQ(r._LANG, "eng");
+    EXPECT_EQ(r.LANG, "eng");
 
     // Two "Default" stat formulas: one place, the first one's, the second one's expression.
     EXPECT_EQ(r.FORMULA_NAMES, (std::vector<std::string>{"Default", "Steep"}));
@@ -84,9 +84,9 @@ TEST_F(RulesConfig, NamesOnlyFileBuildsEveryTable)
     ASSERT_EQ(r.WEAPON_ADVANTAGES.size(), 3u);
     EXPECT_EQ(r.WEAPON_ADVANTAGES[1].weight.text(), "0.5");
     EXPECT_TRUE(r.WEAPON_ADVANTAGES[0].levelled);
-    EXPECT_EQ(r._WA_DICT.at("Accurate").weight.text(), "2");  // the later entry wins
-    EXPECT_FALSE(r._WA_DICT.at("Accurate").levelled);
-    EXPECT_EQ(r._WD_DICT.at("Ineffective").weight.text(), "1");
+    EXPECT_EQ(r.WA_DICT.at("Accurate").weight.text(), "2");  // the later entry wins
+    EXPECT_FALSE(r.WA_DICT.at("Accurate").levelled);
+    EXPECT_EQ(r.WD_DICT.at("Ineffective").weight.text(), "1");
 
     // Banned attributes leave the mecha list only; a banned key naming nothing is harmless.
     EXPECT_EQ(keys_of(r.MECHA_ALL_ATTRIBUTES),
@@ -117,7 +117,7 @@ TEST_F(RulesConfig, TranslatedFileKeepsEnglishKeysAndShowsItsNames)
     const auto status = zarn::apply_rules_file(fixture("rules/translated_fra.toml"), "fra");
     ASSERT_TRUE(status) << status.error();
     const auto& r = rules();
-    EXPECT_EQ(r._LANG, "fra");
+    EXPECT_EQ(r.LANG, "fra");
     EXPECT_EQ(keys_of(r.ATTRIBUTES), (std::vector<std::string>{"Flight", "Armour"}));
     EXPECT_EQ(r.FORMULA_NAMES, std::vector<std::string>{"Standard"});
     EXPECT_FALSE(r._formula_default);
@@ -153,8 +153,8 @@ TEST_F(RulesConfig, ShippedEnglishFileAppliesWithTheKeysTheProgramNames)
     EXPECT_FALSE(r.STAT_FORMULAS.empty());
     EXPECT_TRUE(has(r.ATTRIBUTES, "Unique Attribute"));
     EXPECT_TRUE(has(r.DEFECTS, "Unique Defect"));
-    EXPECT_TRUE(r._WA_DICT.count("Devastating"));
-    EXPECT_TRUE(r._WD_DICT.count("Ineffective"));
+    EXPECT_TRUE(r.WA_DICT.count("Devastating"));
+    EXPECT_TRUE(r.WD_DICT.count("Ineffective"));
     EXPECT_FALSE(r.SETTINGS.empty());
     EXPECT_EQ(zarn::t("separator_mecha_only", "?"), "── Mecha Only ──");
 }
@@ -254,7 +254,7 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
         ASSERT_FALSE(status) << c.name;
         EXPECT_EQ(status.kind(), c.kind) << c.name << ": " << status.error();
         EXPECT_EQ(status.error(), c.message) << c.name;
-        EXPECT_EQ(rules()._LANG, "fra") << c.name;
+        EXPECT_EQ(rules().LANG, "fra") << c.name;
         EXPECT_EQ(zarn::display_name("Flight"), "Vol") << c.name;
         EXPECT_EQ(keys_of(rules().ATTRIBUTES), (std::vector<std::string>{"Flight", "Armour"})) << c.name;
     }

@@ -32,14 +32,14 @@ class ScratchFolders {
 public:
     explicit ScratchFolders(bool packaged)
     {
-        zarn::set_folders(packaged ? zarn::Folders::packaged_run(m_dir.path())
-                                   : zarn::Folders::development_run(m_dir.path()));
+        zarn::set_folders(packaged ? zarn::Folders::packaged_run(_dir.path())
+                                   : zarn::Folders::development_run(_dir.path()));
     }
     ~ScratchFolders() { zarn::set_folders(zarn::Folders::development_run(ZARN_SOURCE_DIR)); }
-    const fs::path& root() const { return m_dir.path(); }
+    const fs::path& root() const { return _dir.path(); }
 
 private:
-    TempDir m_dir;
+    TempDir _dir;
 };
 
 const char* const LABELLED_ENG = "[lang]\nlabel = \"English\"\n";
@@ -260,7 +260,7 @@ struct SequenceCase {
     int exit_status;
     std::string box_title;
     std::string box_text;
-    std::vector<std::string> listed;    // _LANGS codes afterwards
+    std::vector<std::string> listed;    // LANGS codes afterwards
 };
 
 TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
@@ -304,11 +304,11 @@ TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
         EXPECT_EQ(outcome.box_title, c.box_title) << c.name;
         EXPECT_EQ(outcome.box_text.substr(0, c.box_text.size()), c.box_text) << c.name;
         std::vector<std::string> listed;
-        for (const auto& lang : zarn::_LANGS())
+        for (const auto& lang : zarn::LANGS())
             listed.push_back(lang.code);
         EXPECT_EQ(listed, c.listed) << c.name;
         if (c.ready) {
-            EXPECT_EQ(zarn::rules()._LANG, listed.front()) << c.name;
+            EXPECT_EQ(zarn::rules().LANG, listed.front()) << c.name;
             EXPECT_FALSE(zarn::rules().ATTRIBUTES.empty()) << c.name;
         } else {
             EXPECT_TRUE(zarn::rules().ATTRIBUTES.empty()) << c.name;

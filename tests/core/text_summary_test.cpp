@@ -131,12 +131,12 @@ TEST_F(ModelTest, SummaryNameRemainingAndFailedFigures)
 TEST_F(ModelTest, SummaryUsesTheInterfaceTextsInForce)
 {
     RuleTables tables = rules();
-    tables._UI.set("label_health_points", "Vitalit\u00e9");
-    tables._UI.set("label_total_sp", "PS total");
-    tables._UI.set("label_sp_display", "PS::");
-    tables._UI.set("section_skills", "Comp\u00e9tences");
-    tables._UI.set("label_lv_col", "Niv");
-    tables._UI.set("label_mecha_prefix", "M\u00e9cha :");
+    tables.UI.set("label_health_points", "Vitalit\u00e9");
+    tables.UI.set("label_total_sp", "PS total");
+    tables.UI.set("label_sp_display", "PS::");
+    tables.UI.set("section_skills", "Comp\u00e9tences");
+    tables.UI.set("label_lv_col", "Niv");
+    tables.UI.set("label_mecha_prefix", "M\u00e9cha :");
     set_rules(std::move(tables));
 
     CharacterState state;

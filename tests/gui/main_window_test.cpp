@@ -298,7 +298,7 @@ private slots:
 
         QVERIFY(app->switch_language("fra"));
         settle();
-        QCOMPARE(rules()._LANG, std::string("fra"));
+        QCOMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(first->state.char_name.get(), std::string("Kara"));
         QCOMPARE(first->state.body.get(), std::string("3"));
         QCOMPARE(first->current_page(), 3);
@@ -417,7 +417,7 @@ private slots:
         rename(app->active_tab(), QStringLiteral("Kara"));
         click(app->active_tab(), QStringLiteral("page_button_%1").arg(3));
         QVERIFY(!app->switch_language(code.toStdString()));
-        QCOMPARE(rules()._LANG, std::string("eng"));
+        QCOMPARE(rules().LANG, std::string("eng"));
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
         if (unsafe) {
             QCOMPARE(script->last().title, QStringLiteral("Invalid formula in config"));

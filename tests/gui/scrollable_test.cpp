@@ -299,15 +299,15 @@ void ScrollableTest::wheel_outside_regions_and_over_inputs()
 
 void ScrollableTest::registry_follows_canvas_lifetime()
 {
-    const std::size_t before = _SCROLL_CANVASES().size();
+    const std::size_t before = SCROLL_CANVASES().size();
     auto* window = new QWidget;
     auto parts = scrollable(window);
     auto nested = scrollable(parts.inner);
-    QCOMPARE(_SCROLL_CANVASES().size(), before + 2);
+    QCOMPARE(SCROLL_CANVASES().size(), before + 2);
     delete nested.outer;
-    QCOMPARE(_SCROLL_CANVASES().size(), before + 1);
+    QCOMPARE(SCROLL_CANVASES().size(), before + 1);
     delete window;
-    QCOMPARE(_SCROLL_CANVASES().size(), before);
+    QCOMPARE(SCROLL_CANVASES().size(), before);
 }
 
 QTEST_MAIN(ScrollableTest)

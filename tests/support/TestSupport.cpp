@@ -28,7 +28,7 @@ TempDir::TempDir()
         auto candidate = std::filesystem::temp_directory_path()
             / ("zarn-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
         if (std::filesystem::create_directory(candidate)) {
-            m_path = candidate;
+            _path = candidate;
             return;
         }
     }
@@ -37,7 +37,7 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    std::filesystem::remove_all(_path, ec);
 }
 
 } // namespace zarn::test

@@ -21,8 +21,8 @@ enum class FormulaKind {
 class CompiledFormula {
 public:
     virtual ~CompiledFormula() = default;
-    const std::string& key() const { return m_key; }
-    FormulaKind kind() const { return m_kind; }
+    const std::string& key() const { return _key; }
+    FormulaKind kind() const { return _kind; }
 
     // Arguments in parameter order. Evaluation failures (division by zero, a
     // result too large, a body without return, ...) come back as errors.
@@ -35,7 +35,7 @@ public:
     }
 
 protected:
-    CompiledFormula(std::string key, FormulaKind kind) : m_key(std::move(key)), m_kind(kind) {}
+    CompiledFormula(std::string key, FormulaKind kind) : _key(std::move(key)), _kind(kind) {}
 
     // Two arguments without gathering them into an array first (the hot call of
     // the attribute cost rules); the default gathers them.
@@ -46,8 +46,8 @@ protected:
     }
 
 private:
-    std::string m_key;
-    FormulaKind m_kind;
+    std::string _key;
+    FormulaKind _kind;
 };
 
 using FormulaPtr = std::shared_ptr<const CompiledFormula>;

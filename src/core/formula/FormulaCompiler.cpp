@@ -1,4 +1,5 @@
 #include "formula/FormulaCompiler.h"
+#include "formula/FormulaParser.h"
 #include "formula/FormulaValidator.h"
 #include "formula/NumberDetail.h"
 
@@ -77,7 +78,7 @@ bool integer_literal(std::string_view text, BigInt& out)
 
 class Builder {
 public:
-    Builder(const std::vector<std::string>& params) : m_params(params) {}
+    Builder(const std::vector<std::string>& params) : _params(params) {}
 
     ProgramCode code;
 
@@ -154,14 +155,15 @@ public:
 
     std::int32_t expression(const SyntaxNode& n)
     {
+        Level level(*this, n);
         const auto& ch = n.children;
         switch (n.kind) {
         case NodeKind::Constant: return constant(n);
         case NodeKind::Name: {
-            const auto it = std::find(m_params.begin(), m_params.end(), n.text);
-            if (it != m_params.end()) {
+            const auto it = std::find(_params.begin(), _params.end(), n.text);
+            if (it != _params.end()) {
                 ProgramNode p{Code::Param};
-                p.a = static_cast<std::int32_t>(it - m_params.begin());
+                p.a = static_cast<std::int32_t>(it - _params.begin());
                 p.fast_int = p.fast_cond = true;
                 return push(p);
             }
@@ -281,6 +283,7 @@ public:
 
     std::int32_t statement(const SyntaxNode& n, bool& fast)
     {
+        Level level(*this, n);
         const auto& ch = n.children;
         switch (n.kind) {
         case NodeKind::Return: {
@@ -317,7 +320,23 @@ public:
     }
 
 private:
-    const std::vector<std::string>& m_params;
+    // Every level of the walk counts against the parser's height limit, so that no
+    // tree can exhaust the stack here, nor in the evaluator, whose recursion follows
+    // the program built here.
+    struct Level {
+        Builder& b;
+        Level(Builder& builder, const SyntaxNode& at) : b(builder)
+        {
+            if (++b._depth > FormulaParser::MAX_HEIGHT)
+                b.fail(at, "too many nested expressions");
+        }
+        ~Level() { --b._depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    };
+
+    const std::vector<std::string>& _params;
+    int _depth = 0;
 };
 
 } // namespace

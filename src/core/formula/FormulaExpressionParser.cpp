@@ -60,7 +60,7 @@ SyntaxPtr FormulaReader::expression_list(SyntaxPtr (FormulaReader::*item)())
 SyntaxPtr FormulaReader::starred(SyntaxPtr (FormulaReader::*inner)())
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     Nest nest(*this);
     auto s = make(NodeKind::Starred, tok);
     attach(*s, (this->*inner)());
@@ -90,7 +90,7 @@ SyntaxPtr FormulaReader::named_expression()
         auto target = make(NodeKind::Name, tok);
         target->text = std::string(tok.text);
         attach(*target, ctx(NodeKind::Store, tok));
-        m_i += 2;
+        _i += 2;
         attach(*n, std::move(target));
         attach(*n, expression());
         return n;
@@ -107,11 +107,11 @@ SyntaxPtr FormulaReader::expression()
     if (!is_kw("if"))
         return body;
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto test = disjunction();
     if (!is_kw("else"))
         fail("expected 'else' after 'if' expression", cur());
-    ++m_i;
+    ++_i;
     auto orelse = expression();
     auto n = make(NodeKind::IfExp, tok);
     n->line = body->line;
@@ -125,7 +125,7 @@ SyntaxPtr FormulaReader::expression()
 SyntaxPtr FormulaReader::lambda()
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto n = make(NodeKind::Lambda, tok);
     attach(*n, parameters(false, ":"));
     expect_op(":");
@@ -156,7 +156,7 @@ SyntaxPtr FormulaReader::inversion()
     if (!is_kw("not"))
         return comparison();
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     Nest nest(*this);
     auto n = make(NodeKind::UnaryOp, tok);
     attach(*n, op_node(NodeKind::Not, tok));
@@ -174,23 +174,23 @@ bool FormulaReader::comparison_operator(NodeKind& kind)
         for (const auto& o : OPS)
             if (c.text == o.text) {
                 kind = o.kind;
-                ++m_i;
+                ++_i;
                 return true;
             }
         return false;
     }
     if (is_kw("in")) {
         kind = NodeKind::In;
-        ++m_i;
+        ++_i;
         return true;
     }
     if (is_kw("not") && ahead().type == TokenType::Name && ahead().text == "in") {
         kind = NodeKind::NotIn;
-        m_i += 2;
+        _i += 2;
         return true;
     }
     if (is_kw("is")) {
-        ++m_i;
+        ++_i;
         kind = accept_kw("not") ? NodeKind::IsNot : NodeKind::Is;
         return true;
     }
@@ -235,7 +235,7 @@ SyntaxPtr FormulaReader::left_chain(const BinaryOperator (&ops)[N], SyntaxPtr (F
         if (!found)
             break;
         const FormulaToken& tok = cur();
-        ++m_i;
+        ++_i;
         left = binop(std::move(left), found->kind, tok, (this->*inner)());
     }
     return left;
@@ -288,7 +288,7 @@ SyntaxPtr FormulaReader::factor()
     else
         return power();
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     Nest nest(*this);
     auto n = make(NodeKind::UnaryOp, tok);
     attach(*n, op_node(op, tok));
@@ -303,7 +303,7 @@ SyntaxPtr FormulaReader::power()
     if (!is_op("**"))
         return base;
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     Nest nest(*this);
     return binop(std::move(base), NodeKind::Pow, tok, factor());
 }
@@ -313,7 +313,7 @@ SyntaxPtr FormulaReader::await_primary()
     if (!is_kw("await"))
         return primary();
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     Nest nest(*this);
     auto n = make(NodeKind::Await, tok);
     attach(*n, primary());
@@ -369,7 +369,7 @@ SyntaxPtr FormulaReader::call(SyntaxPtr func, const FormulaToken& open)
         } else if (is_name() && ahead().type == TokenType::Op && ahead().text == "=") {
             auto k = make(NodeKind::keyword, tok);
             k->text = std::string(tok.text);
-            m_i += 2;
+            _i += 2;
             attach(*k, expression());
             keywords.push_back(std::move(k));
         } else {
@@ -426,7 +426,7 @@ SyntaxPtr FormulaReader::slice_item()
             return lower;
     }
     auto n = make(NodeKind::Slice, tok);
-    ++m_i;  // ':'
+    ++_i;  // ':'
     if (lower) {
         n->count |= 1u;
         attach(*n, std::move(lower));
@@ -448,7 +448,7 @@ SyntaxPtr FormulaReader::constant(ConstantKind kind, const FormulaToken& tok)
     auto n = make(NodeKind::Constant, tok);
     n->constant = kind;
     n->text = std::string(tok.text);
-    ++m_i;
+    ++_i;
     return n;
 }
 
@@ -481,7 +481,7 @@ SyntaxPtr FormulaReader::strings()
         if (!source.empty())
             source += ' ';
         source += t;
-        ++m_i;
+        ++_i;
     }
     auto n = make(formatted ? NodeKind::JoinedStr : NodeKind::Constant, first);
     n->constant = bytes ? ConstantKind::Bytes : ConstantKind::Text;
@@ -506,7 +506,7 @@ SyntaxPtr FormulaReader::atom()
             return constant(ConstantKind::None, tok);
         if (is_keyword_name(tok.text))
             fail_here();
-        ++m_i;
+        ++_i;
         return name_node(tok);
     case TokenType::Op:
         if (tok.text == "...")
@@ -526,7 +526,7 @@ SyntaxPtr FormulaReader::atom()
 SyntaxPtr FormulaReader::parenthesised()
 {
     const FormulaToken& open = cur();
-    ++m_i;
+    ++_i;
     if (accept_op(")"))
         return tuple_of({}, open);
     if (is_kw("yield")) {
@@ -563,7 +563,7 @@ SyntaxPtr FormulaReader::parenthesised()
 SyntaxPtr FormulaReader::list_display()
 {
     const FormulaToken& open = cur();
-    ++m_i;
+    ++_i;
     auto n = make(NodeKind::List, open);
     if (!is_op("]")) {
         auto first = star_named_expression();
@@ -587,7 +587,7 @@ SyntaxPtr FormulaReader::list_display()
 SyntaxPtr FormulaReader::brace_display()
 {
     const FormulaToken& open = cur();
-    ++m_i;
+    ++_i;
     if (accept_op("}"))
         return make(NodeKind::Dict, open);
     if (!is_op("**")) {
@@ -678,7 +678,7 @@ void FormulaReader::comprehensions(SyntaxNode& owner)
     while (is_kw("for") || (is_kw("async") && ahead().text == "for")) {
         accept_kw("async");
         const FormulaToken& tok = cur();
-        ++m_i;
+        ++_i;
         auto c = make(NodeKind::comprehension, tok);
         attach(*c, target_list(NodeKind::Store));
         expect_kw("in");
@@ -692,7 +692,7 @@ void FormulaReader::comprehensions(SyntaxNode& owner)
 SyntaxPtr FormulaReader::yield_expression()
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     if (accept_kw("from")) {
         auto n = make(NodeKind::YieldFrom, tok);
         attach(*n, expression());

@@ -17,19 +17,19 @@ struct TooDeep {};
 
 class Generator {
 public:
-    explicit Generator(const ProgramCode& code) : m_c(code) {}
+    explicit Generator(const ProgramCode& code) : _c(code) {}
 
     std::vector<Instr> out;
     int max_depth = 0;
 
-    const ProgramNode& node(std::int32_t i) const { return m_c.nodes[static_cast<std::size_t>(i)]; }
-    std::int32_t list(std::uint32_t first, std::uint32_t k) const { return m_c.lists[first + k]; }
+    const ProgramNode& node(std::int32_t i) const { return _c.nodes[static_cast<std::size_t>(i)]; }
+    std::int32_t list(std::uint32_t first, std::uint32_t k) const { return _c.lists[first + k]; }
 
     std::size_t emit(Op op, int depth_change, std::int32_t arg = 0, std::uint8_t sub = 0, std::int64_t value = 0)
     {
         out.push_back({op, sub, 0, arg, value});
-        m_depth += depth_change;
-        max_depth = std::max(max_depth, m_depth);
+        _depth += depth_change;
+        max_depth = std::max(max_depth, _depth);
         if (max_depth > FormulaIntegerCode::MAX_STACK)
             throw TooDeep{};
         return out.size() - 1;
@@ -37,14 +37,14 @@ public:
     void land(std::size_t jump)
     {
         out[jump].arg = static_cast<std::int32_t>(out.size());
-        m_label = out.size();
+        _label = out.size();
     }
 
     // The k-th last instruction, when what follows may absorb it (no jump lands
     // after it).
     Instr* fusable(std::size_t k = 1)
     {
-        if (out.size() < k || (m_label != static_cast<std::size_t>(-1) && m_label > out.size() - k))
+        if (out.size() < k || (_label != static_cast<std::size_t>(-1) && _label > out.size() - k))
             return nullptr;
         return &out[out.size() - k];
     }
@@ -60,11 +60,11 @@ public:
             if (before && before->op == Op::Param && param_with_imm != Op::End) {
                 *before = {param_with_imm, sub, 0, before->arg, imm};
                 out.pop_back();
-                m_depth -= 1;
+                _depth -= 1;
                 return;
             }
             *last = {with_imm, sub, 0, 0, imm};
-            m_depth -= 1;
+            _depth -= 1;
             return;
         }
         if (last && last->op == Op::Param) {
@@ -72,11 +72,11 @@ public:
             if (before && before->op == Op::Param && with_param == Op::BinaryParam) {
                 *before = {Op::ParamBinaryParam, sub, static_cast<std::uint8_t>(before->arg), last->arg, 0};
                 out.pop_back();
-                m_depth -= 1;
+                _depth -= 1;
                 return;
             }
             *last = {with_param, sub, 0, last->arg, 0};
-            m_depth -= 1;
+            _depth -= 1;
             return;
         }
         emit(plain, -1, 0, sub);
@@ -87,13 +87,13 @@ public:
         Instr* last = fusable();
         if (last && last->op == Op::CompareImm) {
             last->op = Op::CompareImmJumpIfFalse;
-            m_depth -= 1;
+            _depth -= 1;
             return out.size() - 1;
         }
         if (last && last->op == Op::ParamCompareImm) {
             last->op = Op::ParamCompareImmJumpIfFalse;
             last->slot = static_cast<std::uint8_t>(last->arg);
-            m_depth -= 1;
+            _depth -= 1;
             return out.size() - 1;
         }
         return emit(Op::JumpIfFalse, -1);
@@ -105,7 +105,7 @@ public:
         const ProgramNode& n = node(i);
         switch (n.code) {
         case Code::Constant:
-            emit(Op::Push, 1, 0, 0, m_c.constants[static_cast<std::size_t>(n.a)].as_int64());
+            emit(Op::Push, 1, 0, 0, _c.constants[static_cast<std::size_t>(n.a)].as_int64());
             return;
         case Code::Param: emit(Op::Param, 1, n.a); return;
         case Code::Binary: {
@@ -157,14 +157,14 @@ public:
         const ProgramNode& n = node(i);
         switch (n.code) {
         case Code::Constant:
-            emit(Op::Push, 1, 0, 0, m_c.constants[static_cast<std::size_t>(n.a)].is_zero() ? 0 : 1);
+            emit(Op::Push, 1, 0, 0, _c.constants[static_cast<std::size_t>(n.a)].is_zero() ? 0 : 1);
             return;
         case Code::Compare: {
             std::vector<std::size_t> to_false;
             value(list(n.first, 0));
             for (std::uint32_t k = 1; k < n.count; ++k) {
                 value(list(n.first, k));
-                const auto op = static_cast<std::uint8_t>(m_c.lists[static_cast<std::size_t>(n.ops) + k - 1]);
+                const auto op = static_cast<std::uint8_t>(_c.lists[static_cast<std::size_t>(n.ops) + k - 1]);
                 if (k + 1 < n.count)
                     to_false.push_back(emit(Op::CompareKeep, -1, 0, op));
                 else
@@ -238,9 +238,9 @@ public:
     }
 
 private:
-    const ProgramCode& m_c;
-    int m_depth = 0;
-    std::size_t m_label = static_cast<std::size_t>(-1);  // where the last jump lands
+    const ProgramCode& _c;
+    int _depth = 0;
+    std::size_t _label = static_cast<std::size_t>(-1);  // where the last jump lands
 };
 
 [[gnu::always_inline]] inline bool binary(BinaryOp op, std::int64_t x, std::int64_t y, std::int64_t& r)
@@ -325,7 +325,7 @@ std::optional<FormulaIntegerCode> FormulaIntegerCode::build(const ProgramCode& c
         return std::nullopt;
     }
     FormulaIntegerCode result;
-    result.m_code = std::move(g.out);
+    result._code = std::move(g.out);
     return result;
 }
 
@@ -343,7 +343,7 @@ bool FormulaIntegerCode::run(const std::int64_t* args, std::int64_t& out) const
 
     std::int64_t stack[MAX_STACK];
     int sp = 0;  // next free slot
-    const Instr* const code = m_code.data();
+    const Instr* const code = _code.data();
     const Instr* in = code;
     const auto next = [&]() { return LABELS[static_cast<std::size_t>(in->op)]; };
     const auto jump_to = [&](std::int32_t target) { in = code + target; };

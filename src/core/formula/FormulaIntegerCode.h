@@ -40,7 +40,7 @@ public:
     static constexpr int MAX_STACK = 32;
 
 private:
-    std::vector<Instr> m_code;
+    std::vector<Instr> _code;
 };
 
 } // namespace zarn

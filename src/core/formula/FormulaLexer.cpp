@@ -51,53 +51,53 @@ constexpr std::string_view OPS1 = "+-*/%@&|^~<>()[]{},:.;=";
 
 bool FormulaLexer::fail_at(std::string description, int line, int column)
 {
-    m_error = {std::move(description), line, column};
+    _error = {std::move(description), line, column};
     return false;
 }
 
 bool FormulaLexer::fail(std::string description, std::size_t pos)
 {
-    return fail_at(std::move(description), m_line, column_of(pos));
+    return fail_at(std::move(description), _line, column_of(pos));
 }
 
 // Columns count characters, not bytes. Positions are asked for in increasing order
 // along a line, so the count continues from the last answer (a long line stays linear).
 int FormulaLexer::column_of(std::size_t pos)
 {
-    if (m_column_line != m_line_start || pos < m_column_pos) {
-        m_column_line = m_line_start;
-        m_column_pos = m_line_start;
-        m_column = 1;
+    if (_column_line != _line_start || pos < _column_pos) {
+        _column_line = _line_start;
+        _column_pos = _line_start;
+        _column = 1;
     }
-    for (; m_column_pos < pos && m_column_pos < m_text.size(); ++m_column_pos)
-        if ((static_cast<unsigned char>(m_text[m_column_pos]) & 0xC0) != 0x80)
-            ++m_column;
-    return m_column;
+    for (; _column_pos < pos && _column_pos < _text.size(); ++_column_pos)
+        if ((static_cast<unsigned char>(_text[_column_pos]) & 0xC0) != 0x80)
+            ++_column;
+    return _column;
 }
 
 void FormulaLexer::push(TokenType type, std::size_t begin, std::size_t end)
 {
-    m_tokens.push_back({type, m_text.substr(begin, end - begin), m_line, column_of(begin)});
+    _tokens.push_back({type, _text.substr(begin, end - begin), _line, column_of(begin)});
 }
 
 bool FormulaLexer::at_newline(std::size_t pos) const
 {
-    return pos < m_text.size() && (m_text[pos] == '\n' || m_text[pos] == '\r');
+    return pos < _text.size() && (_text[pos] == '\n' || _text[pos] == '\r');
 }
 
 std::size_t FormulaLexer::skip_newline(std::size_t pos)
 {
-    if (m_text[pos] == '\r' && pos + 1 < m_text.size() && m_text[pos + 1] == '\n')
+    if (_text[pos] == '\r' && pos + 1 < _text.size() && _text[pos + 1] == '\n')
         ++pos;
     ++pos;
-    ++m_line;
-    m_line_start = pos;
+    ++_line;
+    _line_start = pos;
     return pos;
 }
 
 bool FormulaLexer::utf8_length(std::size_t pos, std::size_t& length)
 {
-    const auto c = static_cast<unsigned char>(m_text[pos]);
+    const auto c = static_cast<unsigned char>(_text[pos]);
     std::size_t n = 0;
     unsigned min = 0;
     unsigned cp = 0;
@@ -118,9 +118,9 @@ bool FormulaLexer::utf8_length(std::size_t pos, std::size_t& length)
         cp = c & 0x07;
         min = 0x10000;
     }
-    bool ok = n != 0 && pos + n <= m_text.size();
+    bool ok = n != 0 && pos + n <= _text.size();
     for (std::size_t i = 1; ok && i < n; ++i) {
-        const auto d = static_cast<unsigned char>(m_text[pos + i]);
+        const auto d = static_cast<unsigned char>(_text[pos + i]);
         ok = (d & 0xC0) == 0x80;
         cp = (cp << 6) | (d & 0x3F);
     }
@@ -138,9 +138,9 @@ bool FormulaLexer::utf8_length(std::size_t pos, std::size_t& length)
 bool FormulaLexer::indentation(bool& blank)
 {
     int width = 0;
-    std::size_t p = m_pos;
-    while (p < m_text.size()) {
-        const char c = m_text[p];
+    std::size_t p = _pos;
+    while (p < _text.size()) {
+        const char c = _text[p];
         if (c == ' ')
             ++width;
         else if (c == '\t')
@@ -151,22 +151,22 @@ bool FormulaLexer::indentation(bool& blank)
             break;
         ++p;
     }
-    m_pos = p;
-    if (p >= m_text.size() || m_text[p] == '#' || at_newline(p)) {
+    _pos = p;
+    if (p >= _text.size() || _text[p] == '#' || at_newline(p)) {
         blank = true;
         return true;
     }
     blank = false;
-    if (width > m_indents.back()) {
-        m_indents.push_back(width);
+    if (width > _indents.back()) {
+        _indents.push_back(width);
         push(TokenType::Indent, p, p);
         return true;
     }
-    while (width < m_indents.back()) {
-        m_indents.pop_back();
+    while (width < _indents.back()) {
+        _indents.pop_back();
         push(TokenType::Dedent, p, p);
     }
-    if (width != m_indents.back())
+    if (width != _indents.back())
         return fail("unindent does not match any outer indentation level", p);
     return true;
 }
@@ -175,49 +175,49 @@ bool FormulaLexer::run()
 {
     bool line_start = true;
     while (true) {
-        if (line_start && m_brackets.empty()) {
+        if (line_start && _brackets.empty()) {
             bool blank = false;
             if (!indentation(blank))
                 return false;
             if (blank) {
-                while (m_pos < m_text.size() && !at_newline(m_pos))
-                    ++m_pos;  // a comment
-                if (m_pos >= m_text.size())
+                while (_pos < _text.size() && !at_newline(_pos))
+                    ++_pos;  // a comment
+                if (_pos >= _text.size())
                     break;
-                m_pos = skip_newline(m_pos);
+                _pos = skip_newline(_pos);
                 continue;
             }
             line_start = false;
         }
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\f'))
-            ++m_pos;
-        if (m_pos >= m_text.size())
+        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\f'))
+            ++_pos;
+        if (_pos >= _text.size())
             break;
-        const char c = m_text[m_pos];
+        const char c = _text[_pos];
         if (c == '#') {
-            while (m_pos < m_text.size() && !at_newline(m_pos))
-                ++m_pos;
+            while (_pos < _text.size() && !at_newline(_pos))
+                ++_pos;
             continue;
         }
         if (c == '\\') {
-            if (at_newline(m_pos + 1)) {
-                m_pos = skip_newline(m_pos + 1);
+            if (at_newline(_pos + 1)) {
+                _pos = skip_newline(_pos + 1);
                 continue;
             }
-            if (m_pos + 1 >= m_text.size())
-                return fail("unexpected end of text after line continuation character", m_pos);
-            return fail("unexpected character after line continuation character", m_pos + 1);
+            if (_pos + 1 >= _text.size())
+                return fail("unexpected end of text after line continuation character", _pos);
+            return fail("unexpected character after line continuation character", _pos + 1);
         }
-        if (at_newline(m_pos)) {
-            if (m_brackets.empty()) {
-                push(TokenType::Newline, m_pos, m_pos);
+        if (at_newline(_pos)) {
+            if (_brackets.empty()) {
+                push(TokenType::Newline, _pos, _pos);
                 line_start = true;
             }
-            m_pos = skip_newline(m_pos);
+            _pos = skip_newline(_pos);
             continue;
         }
         bool ok = false;
-        if (is_digit(c) || (c == '.' && m_pos + 1 < m_text.size() && is_digit(m_text[m_pos + 1])))
+        if (is_digit(c) || (c == '.' && _pos + 1 < _text.size() && is_digit(_text[_pos + 1])))
             ok = number();
         else if (is_name_start(static_cast<unsigned char>(c)) || c == '"' || c == '\'')
             ok = name_or_string();
@@ -226,55 +226,55 @@ bool FormulaLexer::run()
         if (!ok)
             return false;
     }
-    if (!m_brackets.empty()) {
-        const auto& b = m_brackets.back();
+    if (!_brackets.empty()) {
+        const auto& b = _brackets.back();
         return fail_at(std::string("'") + b.ch + "' was never closed", b.line, b.column);
     }
-    if (!m_tokens.empty() && m_tokens.back().type != TokenType::Newline &&
-        m_tokens.back().type != TokenType::Dedent)
-        push(TokenType::Newline, m_pos, m_pos);
-    while (m_indents.size() > 1) {
-        m_indents.pop_back();
-        push(TokenType::Dedent, m_pos, m_pos);
+    if (!_tokens.empty() && _tokens.back().type != TokenType::Newline &&
+        _tokens.back().type != TokenType::Dedent)
+        push(TokenType::Newline, _pos, _pos);
+    while (_indents.size() > 1) {
+        _indents.pop_back();
+        push(TokenType::Dedent, _pos, _pos);
     }
-    push(TokenType::End, m_pos, m_pos);
+    push(TokenType::End, _pos, _pos);
     return true;
 }
 
 bool FormulaLexer::name_or_string()
 {
-    const std::size_t begin = m_pos;
-    std::size_t p = m_pos;
-    while (p < m_text.size() && is_name_char(static_cast<unsigned char>(m_text[p]))) {
+    const std::size_t begin = _pos;
+    std::size_t p = _pos;
+    while (p < _text.size() && is_name_char(static_cast<unsigned char>(_text[p]))) {
         std::size_t len = 1;
         if (!utf8_length(p, len))
             return false;
         p += len;
     }
-    if (p < m_text.size() && (m_text[p] == '"' || m_text[p] == '\'') &&
-        is_string_prefix(m_text.substr(begin, p - begin)))
+    if (p < _text.size() && (_text[p] == '"' || _text[p] == '\'') &&
+        is_string_prefix(_text.substr(begin, p - begin)))
         return string(begin, p);
     push(TokenType::Name, begin, p);
-    m_pos = p;
+    _pos = p;
     return true;
 }
 
 bool FormulaLexer::string(std::size_t begin, std::size_t quote)
 {
-    const char q = m_text[quote];
-    const bool triple = quote + 2 < m_text.size() && m_text[quote + 1] == q && m_text[quote + 2] == q;
-    const int start_line = m_line;
+    const char q = _text[quote];
+    const bool triple = quote + 2 < _text.size() && _text[quote + 1] == q && _text[quote + 2] == q;
+    const int start_line = _line;
     const int start_column = column_of(begin);
     std::size_t p = quote + (triple ? 3 : 1);
     while (true) {
-        if (p >= m_text.size()) {
+        if (p >= _text.size()) {
             const std::string what = triple ? "unterminated triple-quoted string literal"
                                             : "unterminated string literal";
-            return fail_at(what + " (detected at line " + std::to_string(m_line) + ")", start_line,
+            return fail_at(what + " (detected at line " + std::to_string(_line) + ")", start_line,
                            start_column);
         }
-        const char c = m_text[p];
-        if (c == '\\' && p + 1 < m_text.size()) {
+        const char c = _text[p];
+        if (c == '\\' && p + 1 < _text.size()) {
             if (at_newline(p + 1))
                 p = skip_newline(p + 1);
             else
@@ -283,7 +283,7 @@ bool FormulaLexer::string(std::size_t begin, std::size_t quote)
         }
         if (at_newline(p)) {
             if (!triple)
-                return fail_at("unterminated string literal (detected at line " + std::to_string(m_line) + ")",
+                return fail_at("unterminated string literal (detected at line " + std::to_string(_line) + ")",
                                start_line, start_column);
             p = skip_newline(p);
             continue;
@@ -293,7 +293,7 @@ bool FormulaLexer::string(std::size_t begin, std::size_t quote)
                 ++p;
                 break;
             }
-            if (p + 2 < m_text.size() && m_text[p + 1] == q && m_text[p + 2] == q) {
+            if (p + 2 < _text.size() && _text[p + 1] == q && _text[p + 2] == q) {
                 p += 3;
                 break;
             }
@@ -303,16 +303,16 @@ bool FormulaLexer::string(std::size_t begin, std::size_t quote)
             return false;
         p += len;
     }
-    m_tokens.push_back({TokenType::String, m_text.substr(begin, p - begin), start_line, start_column});
-    m_pos = p;
+    _tokens.push_back({TokenType::String, _text.substr(begin, p - begin), start_line, start_column});
+    _pos = p;
     return true;
 }
 
 bool FormulaLexer::number()
 {
-    const std::size_t begin = m_pos;
-    std::size_t p = m_pos;
-    const auto next = [&](std::size_t i) { return i < m_text.size() ? m_text[i] : '\0'; };
+    const std::size_t begin = _pos;
+    std::size_t p = _pos;
+    const auto next = [&](std::size_t i) { return i < _text.size() ? _text[i] : '\0'; };
     // Digits with single underscores between them (and, after a base prefix, before them).
     auto digits = [&](auto is_ok, bool leading_underscore) -> bool {
         bool any = false, last_underscore = false;
@@ -320,8 +320,8 @@ bool FormulaLexer::number()
             ++p;
             last_underscore = true;
         }
-        while (p < m_text.size()) {
-            const char c = m_text[p];
+        while (p < _text.size()) {
+            const char c = _text[p];
             if (c == '_') {
                 if (last_underscore || !any)
                     return false;
@@ -337,7 +337,7 @@ bool FormulaLexer::number()
         return any && !last_underscore;
     };
     const char c1 = next(p + 1);
-    if (m_text[p] == '0' && (c1 == 'x' || c1 == 'X' || c1 == 'o' || c1 == 'O' || c1 == 'b' || c1 == 'B')) {
+    if (_text[p] == '0' && (c1 == 'x' || c1 == 'X' || c1 == 'o' || c1 == 'O' || c1 == 'b' || c1 == 'B')) {
         p += 2;
         bool ok = false;
         const char* name = "hexadecimal";
@@ -355,7 +355,7 @@ bool FormulaLexer::number()
     } else {
         bool fraction = false;
         const std::size_t int_begin = p;
-        if (m_text[p] != '.' && !digits(is_digit, false))
+        if (_text[p] != '.' && !digits(is_digit, false))
             return fail("invalid decimal literal", begin);
         const std::size_t int_end = p;
         if (next(p) == '.') {
@@ -376,7 +376,7 @@ bool FormulaLexer::number()
             fraction = true;
         }
         if (!fraction) {
-            const std::string_view whole = m_text.substr(int_begin, int_end - int_begin);
+            const std::string_view whole = _text.substr(int_begin, int_end - int_begin);
             if (whole.size() > 1 && whole[0] == '0' &&
                 whole.find_first_not_of("0_") != std::string_view::npos)
                 return fail("leading zeros in decimal integer literals are not permitted; "
@@ -386,20 +386,20 @@ bool FormulaLexer::number()
         // A name glued to a number is an error unless it is a keyword (1if v else 2).
         if (is_name_start(static_cast<unsigned char>(next(p)))) {
             std::size_t q = p;
-            while (q < m_text.size() && is_name_char(static_cast<unsigned char>(m_text[q])))
+            while (q < _text.size() && is_name_char(static_cast<unsigned char>(_text[q])))
                 ++q;
-            if (!is_keyword(m_text.substr(p, q - p)))
+            if (!is_keyword(_text.substr(p, q - p)))
                 return fail("invalid decimal literal", begin);
         }
     }
     push(TokenType::Number, begin, p);
-    m_pos = p;
+    _pos = p;
     return true;
 }
 
 bool FormulaLexer::op()
 {
-    const std::string_view rest = m_text.substr(m_pos);
+    const std::string_view rest = _text.substr(_pos);
     std::size_t len = 0;
     for (auto o : OPS3)
         if (rest.substr(0, 3) == o)
@@ -414,7 +414,7 @@ bool FormulaLexer::op()
         len = 1;
     if (len == 0) {
         std::size_t n = 1;
-        if (!utf8_length(m_pos, n))
+        if (!utf8_length(_pos, n))
             return false;
         // Decode the character for the message.
         unsigned cp = static_cast<unsigned char>(rest[0]);
@@ -427,28 +427,28 @@ bool FormulaLexer::op()
         std::snprintf(buf, sizeof buf, "' (U+%04X)", cp);
         if (cp < 0x20 || cp == 0x7F) {
             std::snprintf(buf, sizeof buf, "U+%04X", cp);
-            return fail(std::string("invalid non-printable character ") + buf, m_pos);
+            return fail(std::string("invalid non-printable character ") + buf, _pos);
         }
-        return fail("invalid character '" + std::string(rest.substr(0, n)) + buf, m_pos);
+        return fail("invalid character '" + std::string(rest.substr(0, n)) + buf, _pos);
     }
     const char c = rest[0];
     if (len == 1 && (c == '(' || c == '[' || c == '{')) {
-        if (static_cast<int>(m_brackets.size()) >= MAX_BRACKETS)
-            return fail("too many nested parentheses", m_pos);
-        m_brackets.push_back({c, m_line, column_of(m_pos)});
+        if (static_cast<int>(_brackets.size()) >= MAX_BRACKETS)
+            return fail("too many nested parentheses", _pos);
+        _brackets.push_back({c, _line, column_of(_pos)});
     } else if (len == 1 && (c == ')' || c == ']' || c == '}')) {
-        if (m_brackets.empty())
-            return fail(std::string("unmatched '") + c + "'", m_pos);
-        const char open = m_brackets.back().ch;
+        if (_brackets.empty())
+            return fail(std::string("unmatched '") + c + "'", _pos);
+        const char open = _brackets.back().ch;
         const char want = open == '(' ? ')' : open == '[' ? ']' : '}';
         if (c != want)
             return fail(std::string("closing parenthesis '") + c + "' does not match opening parenthesis '" +
                             open + "'",
-                        m_pos);
-        m_brackets.pop_back();
+                        _pos);
+        _brackets.pop_back();
     }
-    push(TokenType::Op, m_pos, m_pos + len);
-    m_pos += len;
+    push(TokenType::Op, _pos, _pos + len);
+    _pos += len;
     return true;
 }
 

@@ -31,12 +31,12 @@ public:
     // Deeper bracket nesting than this is refused.
     static constexpr int MAX_BRACKETS = 200;
 
-    explicit FormulaLexer(std::string_view text) : m_text(text) {}
+    explicit FormulaLexer(std::string_view text) : _text(text) {}
 
     // All tokens, ending with End; false with error() set on a lexical error.
     bool run();
-    const std::vector<FormulaToken>& tokens() const { return m_tokens; }
-    const FormulaSyntaxError& error() const { return m_error; }
+    const std::vector<FormulaToken>& tokens() const { return _tokens; }
+    const FormulaSyntaxError& error() const { return _error; }
 
 private:
     bool fail(std::string description, std::size_t pos);
@@ -52,22 +52,22 @@ private:
     bool op();
     bool utf8_length(std::size_t pos, std::size_t& length);
 
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    int m_line = 1;
-    std::size_t m_line_start = 0;
-    std::size_t m_column_line = 0;
-    std::size_t m_column_pos = 0;
-    int m_column = 1;
-    std::vector<int> m_indents{0};
+    std::string_view _text;
+    std::size_t _pos = 0;
+    int _line = 1;
+    std::size_t _line_start = 0;
+    std::size_t _column_line = 0;
+    std::size_t _column_pos = 0;
+    int _column = 1;
+    std::vector<int> _indents{0};
     struct Bracket {
         char ch;
         int line;
         int column;
     };
-    std::vector<Bracket> m_brackets;
-    std::vector<FormulaToken> m_tokens;
-    FormulaSyntaxError m_error;
+    std::vector<Bracket> _brackets;
+    std::vector<FormulaToken> _tokens;
+    FormulaSyntaxError _error;
 };
 
 } // namespace zarn

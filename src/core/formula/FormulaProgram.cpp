@@ -36,15 +36,15 @@ NumberResult apply_binary(BinaryOp op, const Number& x, const Number& y)
 } // namespace
 
 FormulaProgram::FormulaProgram(std::string key, FormulaKind kind, ProgramCode code)
-    : CompiledFormula(std::move(key), kind), m_code(std::move(code)), m_integer(FormulaIntegerCode::build(m_code))
+    : CompiledFormula(std::move(key), kind), _code(std::move(code)), _integer(FormulaIntegerCode::build(_code))
 {
 }
 
 NumberResult FormulaProgram::evaluate(std::span<const Number> args) const
 {
-    if (args.size() != m_code.params)
+    if (args.size() != _code.params)
         return wrong_count(args.size());
-    if (m_integer && args.size() <= MAX_ARGS) {
+    if (_integer && args.size() <= MAX_ARGS) {
         std::int64_t small[MAX_ARGS];
         std::size_t i = 0;
         for (; i < args.size(); ++i) {
@@ -54,7 +54,7 @@ NumberResult FormulaProgram::evaluate(std::span<const Number> args) const
             small[i] = *v;
         }
         std::int64_t out = 0;
-        if (i == args.size() && m_integer->run(small, out))
+        if (i == args.size() && _integer->run(small, out))
             return Number::integer(out);
     }
     return general(args.data());
@@ -62,14 +62,14 @@ NumberResult FormulaProgram::evaluate(std::span<const Number> args) const
 
 NumberResult FormulaProgram::evaluate_pair(const Number& a, const Number& b) const
 {
-    if (m_code.params != 2)
+    if (_code.params != 2)
         return CompiledFormula::evaluate_pair(a, b);
     const auto* x = std::get_if<0>(&a.storage());
     const auto* y = std::get_if<0>(&b.storage());
-    if (m_integer && x && y) {
+    if (_integer && x && y) {
         const std::int64_t small[2] = {*x, *y};
         std::int64_t out = 0;
-        if (m_integer->run(small, out))
+        if (_integer->run(small, out))
             return Number::integer(out);
     }
     return general_pair(a, b);
@@ -77,7 +77,7 @@ NumberResult FormulaProgram::evaluate_pair(const Number& a, const Number& b) con
 
 NumberResult FormulaProgram::wrong_count(std::size_t given) const
 {
-    return NumberResult::failure("formula expects " + std::to_string(m_code.params) + " argument(s), got " +
+    return NumberResult::failure("formula expects " + std::to_string(_code.params) + " argument(s), got " +
                                  std::to_string(given));
 }
 
@@ -89,10 +89,10 @@ NumberResult FormulaProgram::general_pair(const Number& a, const Number& b) cons
 
 NumberResult FormulaProgram::general(const Number* args) const
 {
-    if (!m_code.body)
-        return eval(m_code.root, args);
+    if (!_code.body)
+        return eval(_code.root, args);
     NumberResult out = Number();
-    switch (exec(m_code.root_first, m_code.root_count, args, out)) {
+    switch (exec(_code.root_first, _code.root_count, args, out)) {
     case Flow::Returned:
     case Flow::Failed: return out;
     case Flow::Next: break;
@@ -112,14 +112,14 @@ NumberResult FormulaProgram::truth(std::int32_t i, const Number* args, bool& val
 
 NumberResult FormulaProgram::compare_chain(const ProgramNode& n, const Number* args) const
 {
-    auto left = eval(m_code.lists[n.first], args);
+    auto left = eval(_code.lists[n.first], args);
     if (!left.ok())
         return left;
     for (std::uint32_t k = 1; k < n.count; ++k) {
-        auto right = eval(m_code.lists[n.first + k], args);
+        auto right = eval(_code.lists[n.first + k], args);
         if (!right.ok())
             return right;
-        const auto op = static_cast<CompareOp>(m_code.lists[static_cast<std::size_t>(n.ops) + k - 1]);
+        const auto op = static_cast<CompareOp>(_code.lists[static_cast<std::size_t>(n.ops) + k - 1]);
         if (!compare_holds(op, compare(*left, *right)))
             return Number::truth(false);
         left = std::move(right);
@@ -129,11 +129,11 @@ NumberResult FormulaProgram::compare_chain(const ProgramNode& n, const Number* a
 
 NumberResult FormulaProgram::eval(std::int32_t i, const Number* args) const
 {
-    const ProgramNode& n = m_code.nodes[static_cast<std::size_t>(i)];
+    const ProgramNode& n = _code.nodes[static_cast<std::size_t>(i)];
     switch (n.code) {
-    case Code::Constant: return m_code.constants[static_cast<std::size_t>(n.a)];
+    case Code::Constant: return _code.constants[static_cast<std::size_t>(n.a)];
     case Code::Param: return args[n.a];
-    case Code::Fail: return NumberResult::failure(m_code.messages[static_cast<std::size_t>(n.a)]);
+    case Code::Fail: return NumberResult::failure(_code.messages[static_cast<std::size_t>(n.a)]);
     case Code::Binary: {
         auto x = eval(n.a, args);
         if (!x.ok())
@@ -161,7 +161,7 @@ NumberResult FormulaProgram::eval(std::int32_t i, const Number* args) const
     case Code::Or: {
         NumberResult last = Number();
         for (std::uint32_t k = 0; k < n.count; ++k) {
-            last = eval(m_code.lists[n.first + k], args);
+            last = eval(_code.lists[n.first + k], args);
             if (!last.ok())
                 return last;
             const bool zero = last->is_zero();
@@ -186,7 +186,7 @@ NumberResult FormulaProgram::eval(std::int32_t i, const Number* args) const
             slots = many.data();
         }
         for (std::uint32_t k = 0; k < n.count; ++k) {
-            auto r = eval(m_code.lists[n.first + k], args);
+            auto r = eval(_code.lists[n.first + k], args);
             if (!r.ok())
                 return r;
             slots[k] = std::move(*r);
@@ -202,7 +202,7 @@ FormulaProgram::Flow FormulaProgram::exec(std::uint32_t first, std::uint32_t cou
                                           NumberResult& out) const
 {
     for (std::uint32_t k = 0; k < count; ++k) {
-        const ProgramNode& n = m_code.nodes[static_cast<std::size_t>(m_code.lists[first + k])];
+        const ProgramNode& n = _code.nodes[static_cast<std::size_t>(_code.lists[first + k])];
         switch (n.code) {
         case Code::Return:
             out = eval(n.a, args);

@@ -37,8 +37,8 @@ private:
     [[gnu::noinline]] NumberResult general_pair(const Number& a, const Number& b) const;
     [[gnu::noinline]] NumberResult wrong_count(std::size_t given) const;
 
-    ProgramCode m_code;
-    std::optional<FormulaIntegerCode> m_integer;
+    ProgramCode _code;
+    std::optional<FormulaIntegerCode> _integer;
 };
 
 } // namespace zarn

@@ -31,7 +31,7 @@ bool is_keyword_name(std::string_view w);
 
 class FormulaReader {
 public:
-    explicit FormulaReader(const Tokens& tokens) : m_t(tokens) {}
+    explicit FormulaReader(const Tokens& tokens) : _t(tokens) {}
 
     SyntaxPtr expression_root()
     {
@@ -40,7 +40,7 @@ public:
             fail("expected an expression", cur());
         attach(*root, expressions());
         while (cur().type == TokenType::Newline)
-            ++m_i;
+            ++_i;
         if (cur().type != TokenType::End) {
             if (is_op("="))
                 fail("invalid syntax. Maybe you meant '==' or ':=' instead of '='?", cur());
@@ -76,16 +76,16 @@ private:
         FormulaReader& r;
         explicit Nest(FormulaReader& reader) : r(reader)
         {
-            if (++r.m_depth > FormulaParser::MAX_NESTING)
+            if (++r._depth > FormulaParser::MAX_NESTING)
                 r.fail("too many nested expressions", r.cur());
         }
-        ~Nest() { --r.m_depth; }
+        ~Nest() { --r._depth; }
         Nest(const Nest&) = delete;
         Nest& operator=(const Nest&) = delete;
     };
 
-    const FormulaToken& cur() const { return m_t[m_i]; }
-    const FormulaToken& ahead(std::size_t k = 1) const { return m_t[std::min(m_i + k, m_t.size() - 1)]; }
+    const FormulaToken& cur() const { return _t[_i]; }
+    const FormulaToken& ahead(std::size_t k = 1) const { return _t[std::min(_i + k, _t.size() - 1)]; }
     bool is_op(std::string_view s) const { return cur().type == TokenType::Op && cur().text == s; }
     bool is_kw(std::string_view s) const { return cur().type == TokenType::Name && cur().text == s; }
     bool is_name() const { return cur().type == TokenType::Name && !is_keyword_name(cur().text); }
@@ -93,14 +93,14 @@ private:
     {
         if (!is_op(s))
             return false;
-        ++m_i;
+        ++_i;
         return true;
     }
     bool accept_kw(std::string_view s)
     {
         if (!is_kw(s))
             return false;
-        ++m_i;
+        ++_i;
         return true;
     }
     void expect_op(std::string_view s)
@@ -128,7 +128,7 @@ private:
     {
         if (!is_name())
             fail_here();
-        return std::string(m_t[m_i++].text);
+        return std::string(_t[_i++].text);
     }
 
     SyntaxPtr ctx(NodeKind kind, const FormulaToken& at) { return make(kind, at); }
@@ -230,9 +230,9 @@ private:
     SyntaxPtr async_statement(std::vector<SyntaxPtr> decorators);
     SyntaxPtr decorated();
 
-    const Tokens& m_t;
-    std::size_t m_i = 0;
-    int m_depth = 0;
+    const Tokens& _t;
+    std::size_t _i = 0;
+    int _depth = 0;
 };
 
 } // namespace zarn

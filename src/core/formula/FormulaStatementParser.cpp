@@ -24,17 +24,17 @@ std::vector<SyntaxPtr> FormulaReader::block(const FormulaToken& owner)
         simple_statements(out);
         return out;
     }
-    ++m_i;
+    ++_i;
     if (cur().type != TokenType::Indent)
         fail("expected an indented block after '" + std::string(owner.text) + "' statement on line " +
                  std::to_string(owner.line),
              cur());
-    ++m_i;
+    ++_i;
     Nest nest(*this);
     while (cur().type != TokenType::Dedent && cur().type != TokenType::End)
         statement(out);
     if (cur().type == TokenType::Dedent)
-        ++m_i;
+        ++_i;
     return out;
 }
 
@@ -81,7 +81,7 @@ void FormulaReader::simple_statements(std::vector<SyntaxPtr>& out)
     }
     if (cur().type != TokenType::Newline)
         fail_here();
-    ++m_i;
+    ++_i;
 }
 
 bool FormulaReader::statement_ends() const
@@ -95,14 +95,14 @@ SyntaxPtr FormulaReader::simple_statement()
     if (tok.type == TokenType::Name) {
         const auto w = tok.text;
         if (w == "return") {
-            ++m_i;
+            ++_i;
             auto n = make(NodeKind::Return, tok);
             if (!statement_ends())
                 attach(*n, star_expressions());
             return n;
         }
         if (w == "pass" || w == "break" || w == "continue") {
-            ++m_i;
+            ++_i;
             return make(w == "pass" ? NodeKind::Pass : w == "break" ? NodeKind::Break : NodeKind::Continue, tok);
         }
         if (w == "import")
@@ -110,13 +110,13 @@ SyntaxPtr FormulaReader::simple_statement()
         if (w == "from")
             return import_from_statement();
         if (w == "del") {
-            ++m_i;
+            ++_i;
             auto n = make(NodeKind::Delete, tok);
             attach(*n, target_list(NodeKind::Del));
             return n;
         }
         if (w == "assert") {
-            ++m_i;
+            ++_i;
             auto n = make(NodeKind::Assert, tok);
             attach(*n, expression());
             if (accept_op(","))
@@ -124,7 +124,7 @@ SyntaxPtr FormulaReader::simple_statement()
             return n;
         }
         if (w == "raise") {
-            ++m_i;
+            ++_i;
             auto n = make(NodeKind::Raise, tok);
             if (!statement_ends()) {
                 attach(*n, expression());
@@ -134,7 +134,7 @@ SyntaxPtr FormulaReader::simple_statement()
             return n;
         }
         if (w == "global" || w == "nonlocal") {
-            ++m_i;
+            ++_i;
             auto n = make(w == "global" ? NodeKind::Global : NodeKind::Nonlocal, tok);
             do
                 name_token();
@@ -164,7 +164,7 @@ SyntaxPtr FormulaReader::simple_statement()
     for (const auto& o : AUG_ASSIGN) {
         if (is_op(o.text)) {
             const FormulaToken& op_tok = cur();
-            ++m_i;
+            ++_i;
             if (first->kind != NodeKind::Name && first->kind != NodeKind::Attribute &&
                 first->kind != NodeKind::Subscript)
                 fail("illegal expression for augmented assignment", tok);
@@ -211,7 +211,7 @@ SyntaxPtr FormulaReader::alias_node(bool dotted)
 SyntaxPtr FormulaReader::import_statement()
 {
     auto n = make(NodeKind::Import, cur());
-    ++m_i;
+    ++_i;
     do
         attach(*n, alias_node(true));
     while (accept_op(","));
@@ -221,10 +221,10 @@ SyntaxPtr FormulaReader::import_statement()
 SyntaxPtr FormulaReader::import_from_statement()
 {
     auto n = make(NodeKind::ImportFrom, cur());
-    ++m_i;
+    ++_i;
     bool any = false;
     while (is_op(".") || is_op("...")) {
-        ++m_i;
+        ++_i;
         any = true;
     }
     if (!is_kw("import"))
@@ -235,7 +235,7 @@ SyntaxPtr FormulaReader::import_from_statement()
     if (is_op("*")) {
         auto a = make(NodeKind::alias, cur());
         a->text = "*";
-        ++m_i;
+        ++_i;
         attach(*n, std::move(a));
         return n;
     }
@@ -252,8 +252,10 @@ SyntaxPtr FormulaReader::import_from_statement()
 
 SyntaxPtr FormulaReader::if_statement()
 {
+    // Each elif is read by a nested call: a long chain is as deep as nested blocks.
+    Nest nest(*this);
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto n = make(NodeKind::If, tok);
     attach(*n, named_expression());
     expect_op(":");
@@ -264,7 +266,7 @@ SyntaxPtr FormulaReader::if_statement()
         attach(*n, if_statement());
     } else if (is_kw("else")) {
         const FormulaToken& else_tok = cur();
-        ++m_i;
+        ++_i;
         expect_op(":");
         auto orelse = block(else_tok);
         attach_all(*n, orelse);
@@ -277,7 +279,7 @@ void FormulaReader::else_block(SyntaxNode& n)
     if (!is_kw("else"))
         return;
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     expect_op(":");
     auto orelse = block(tok);
     attach_all(n, orelse);
@@ -286,7 +288,7 @@ void FormulaReader::else_block(SyntaxNode& n)
 SyntaxPtr FormulaReader::loop_statement()
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     SyntaxPtr n;
     if (tok.text == "while") {
         n = make(NodeKind::While, tok);
@@ -308,7 +310,7 @@ SyntaxPtr FormulaReader::loop_statement()
 SyntaxPtr FormulaReader::with_statement(NodeKind kind)
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto n = make(kind, tok);
     do {
         auto item = make(NodeKind::withitem, cur());
@@ -326,7 +328,7 @@ SyntaxPtr FormulaReader::with_statement(NodeKind kind)
 SyntaxPtr FormulaReader::try_statement()
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto n = make(NodeKind::Try, tok);
     expect_op(":");
     auto body = block(tok);
@@ -335,7 +337,7 @@ SyntaxPtr FormulaReader::try_statement()
     bool handlers = false;
     while (is_kw("except")) {
         const FormulaToken& ex = cur();
-        ++m_i;
+        ++_i;
         accept_op("*");
         auto h = make(NodeKind::ExceptHandler, ex);
         if (!is_op(":")) {
@@ -353,7 +355,7 @@ SyntaxPtr FormulaReader::try_statement()
         else_block(*n);
     if (is_kw("finally")) {
         const FormulaToken& fin = cur();
-        ++m_i;
+        ++_i;
         expect_op(":");
         auto fb = block(fin);
         attach_all(*n, fb);
@@ -366,7 +368,7 @@ SyntaxPtr FormulaReader::try_statement()
 SyntaxPtr FormulaReader::function_definition(NodeKind kind, std::vector<SyntaxPtr> decorators)
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto n = make(kind, tok);
     n->text = name_token();
     expect_op("(");
@@ -391,12 +393,12 @@ SyntaxPtr FormulaReader::function_definition(NodeKind kind, std::vector<SyntaxPt
 SyntaxPtr FormulaReader::class_definition(std::vector<SyntaxPtr> decorators)
 {
     const FormulaToken& tok = cur();
-    ++m_i;
+    ++_i;
     auto n = make(NodeKind::ClassDef, tok);
     n->text = name_token();
     if (is_op("(")) {
         const FormulaToken& open = cur();
-        ++m_i;
+        ++_i;
         // Read the bases like call arguments, then move them over.
         auto args = call(make(NodeKind::Name, open), open);
         for (std::size_t i = 1; i < args->children.size(); ++i)
@@ -411,7 +413,7 @@ SyntaxPtr FormulaReader::class_definition(std::vector<SyntaxPtr> decorators)
 
 SyntaxPtr FormulaReader::async_statement(std::vector<SyntaxPtr> decorators)
 {
-    ++m_i;  // async
+    ++_i;  // async
     if (is_kw("def"))
         return function_definition(NodeKind::AsyncFunctionDef, std::move(decorators));
     if (!decorators.empty())
@@ -433,7 +435,7 @@ SyntaxPtr FormulaReader::decorated()
         decorators.push_back(named_expression());
         if (cur().type != TokenType::Newline)
             fail_here();
-        ++m_i;
+        ++_i;
     }
     if (is_kw("def"))
         return function_definition(NodeKind::FunctionDef, std::move(decorators));

@@ -13,18 +13,18 @@ constexpr std::string_view DASH = " \u2014 ";
 } // namespace
 
 FormulaValidator::FormulaValidator(const std::vector<std::string>& params)
-    : m_names(params)
+    : _names(params)
 {
-    for (auto c : _ALLOWED_CALLS)
-        m_names.emplace_back(c);
-    for (auto w : {_ALLOWED_NAMES[0], _ALLOWED_NAMES[1], _ALLOWED_NAMES[2]})
-        m_names.emplace_back(w);
+    for (auto c : ALLOWED_CALLS)
+        _names.emplace_back(c);
+    for (auto w : {ALLOWED_NAMES[0], ALLOWED_NAMES[1], ALLOWED_NAMES[2]})
+        _names.emplace_back(w);
 }
 
 bool FormulaValidator::allowed_kind(NodeKind kind)
 {
     const auto name = kind_name(kind);
-    return std::find(_SAFE_NODES.begin(), _SAFE_NODES.end(), name) != _SAFE_NODES.end();
+    return std::find(SAFE_NODES.begin(), SAFE_NODES.end(), name) != SAFE_NODES.end();
 }
 
 std::string FormulaValidator::name_list(std::vector<std::string> names)
@@ -61,14 +61,14 @@ std::optional<std::string> FormulaValidator::check(std::string_view key, const S
             return prefix + "forbidden construct '" + std::string(kind_name(node->kind)) + "'" + std::string(DASH) +
                    "only arithmetic expressions are allowed in TOML formulas.";
         if (node->kind == NodeKind::Name &&
-            std::find(m_names.begin(), m_names.end(), node->text) == m_names.end())
+            std::find(_names.begin(), _names.end(), node->text) == _names.end())
             return prefix + "unknown name '" + node->text + "'" + std::string(DASH) +
-                   "allowed names are: " + name_list(m_names) + ".";
+                   "allowed names are: " + name_list(_names) + ".";
         if (node->kind == NodeKind::Call) {
             const SyntaxNode& callee = *node->children.front();
             if (callee.kind != NodeKind::Name || !builtin_named(callee.text))
                 return prefix + "forbidden call '" + expression_text(callee) + "'" + std::string(DASH) + "only " +
-                       name_list({_ALLOWED_CALLS.begin(), _ALLOWED_CALLS.end()}) + " are allowed.";
+                       name_list({ALLOWED_CALLS.begin(), ALLOWED_CALLS.end()}) + " are allowed.";
         }
     }
     return std::nullopt;

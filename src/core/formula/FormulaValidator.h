@@ -16,7 +16,7 @@ namespace zarn {
 class FormulaValidator {
 public:
     // The kinds of construct a formula may contain.
-    static constexpr std::array<std::string_view, 36> _SAFE_NODES = {
+    static constexpr std::array<std::string_view, 36> SAFE_NODES = {
         "Module", "Expression", "Expr", "FunctionDef", "arguments", "arg",
         "Constant", "Name", "Load",
         "BinOp", "Add", "Sub", "Mult", "Div", "FloorDiv", "Mod", "Pow",
@@ -26,10 +26,10 @@ public:
         "IfExp", "Call", "Return", "If", "Pass",
     };
     // The functions a formula may call.
-    static constexpr std::array<std::string_view, 6> _ALLOWED_CALLS = {"abs", "int", "max", "min", "float", "round"};
+    static constexpr std::array<std::string_view, 6> ALLOWED_CALLS = {"abs", "int", "max", "min", "float", "round"};
     // The words and parameter names of both kinds; each formula may use only its own
     // kind's parameters besides the words and the functions.
-    static constexpr std::array<std::string_view, 6> _ALLOWED_NAMES = {"True", "False", "None",
+    static constexpr std::array<std::string_view, 6> ALLOWED_NAMES = {"True", "False", "None",
                                                                        "v", "base_cost", "level"};
 
     // The names a formula with these parameters may use.
@@ -44,7 +44,7 @@ public:
     static std::string syntax_message(std::string_view key, std::string_view description, int line, int column);
 
 private:
-    std::vector<std::string> m_names;
+    std::vector<std::string> _names;
 };
 
 } // namespace zarn

@@ -81,7 +81,7 @@ Number Number::integer(const BigInt& v)
 
 Number::Kind Number::kind() const
 {
-    switch (m_v.index()) {
+    switch (_v.index()) {
     case 2: return Kind::Fraction;
     case 3: return Kind::Truth;
     default: return Kind::Integer;
@@ -90,7 +90,7 @@ Number::Kind Number::kind() const
 
 bool Number::fits_int64() const
 {
-    return m_v.index() == 0 || m_v.index() == 3;
+    return _v.index() == 0 || _v.index() == 3;
 }
 
 std::int64_t Number::as_int64() const
@@ -102,12 +102,12 @@ std::int64_t Number::as_int64() const
 
 BigInt Number::as_bigint() const
 {
-    switch (m_v.index()) {
-    case 0: return BigInt(std::get<0>(m_v));
-    case 1: return std::get<1>(m_v);
-    case 3: return BigInt(std::get<3>(m_v) ? 1 : 0);
+    switch (_v.index()) {
+    case 0: return BigInt(std::get<0>(_v));
+    case 1: return std::get<1>(_v);
+    case 3: return BigInt(std::get<3>(_v) ? 1 : 0);
     default: {
-        const double d = std::trunc(std::get<2>(m_v));
+        const double d = std::trunc(std::get<2>(_v));
         return std::isfinite(d) ? detail::integral_double_to_bigint(d) : BigInt(0);
     }
     }
@@ -115,21 +115,21 @@ BigInt Number::as_bigint() const
 
 double Number::as_double() const
 {
-    switch (m_v.index()) {
-    case 0: return static_cast<double>(std::get<0>(m_v));  // hardware rounds to nearest
-    case 1: return detail::bigint_to_double(std::get<1>(m_v));
-    case 2: return std::get<2>(m_v);
-    default: return std::get<3>(m_v) ? 1.0 : 0.0;
+    switch (_v.index()) {
+    case 0: return static_cast<double>(std::get<0>(_v));  // hardware rounds to nearest
+    case 1: return detail::bigint_to_double(std::get<1>(_v));
+    case 2: return std::get<2>(_v);
+    default: return std::get<3>(_v) ? 1.0 : 0.0;
     }
 }
 
 bool Number::is_zero() const
 {
-    switch (m_v.index()) {
-    case 0: return std::get<0>(m_v) == 0;
-    case 1: return std::get<1>(m_v).is_zero();
-    case 2: return std::get<2>(m_v) == 0.0;
-    default: return !std::get<3>(m_v);
+    switch (_v.index()) {
+    case 0: return std::get<0>(_v) == 0;
+    case 1: return std::get<1>(_v).is_zero();
+    case 2: return std::get<2>(_v) == 0.0;
+    default: return !std::get<3>(_v);
     }
 }
 
@@ -167,11 +167,11 @@ std::partial_ordering compare_int_double(const Number& i, double d)
 
 std::string Number::text() const
 {
-    switch (m_v.index()) {
-    case 0: return std::to_string(std::get<0>(m_v));
-    case 1: return std::get<1>(m_v).str();
-    case 2: return fraction_text(std::get<2>(m_v));
-    default: return std::get<3>(m_v) ? "True" : "False";
+    switch (_v.index()) {
+    case 0: return std::to_string(std::get<0>(_v));
+    case 1: return std::get<1>(_v).str();
+    case 2: return fraction_text(std::get<2>(_v));
+    default: return std::get<3>(_v) ? "True" : "False";
     }
 }
 

@@ -20,7 +20,7 @@ class Number {
 public:
     enum class Kind { Integer, Fraction, Truth };
 
-    Number() : m_v(std::int64_t{0}) {}
+    Number() : _v(std::int64_t{0}) {}
     static Number integer(std::int64_t v) { return Number(Storage(v)); }
     static Number integer(const BigInt& v);  // kept in 64 bits when it fits
     static Number fraction(double v) { return Number(Storage(v)); }
@@ -47,11 +47,11 @@ public:
     friend std::partial_ordering operator<=>(const Number& a, const Number& b);
 
     using Storage = std::variant<std::int64_t, BigInt, double, bool>;
-    const Storage& storage() const { return m_v; }
+    const Storage& storage() const { return _v; }
 
 private:
-    explicit Number(Storage v) : m_v(std::move(v)) {}
-    Storage m_v;
+    explicit Number(Storage v) : _v(std::move(v)) {}
+    Storage _v;
 };
 
 using NumberResult = Result<Number>;

@@ -84,6 +84,12 @@ public:
     std::string _saved_details;          // char_details at the last mark_clean
     std::string _saved_notes;            // equip_notes at the last mark_clean
 
+    bool unsaved() const { return _unsaved; }
+    // Number of deletions that pop_undo() can restore.
+    std::size_t undo_count() const { return _undo_stack.size(); }
+    // Replaces the change callback (a do-nothing one for bulk refills; empty: none).
+    void set_notify(std::function<void()> notify) { _notify = std::move(notify); }
+
     // Marks the character unsaved and calls the change callback.
     void _on_var();
     // Clears the unsaved flag, remembers the two long texts, calls the change callback.

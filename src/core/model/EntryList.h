@@ -23,40 +23,40 @@ public:
     EntryList(const EntryList&) = delete;
     EntryList& operator=(const EntryList&) = delete;
 
-    std::size_t size() const { return m_items.size(); }
-    bool empty() const { return m_items.empty(); }
-    const Ptr& operator[](std::size_t i) const { return m_items[i]; }
-    const Ptr& at(std::size_t i) const { return m_items.at(i); }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    std::size_t size() const { return _items.size(); }
+    bool empty() const { return _items.empty(); }
+    const Ptr& operator[](std::size_t i) const { return _items[i]; }
+    const Ptr& at(std::size_t i) const { return _items.at(i); }
+    auto begin() const { return _items.begin(); }
+    auto end() const { return _items.end(); }
 
-    void push_back(Ptr entry) { m_items.push_back(std::move(entry)); }
+    void push_back(Ptr entry) { _items.push_back(std::move(entry)); }
     // A position past the end appends.
     void insert(std::size_t pos, Ptr entry)
     {
-        pos = std::min(pos, m_items.size());
-        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+        pos = std::min(pos, _items.size());
+        _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
     }
     // Removes and returns the entry at pos (null when pos is out of range).
     Ptr erase(std::size_t pos)
     {
-        if (pos >= m_items.size())
+        if (pos >= _items.size())
             return nullptr;
-        Ptr entry = std::move(m_items[pos]);
-        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(pos));
+        Ptr entry = std::move(_items[pos]);
+        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(pos));
         return entry;
     }
-    void clear() { m_items.clear(); }
+    void clear() { _items.clear(); }
     std::optional<std::size_t> index_of(const E* entry) const
     {
-        for (std::size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i].get() == entry)
+        for (std::size_t i = 0; i < _items.size(); ++i)
+            if (_items[i].get() == entry)
                 return i;
         return std::nullopt;
     }
 
 private:
-    std::vector<Ptr> m_items;
+    std::vector<Ptr> _items;
 };
 
 using LevelledList = EntryList<LevelledEntry>;

@@ -4,7 +4,9 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace zarn {
 
@@ -88,11 +90,12 @@ static std::optional<std::int64_t> plain_ascii_number(std::string_view text)
     return text[0] == '-' ? -value : value;
 }
 
-std::optional<std::int64_t> parse_whole_number(std::string_view text)
-{
-    if (auto fast = plain_ascii_number(text))
-        return fast;
+namespace {
 
+// The general reading: white space trimmed, an optional sign, digits of any script
+// with single underscores between them. Gives the ASCII digits (leading zeros kept).
+bool scan_whole_number(std::string_view text, std::string& digits, bool& negative)
+{
     // Trim white space at both ends (Unicode white space included).
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -119,44 +122,99 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text)
     }
     std::size_t i = begin;
     if (i >= end)
-        return std::nullopt;
+        return false;
 
-    bool negative = false;
+    negative = false;
     if (text[i] == '+' || text[i] == '-') {
         negative = text[i] == '-';
         ++i;
     }
-    std::uint64_t magnitude = 0;
-    constexpr std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
-    bool any_digit = false;
+    digits.clear();
     bool after_underscore = false;
-    bool too_large = false;
     while (i < end) {
         if (text[i] == '_') {
-            if (!any_digit || after_underscore)
-                return std::nullopt;
+            if (digits.empty() || after_underscore)
+                return false;
             after_underscore = true;
             ++i;
             continue;
         }
         const int d = digit_value(decode(text, i));
         if (d < 0)
-            return std::nullopt;
-        if (magnitude > (limit - static_cast<std::uint64_t>(d)) / 10)
-            too_large = true;
-        else
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(d);
-        any_digit = true;
+            return false;
+        digits += static_cast<char>('0' + d);
         after_underscore = false;
     }
-    if (!any_digit || after_underscore || too_large)
-        return std::nullopt;
+    return !digits.empty() && !after_underscore;
+}
+
+// The value of `digits` when it fits in 64 bits with its sign.
+std::optional<std::int64_t> small_value(const std::string& digits, bool negative)
+{
+    std::uint64_t magnitude = 0;
+    constexpr std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    for (const char c : digits) {
+        const auto d = static_cast<std::uint64_t>(c - '0');
+        if (magnitude > (limit - d) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + d;
+    }
     if (negative)
         return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
                                   : -static_cast<std::int64_t>(magnitude);
     if (magnitude == limit)
         return std::nullopt;
     return static_cast<std::int64_t>(magnitude);
+}
+
+// Whole numbers of more digits than this are beyond MAX_INTEGER_BITS whatever the
+// digits (10^1234 needs more than 4096 bits); refused before any big arithmetic.
+constexpr std::size_t MAX_INTEGER_DIGITS = (MAX_INTEGER_BITS * 30103) / 100000 + 2;
+
+NumberResult wide_number_or(std::string_view text, std::int64_t fallback)
+{
+    std::string digits;
+    bool negative = false;
+    if (!scan_whole_number(text, digits, negative))
+        return Number::integer(fallback);
+    if (auto small = small_value(digits, negative))
+        return Number::integer(*small);
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    if (digits.size() - first > MAX_INTEGER_DIGITS)
+        return NumberResult::failure("integer too large");
+    BigInt value(digits.substr(first));
+    if (negative)
+        value = -value;
+    if (boost::multiprecision::msb(boost::multiprecision::abs(value)) + 1 > MAX_INTEGER_BITS)
+        return NumberResult::failure("integer too large");
+    return Number::integer(value);
+}
+
+} // namespace
+
+std::optional<std::int64_t> parse_whole_number(std::string_view text)
+{
+    if (auto fast = plain_ascii_number(text))
+        return fast;
+    std::string digits;
+    bool negative = false;
+    if (!scan_whole_number(text, digits, negative))
+        return std::nullopt;
+    return small_value(digits, negative);
+}
+
+NumberResult number_or(std::string_view text, std::int64_t fallback)
+{
+    if (auto fast = plain_ascii_number(text))
+        return Number::integer(*fast);
+    return wide_number_or(text, fallback);
+}
+
+NumberResult number_or(const ObservableText& cell, std::int64_t fallback)
+{
+    if (auto small = cell.whole_number())
+        return Number::integer(*small);
+    return wide_number_or(cell.get(), fallback);
 }
 
 std::int64_t int_or(std::string_view text, std::int64_t fallback)

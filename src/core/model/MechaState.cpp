@@ -10,9 +10,9 @@ namespace zarn {
 
 using record::Json;
 
-MechaState::MechaState(CharacterState& owner) : m_owner(&owner)
+MechaState::MechaState(CharacterState& owner) : _owner(&owner)
 {
-    auto on_var = [this] { m_owner->_on_var(); };
+    auto on_var = [this] { _owner->_on_var(); };
     name.add_watcher(on_var);
     mp_total.add_watcher(on_var);
     details.add_watcher(on_var);

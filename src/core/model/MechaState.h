@@ -29,7 +29,7 @@ public:
     const WeaponListPtr weapons = std::make_shared<WeaponList>();
     const LevelledListPtr defects = std::make_shared<LevelledList>();
 
-    CharacterState& owner() const { return *m_owner; }
+    CharacterState& owner() const { return *_owner; }
 
     // The mecha record (the object inside a character record's "mechas").
     nlohmann::ordered_json to_dict() const;
@@ -41,7 +41,7 @@ public:
     NumberResult mp_spent(std::string_view attr_formula_key = "Default") const;
 
 private:
-    CharacterState* m_owner;
+    CharacterState* _owner;
 };
 
 // The mecha's hit points: MECHA_BASE_HP with its attributes' and defects' HP modifiers.

@@ -12,51 +12,51 @@ namespace zarn {
 
 WatcherList::~WatcherList()
 {
-    if (m_destroyed)
-        *m_destroyed = true;
+    if (_destroyed)
+        *_destroyed = true;
 }
 
 WatchHandle WatcherList::add(std::function<void()> fn)
 {
-    const WatchHandle handle = m_next++;
-    m_slots.push_back(std::make_unique<Slot>(Slot{handle, std::move(fn)}));
+    const WatchHandle handle = _next++;
+    _slots.push_back(std::make_unique<Slot>(Slot{handle, std::move(fn)}));
     return handle;
 }
 
 void WatcherList::remove(WatchHandle handle)
 {
-    auto it = std::find_if(m_slots.begin(), m_slots.end(),
+    auto it = std::find_if(_slots.begin(), _slots.end(),
                            [handle](const auto& s) { return s->handle == handle; });
-    if (it == m_slots.end())
+    if (it == _slots.end())
         return;
-    if (m_notifying) {
+    if (_notifying) {
         // The slot may be running right now: mark it and tidy up afterwards.
         (*it)->handle = 0;
-        m_removed_during_notify = true;
+        _removed_during_notify = true;
     } else {
-        m_slots.erase(it);
+        _slots.erase(it);
     }
 }
 
 std::size_t WatcherList::size() const
 {
     return static_cast<std::size_t>(std::count_if(
-        m_slots.begin(), m_slots.end(), [](const auto& s) { return s->handle != 0; }));
+        _slots.begin(), _slots.end(), [](const auto& s) { return s->handle != 0; }));
 }
 
 void WatcherList::compact()
 {
-    std::erase_if(m_slots, [](const auto& s) { return s->handle == 0; });
-    m_removed_during_notify = false;
+    std::erase_if(_slots, [](const auto& s) { return s->handle == 0; });
+    _removed_during_notify = false;
 }
 
 void WatcherList::notify()
 {
-    if (m_notifying)
+    if (_notifying)
         return;
     bool destroyed = false;
-    m_destroyed = &destroyed;
-    m_notifying = true;
+    _destroyed = &destroyed;
+    _notifying = true;
 
     struct Reset {
         WatcherList* self;
@@ -65,16 +65,16 @@ void WatcherList::notify()
         {
             if (*destroyed)
                 return;
-            self->m_notifying = false;
-            self->m_destroyed = nullptr;
-            if (self->m_removed_during_notify)
+            self->_notifying = false;
+            self->_destroyed = nullptr;
+            if (self->_removed_during_notify)
                 self->compact();
         }
     } reset{this, &destroyed};
 
     // Watchers added meanwhile sit beyond the starting index and wait for the next write.
-    for (std::size_t i = m_slots.size(); i-- > 0;) {
-        Slot& slot = *m_slots[i];
+    for (std::size_t i = _slots.size(); i-- > 0;) {
+        Slot& slot = *_slots[i];
         if (slot.handle == 0)
             continue;
         slot.fn();
@@ -85,43 +85,43 @@ void WatcherList::notify()
 
 void ObservableText::set(std::string value)
 {
-    m_value = std::move(value);
-    m_number_known = false;
-    m_watchers.notify();
+    _value = std::move(value);
+    _number_known = false;
+    _watchers.notify();
 }
 
 std::optional<std::int64_t> ObservableText::whole_number() const
 {
-    if (!m_number_known) {
-        m_number = parse_whole_number(m_value);
-        m_number_known = true;
+    if (!_number_known) {
+        _number = parse_whole_number(_value);
+        _number_known = true;
     }
-    return m_number;
+    return _number;
 }
 
 void ObservableBool::set(bool value)
 {
-    m_value = value;
-    m_watchers.notify();
+    _value = value;
+    _watchers.notify();
 }
 
 ObservableInt::ObservableInt(std::int64_t value)
-    : m_text(std::to_string(value)), m_reading(value)
+    : _text(std::to_string(value)), _reading(value)
 {
 }
 
 void ObservableInt::set(std::int64_t value)
 {
-    m_text = std::to_string(value);
-    m_reading = value;
-    m_watchers.notify();
+    _text = std::to_string(value);
+    _reading = value;
+    _watchers.notify();
 }
 
 void ObservableInt::set_text(std::string text)
 {
-    m_reading = read_integer(text);
-    m_text = std::move(text);
-    m_watchers.notify();
+    _reading = read_integer(text);
+    _text = std::move(text);
+    _watchers.notify();
 }
 
 namespace {

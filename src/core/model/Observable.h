@@ -45,7 +45,7 @@ public:
     WatchHandle add(std::function<void()> fn);
     void remove(WatchHandle handle);
     std::size_t size() const;
-    bool notifying() const { return m_notifying; }
+    bool notifying() const { return _notifying; }
 
     // Runs the watchers newest first, unless they are running already.
     void notify();
@@ -58,55 +58,55 @@ private:
     void compact();
 
     // Slots live on the heap so that a running watcher stays put when another is added.
-    std::vector<std::unique_ptr<Slot>> m_slots;
-    WatchHandle m_next = 1;
-    bool m_notifying = false;
-    bool m_removed_during_notify = false;
-    bool* m_destroyed = nullptr;  // set while notifying, so a watcher may destroy the cell
+    std::vector<std::unique_ptr<Slot>> _slots;
+    WatchHandle _next = 1;
+    bool _notifying = false;
+    bool _removed_during_notify = false;
+    bool* _destroyed = nullptr;  // set while notifying, so a watcher may destroy the cell
 };
 
 // A text cell (names, typed numbers, descriptions, formula keys).
 class ObservableText {
 public:
-    explicit ObservableText(std::string value = {}) : m_value(std::move(value)) {}
+    explicit ObservableText(std::string value = {}) : _value(std::move(value)) {}
     ObservableText(const ObservableText&) = delete;
     ObservableText& operator=(const ObservableText&) = delete;
 
-    const std::string& get() const { return m_value; }
+    const std::string& get() const { return _value; }
     void set(std::string value);
 
-    WatchHandle add_watcher(std::function<void()> fn) { return m_watchers.add(std::move(fn)); }
-    void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
-    std::size_t watcher_count() const { return m_watchers.size(); }
+    WatchHandle add_watcher(std::function<void()> fn) { return _watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { _watchers.remove(handle); }
+    std::size_t watcher_count() const { return _watchers.size(); }
 
     // The whole-number reading of the text (see int_or), worked out once per write:
     // totals read the same cells many times between two keystrokes.
     std::optional<std::int64_t> whole_number() const;
 
 private:
-    std::string m_value;
-    mutable std::optional<std::int64_t> m_number;
-    mutable bool m_number_known = false;
-    WatcherList m_watchers;
+    std::string _value;
+    mutable std::optional<std::int64_t> _number;
+    mutable bool _number_known = false;
+    WatcherList _watchers;
 };
 
 // A flag cell (a weapon's gear flag).
 class ObservableBool {
 public:
-    explicit ObservableBool(bool value = false) : m_value(value) {}
+    explicit ObservableBool(bool value = false) : _value(value) {}
     ObservableBool(const ObservableBool&) = delete;
     ObservableBool& operator=(const ObservableBool&) = delete;
 
-    bool get() const { return m_value; }
+    bool get() const { return _value; }
     void set(bool value);
 
-    WatchHandle add_watcher(std::function<void()> fn) { return m_watchers.add(std::move(fn)); }
-    void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
-    std::size_t watcher_count() const { return m_watchers.size(); }
+    WatchHandle add_watcher(std::function<void()> fn) { return _watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { _watchers.remove(handle); }
+    std::size_t watcher_count() const { return _watchers.size(); }
 
 private:
-    bool m_value;
-    WatcherList m_watchers;
+    bool _value;
+    WatcherList _watchers;
 };
 
 // An integer cell (skill levels and modifiers). It holds whatever was put into it,
@@ -120,24 +120,24 @@ public:
     ObservableInt(const ObservableInt&) = delete;
     ObservableInt& operator=(const ObservableInt&) = delete;
 
-    std::optional<std::int64_t> get() const { return m_reading; }
+    std::optional<std::int64_t> get() const { return _reading; }
     // What the cell holds as text ("3" after set(3)).
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return _text; }
 
     void set(std::int64_t value);
     void set_text(std::string text);
 
-    WatchHandle add_watcher(std::function<void()> fn) { return m_watchers.add(std::move(fn)); }
-    void remove_watcher(WatchHandle handle) { m_watchers.remove(handle); }
-    std::size_t watcher_count() const { return m_watchers.size(); }
+    WatchHandle add_watcher(std::function<void()> fn) { return _watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { _watchers.remove(handle); }
+    std::size_t watcher_count() const { return _watchers.size(); }
 
     // The reading rule on its own.
     static std::optional<std::int64_t> read_integer(std::string_view text);
 
 private:
-    std::string m_text;
-    std::optional<std::int64_t> m_reading;
-    WatcherList m_watchers;
+    std::string _text;
+    std::optional<std::int64_t> _reading;
+    WatcherList _watchers;
 };
 
 } // namespace zarn

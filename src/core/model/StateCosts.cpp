@@ -17,9 +17,9 @@ Number integer(std::int64_t v)
     return Number::integer(v);
 }
 
-NumberResult times(std::int64_t level, const Number& per_level)
+NumberResult times(const NumberResult& level, const Number& per_level)
 {
-    return mul(integer(level), per_level);
+    return level ? mul(*level, per_level) : level;
 }
 
 // Calls fn(modifier, level) for every entry that the table gives a modifier.
@@ -31,7 +31,7 @@ void for_each_modifier(const LevelledList& list,
         auto it = table.find(entry->name);
         if (it == table.end() || it->second.stat.empty())
             continue;
-        fn(it->second, int_or(entry->level));
+        fn(it->second, number_or(entry->level));
     }
 }
 
@@ -39,8 +39,9 @@ NumberResult levelled_total(const LevelledList& list, const CompiledFormula* for
 {
     NumberResult total = Number();
     for (const auto& entry : list) {
-        accumulate(total, attr_cost(entry->base_cost, int_or(entry->level), formula));
-        accumulate(total, integer(int_or(entry->modifier)));
+        const NumberResult level = number_or(entry->level);
+        accumulate(total, level ? attr_cost(entry->base_cost, *level, formula) : level);
+        accumulate(total, number_or(entry->modifier));
         if (!total)
             break;
     }
@@ -51,8 +52,11 @@ NumberResult weapons_total(const WeaponList& list, const CompiledFormula* formul
 {
     NumberResult total = Number();
     for (const auto& weapon : list) {
-        accumulate(total,
-                   weapon_cost(*weapon, int_or(weapon->level), int_or(weapon->modifier), formula));
+        const NumberResult level = number_or(weapon->level);
+        const NumberResult modifier = number_or(weapon->modifier);
+        if (!level || !modifier)
+            return level ? modifier : level;
+        accumulate(total, weapon_cost(*weapon, *level, *modifier, formula));
         if (!total)
             break;
     }
@@ -93,15 +97,15 @@ NumberResult skills_total(const SkillCells<ObservableInt>& levels,
 
 Derived CharacterState::derived() const
 {
-    const std::int64_t b = int_or(body);
-    const std::int64_t m = int_or(mind);
-    const std::int64_t s = int_or(soul);
+    const NumberResult b = number_or(body);
+    const NumberResult m = number_or(mind);
+    const NumberResult s = number_or(soul);
 
-    NumberResult sum = integer(b);
-    accumulate(sum, integer(s));
-    accumulate(sum, integer(m));
+    NumberResult sum = b;
+    accumulate(sum, s);
+    accumulate(sum, m);
     NumberResult acv = sum ? floor_div(*sum, integer(3)) : sum;
-    accumulate(acv, integer(int_or(acv_mod)));
+    accumulate(acv, number_or(acv_mod));
 
     Derived d;
     NumberResult acv_bonus = Number();
@@ -124,42 +128,42 @@ Derived CharacterState::derived() const
         return nullptr;
     };
     for_each_modifier(*attributes, tables.ATTR_MODIFIES,
-                      [&](const StatModifier& mod, std::int64_t level) {
+                      [&](const StatModifier& mod, const NumberResult& level) {
                           if (NumberResult* t = target(mod.stat))
                               accumulate(*t, times(level, mod.per_level));
                       });
     for_each_modifier(*defects, tables.DEFECT_MODIFIES,
-                      [&](const StatModifier& mod, std::int64_t level) {
+                      [&](const StatModifier& mod, const NumberResult& level) {
                           if (NumberResult* t = target(mod.stat))
                               subtract(*t, times(level, mod.per_level));
                       });
 
-    auto five_times = [](std::int64_t x, std::int64_t y) -> NumberResult {
-        NumberResult sum = integer(x);
-        accumulate(sum, integer(y));
+    auto five_times = [](const NumberResult& x, const NumberResult& y) -> NumberResult {
+        NumberResult sum = x;
+        accumulate(sum, y);
         return sum ? mul(*sum, integer(5)) : sum;
     };
     accumulate(d.HP, five_times(b, s));
-    accumulate(d.HP, integer(int_or(hp_mod)));
+    accumulate(d.HP, number_or(hp_mod));
     accumulate(d.EP, five_times(m, s));
-    accumulate(d.EP, integer(int_or(ep_mod)));
+    accumulate(d.EP, number_or(ep_mod));
     // DCV follows ACV with acv_mod and "CV" modifiers, not with the ACV bonus.
     accumulate(d.DCV, acv);
     accumulate(d.DCV, integer(-2));
-    accumulate(d.DCV, integer(int_or(dcv_mod)));
+    accumulate(d.DCV, number_or(dcv_mod));
     accumulate(acv, acv_bonus);
     d.ACV = acv;
     accumulate(d.SV, d.HP ? floor_div(*d.HP, integer(5)) : d.HP);
-    accumulate(d.SV, integer(int_or(sv_mod)));
-    d.Body = integer(b);
-    d.Mind = integer(m);
-    d.Soul = integer(s);
+    accumulate(d.SV, number_or(sv_mod));
+    d.Body = b;
+    d.Mind = m;
+    d.Soul = s;
     return d;
 }
 
 NumberResult CharacterState::sp_total_effective(const Derived* derived_record) const
 {
-    NumberResult total = integer(int_or(sp_total));
+    NumberResult total = number_or(sp_total);
     if (derived_record) {
         accumulate(total, derived_record->SP_bonus);
     } else {
@@ -175,8 +179,10 @@ NumberResult CharacterState::cp_spent() const
     const CompiledFormula* formula = stat_formula_for(stat_formula.get());
     if (!formula)
         return Error{"The rules have no stat formula."};
-    for (const ObservableText* stat : {&body, &mind, &soul})
-        accumulate(total, stat_cost(formula, integer(int_or(*stat))));
+    for (const ObservableText* stat : {&body, &mind, &soul}) {
+        const NumberResult value = number_or(*stat);
+        accumulate(total, value ? stat_cost(formula, *value) : value);
+    }
     accumulate(total, items_total(*attributes, *weapons, *defects, attr_formula_for(attr_formula.get())));
     return total;
 }
@@ -200,12 +206,12 @@ NumberResult mecha_hp(const MechaState& mecha)
     const RuleTables& tables = rules();
     NumberResult hp = integer(MECHA_BASE_HP);
     for_each_modifier(*mecha.attributes, tables.ATTR_MODIFIES,
-                      [&](const StatModifier& mod, std::int64_t level) {
+                      [&](const StatModifier& mod, const NumberResult& level) {
                           if (mod.stat == "HP")
                               accumulate(hp, times(level, mod.per_level));
                       });
     for_each_modifier(*mecha.defects, tables.DEFECT_MODIFIES,
-                      [&](const StatModifier& mod, std::int64_t level) {
+                      [&](const StatModifier& mod, const NumberResult& level) {
                           if (mod.stat == "HP")
                               subtract(hp, times(level, mod.per_level));
                       });

@@ -41,12 +41,12 @@ Number first_capped_level(const std::vector<WeaponModRef>& refs, std::string_vie
 
 NumberResult weap_adv_weight(const std::vector<WeaponModRef>& advantages)
 {
-    return total_weight(advantages, rules()._WA_DICT);
+    return total_weight(advantages, rules().WA_DICT);
 }
 
 NumberResult weap_def_weight(const std::vector<WeaponModRef>& defects)
 {
-    return total_weight(defects, rules()._WD_DICT);
+    return total_weight(defects, rules().WD_DICT);
 }
 
 Number _devastating_level(const WeaponEntry& weapon)
@@ -59,11 +59,17 @@ Number _ineffective_level(const WeaponEntry& weapon)
     return first_capped_level(weapon.defects, "Ineffective");
 }
 
-NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
+NumberResult weapon_cost(const WeaponEntry& weapon, const Number& level, const Number& modifier,
                          const CompiledFormula* attr_formula)
 {
     return weapon_cost(weapon.gear.get(), level, modifier, _devastating_level(weapon),
                        _ineffective_level(weapon), attr_formula);
+}
+
+NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
+                         const CompiledFormula* attr_formula)
+{
+    return weapon_cost(weapon, Number::integer(level), Number::integer(modifier), attr_formula);
 }
 
 NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
@@ -74,11 +80,16 @@ NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int
     return weapon_cost(weapon, level, modifier, attr_formula_for(attr_formula_key));
 }
 
-NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level)
+NumberResult weapon_damage(const WeaponEntry& weapon, const Number& level)
 {
     return weapon_damage(weapon.gear.get(), level, weap_adv_weight(weapon.advantages),
                          weap_def_weight(weapon.defects), _devastating_level(weapon),
                          _ineffective_level(weapon));
+}
+
+NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level)
+{
+    return weapon_damage(weapon, Number::integer(level));
 }
 
 } // namespace zarn

@@ -75,7 +75,7 @@ std::string signed_whole_text(const NumberResult& figure)
 
 class Lines {
 public:
-    void add(std::string line) { m_lines.push_back(std::move(line)); }
+    void add(std::string line) { _lines.push_back(std::move(line)); }
     void rule() { add(std::string(WIDTH, '=')); }
     void section(const std::string& title)
     {
@@ -98,16 +98,16 @@ public:
     std::string joined() const
     {
         std::string out;
-        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        for (std::size_t i = 0; i < _lines.size(); ++i) {
             if (i)
                 out += '\n';
-            out += m_lines[i];
+            out += _lines[i];
         }
         return out;
     }
 
 private:
-    std::vector<std::string> m_lines;
+    std::vector<std::string> _lines;
 };
 
 NumberResult plus(NumberResult a, std::int64_t b)
@@ -120,7 +120,10 @@ NumberResult plus(NumberResult a, std::int64_t b)
 // The entry's cost: attr_cost under the given formula plus the modifier.
 NumberResult item_cost(const LevelledEntry& entry, std::string_view formula_key)
 {
-    return plus(attr_cost(entry.base_cost, int_or(entry.level), formula_key), int_or(entry.modifier));
+    const NumberResult level = number_or(entry.level);
+    NumberResult cost = level ? attr_cost(entry.base_cost, *level, attr_formula_for(formula_key)) : level;
+    accumulate(cost, number_or(entry.modifier));
+    return cost;
 }
 
 struct Texts {
@@ -133,7 +136,7 @@ void item_lines(Lines& out, const LevelledList& list, std::string_view formula_k
 {
     for (const auto& entry : list) {
         const std::string cost = figure_text(item_cost(*entry, formula_key));
-        out.cost(item_display_name(*entry), texts.lv + " " + std::to_string(int_or(entry->level)),
+        out.cost(item_display_name(*entry), texts.lv + " " + figure_text(number_or(entry->level)),
                  "(" + std::string(refund ? "-" : "") + cost + " " + unit + ")", entry->desc.get());
     }
 }
@@ -144,13 +147,15 @@ void weapon_lines(Lines& out, const WeaponList& list, const std::string& formula
     std::size_t n = 0;
     for (const auto& weapon : list) {
         ++n;
-        const std::int64_t level = int_or(weapon->level);
+        const NumberResult level = number_or(weapon->level);
+        const NumberResult modifier = number_or(weapon->modifier);
         const std::string name =
             weapon->name.get().empty() ? "Weapon " + std::to_string(n) : weapon->name.get();
-        const std::string cost =
-            figure_text(weapon_cost(*weapon, level, int_or(weapon->modifier), formula_key));
-        const std::string damage = figure_text(weapon_damage(*weapon, level));
-        out.cost(name, texts.lv + " " + std::to_string(level) + "  " + texts.dmg + " " + damage,
+        const std::string cost = figure_text(
+            !level || !modifier ? (level ? modifier : level)
+                                : weapon_cost(*weapon, *level, *modifier, attr_formula_for(formula_key)));
+        const std::string damage = figure_text(level ? weapon_damage(*weapon, *level) : level);
+        out.cost(name, texts.lv + " " + figure_text(level) + "  " + texts.dmg + " " + damage,
                  "(" + cost + " " + unit + ")", weapon->desc.get());
     }
 }
@@ -206,11 +211,11 @@ std::string _build_text_summary(const CharacterState& state)
         {"label_body", "Body"}, {"label_mind", "Mind"}, {"label_soul", "Soul"}};
     const ObservableText* stats[] = {&state.body, &state.mind, &state.soul};
     for (int i = 0; i < 3; ++i) {
-        const std::int64_t value = int_or(*stats[i]);
+        const NumberResult value = number_or(*stats[i]);
         const std::string cost = figure_text(stat_cost(state.stat_formula.get(), value));
         out.value(t(stat_labels[i].first, stat_labels[i].second) + " (" + cost_col + " " + cost + " "
                       + cp + ")",
-                  std::to_string(value));
+                  figure_text(value));
     }
     out.value(t("label_health_points", "Health Points"), figure_text(d.HP));
     out.value(t("label_energy_points", "Energy Points"), figure_text(d.EP));
@@ -219,7 +224,7 @@ std::string _build_text_summary(const CharacterState& state)
     out.value(t("label_shock_value", "Shock Value"), figure_text(d.SV));
 
     out.section(t("section_char_points", "Character Points"));
-    out.value(t("label_cp_total_row", "CP total"), std::to_string(int_or(state.cp_total)));
+    out.value(t("label_cp_total_row", "CP total"), figure_text(number_or(state.cp_total)));
     out.value(t("label_cp_spent", "CP spent"), figure_text(state.cp_spent()));
 
     if (!state.attributes->empty()) {
@@ -258,7 +263,7 @@ std::string _build_text_summary(const CharacterState& state)
     for (const auto& mecha : state.mechas) {
         out.section(t("label_mecha_prefix", "Mecha:") + " " + mecha->name.get());
         out.value(hp_label, figure_text(mecha_hp(*mecha)));
-        out.value(t("label_mp_total_row", "MP total"), std::to_string(int_or(mecha->mp_total)));
+        out.value(t("label_mp_total_row", "MP total"), figure_text(number_or(mecha->mp_total)));
         out.value(t("label_mp_spent", "MP spent"), figure_text(mecha->mp_spent(attr_key)));
         item_lines(out, *mecha->attributes, attr_key, mp, false, texts);
         weapon_lines(out, *mecha->weapons, attr_key, mp, texts);

@@ -22,23 +22,23 @@ public:
     static ApplyStatus failure(ConfigErrorKind kind, std::string message)
     {
         ApplyStatus s;
-        s.m_kind = kind;
-        s.m_message = std::move(message);
+        s._kind = kind;
+        s._message = std::move(message);
         return s;
     }
 
-    bool ok() const { return m_kind == ConfigErrorKind::None; }
+    bool ok() const { return _kind == ConfigErrorKind::None; }
     explicit operator bool() const { return ok(); }
-    ConfigErrorKind kind() const { return m_kind; }
-    const std::string& error() const { return m_message; }
+    ConfigErrorKind kind() const { return _kind; }
+    const std::string& error() const { return _message; }
     bool is_formula_or_toml() const
     {
-        return m_kind == ConfigErrorKind::Formula || m_kind == ConfigErrorKind::InvalidToml;
+        return _kind == ConfigErrorKind::Formula || _kind == ConfigErrorKind::InvalidToml;
     }
 
 private:
-    ConfigErrorKind m_kind = ConfigErrorKind::None;
-    std::string m_message;
+    ConfigErrorKind _kind = ConfigErrorKind::None;
+    std::string _message;
 };
 
 } // namespace zarn

@@ -20,27 +20,27 @@ std::string kind_name(const Json& value)
 
 Where Where::entry(std::size_t index_from_1) const
 {
-    return Where(m_text + ", entry " + std::to_string(index_from_1), 0);
+    return Where(_text + ", entry " + std::to_string(index_from_1), 0);
 }
 
 Where Where::entry(const std::string& toml_name) const
 {
-    return Where(m_text + ", entry '" + toml_name + "'", 0);
+    return Where(_text + ", entry '" + toml_name + "'", 0);
 }
 
 Where Where::named(const std::string& key) const
 {
-    return Where(m_text + " ('" + key + "')", 0);
+    return Where(_text + " ('" + key + "')", 0);
 }
 
 std::string Where::missing(const std::string& field) const
 {
-    return m_text + ": field '" + field + "' is missing.";
+    return _text + ": field '" + field + "' is missing.";
 }
 
 std::string Where::wrong(const std::string& field, const std::string& expected, const Json& found) const
 {
-    return m_text + ": field '" + field + "' must be " + expected + ", not " + kind_name(found) + ".";
+    return _text + ": field '" + field + "' must be " + expected + ", not " + kind_name(found) + ".";
 }
 
 namespace {

@@ -22,18 +22,18 @@ std::string kind_name(const Json& value);
 // Where a value stands: "Section 'skills'", "Section 'skills', entry 'athletics'".
 class Where {
 public:
-    explicit Where(std::string section) : m_text("Section '" + section + "'") {}
+    explicit Where(std::string section) : _text("Section '" + section + "'") {}
     Where entry(std::size_t index_from_1) const;
     Where entry(const std::string& toml_name) const;
     Where named(const std::string& key) const;  // appends " ('key')"
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return _text; }
 
     std::string missing(const std::string& field) const;
     std::string wrong(const std::string& field, const std::string& expected, const Json& found) const;
 
 private:
-    explicit Where(std::string text, int) : m_text(std::move(text)) {}
-    std::string m_text;
+    explicit Where(std::string text, int) : _text(std::move(text)) {}
+    std::string _text;
 };
 
 // A section that must be present (nullptr result never) or may be absent (nullptr).

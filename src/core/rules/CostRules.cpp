@@ -71,13 +71,18 @@ const CompiledFormula* stat_formula_for(const std::string& key)
     return nullptr;
 }
 
-NumberResult attr_cost(const Number& base_cost, std::int64_t level, const CompiledFormula* formula)
+NumberResult attr_cost(const Number& base_cost, const Number& level, const CompiledFormula* formula)
 {
-    if (level <= 0)
+    if (!(level > Number()))
         return Number();
     if (!formula)
         return Error{"The rules have no attribute formula \"Default\"."};
-    return formula->evaluate_attr(base_cost, integer(level));
+    return formula->evaluate_attr(base_cost, level);
+}
+
+NumberResult attr_cost(const Number& base_cost, std::int64_t level, const CompiledFormula* formula)
+{
+    return attr_cost(base_cost, integer(level), formula);
 }
 
 NumberResult attr_cost(const Number& base_cost, std::int64_t level, std::string_view formula_key)
@@ -92,6 +97,13 @@ NumberResult stat_cost(const CompiledFormula* stat_formula, const Number& value)
     if (!stat_formula)
         return Error{"The rules have no stat formula."};
     return stat_formula->evaluate_stat(value);
+}
+
+NumberResult stat_cost(const std::string& stat_formula_key, const NumberResult& value)
+{
+    if (!value)
+        return value;
+    return stat_cost(stat_formula_for(stat_formula_key), *value);
 }
 
 NumberResult stat_cost(const std::string& stat_formula_key, std::int64_t value)
@@ -114,23 +126,23 @@ Number capped_level(const Number& level)
     return (three < level) ? three : level;
 }
 
-NumberResult weapon_cost(bool gear, std::int64_t level, std::int64_t modifier, const Number& devastating,
+NumberResult weapon_cost(bool gear, const Number& level, const Number& modifier, const Number& devastating,
                          const Number& ineffective, const CompiledFormula* attr_formula)
 {
     if (gear)
-        return integer(modifier);
+        return modifier;
     NumberResult cost = attr_cost(integer(WEAPON_BASE_COST), level, attr_formula);
-    accumulate(cost, integer(modifier));
+    accumulate(cost, modifier);
     accumulate(cost, devastating);
     subtract(cost, ineffective);
     return cost;
 }
 
-NumberResult weapon_damage(bool gear, std::int64_t level, const NumberResult& advantage_weight,
+NumberResult weapon_damage(bool gear, const Number& level, const NumberResult& advantage_weight,
                            const NumberResult& defect_weight, const Number& devastating,
                            const Number& ineffective)
 {
-    NumberResult net = integer(level);
+    NumberResult net = level;
     subtract(net, advantage_weight);
     accumulate(net, defect_weight);
     if (!net)

@@ -43,11 +43,14 @@ const CompiledFormula* stat_formula_for(const std::string& key);
 NumberResult attr_cost(const Number& base_cost, std::int64_t level,
                        std::string_view formula_key = "Default");
 NumberResult attr_cost(const Number& base_cost, std::int64_t level, const CompiledFormula* formula);
+NumberResult attr_cost(const Number& base_cost, const Number& level, const CompiledFormula* formula);
 
 // Cost of one core stat value under the stat formula a character names (with the
 // fallbacks of stat_formula_for).
 NumberResult stat_cost(const std::string& stat_formula_key, std::int64_t value);
 NumberResult stat_cost(const CompiledFormula* stat_formula, const Number& value);
+// The same for a value read from a cell; a failed reading is the figure's failure.
+NumberResult stat_cost(const std::string& stat_formula_key, const NumberResult& value);
 
 // weight x level of one weapon advantage or defect; a key the table lacks weighs 1.
 NumberResult modifier_weight(std::string_view key, const Number& level,
@@ -57,11 +60,11 @@ Number capped_level(const Number& level);
 
 // Gear: the modifier alone. Otherwise attr_cost(4, level, formula) + modifier +
 // devastating - ineffective.
-NumberResult weapon_cost(bool gear, std::int64_t level, std::int64_t modifier, const Number& devastating,
+NumberResult weapon_cost(bool gear, const Number& level, const Number& modifier, const Number& devastating,
                          const Number& ineffective, const CompiledFormula* attr_formula);
 // (15, or 5 for gear) x max(0, level - advantage weight + defect weight) +
 // (4, or 1 for gear) x (devastating - ineffective); never below 0.
-NumberResult weapon_damage(bool gear, std::int64_t level, const NumberResult& advantage_weight,
+NumberResult weapon_damage(bool gear, const Number& level, const NumberResult& advantage_weight,
                            const NumberResult& defect_weight, const Number& devastating,
                            const Number& ineffective);
 

@@ -27,14 +27,14 @@ std::string t(std::string_view key)
 
 std::string t(std::string_view key, std::string_view fallback)
 {
-    if (const std::string* text = rules()._UI.find(std::string(key)))
+    if (const std::string* text = rules().UI.find(std::string(key)))
         return *text;
     return std::string(fallback);
 }
 
 std::string display_name(std::string_view key)
 {
-    const auto& names = rules()._NAMES;
+    const auto& names = rules().NAMES;
     auto it = names.find(std::string(key));
     return it == names.end() ? std::string(key) : it->second;
 }

@@ -56,8 +56,8 @@ struct RuleTables {
 
     std::vector<WeaponModifier> WEAPON_ADVANTAGES;
     std::vector<WeaponModifier> WEAPON_DEFECTS;
-    std::unordered_map<std::string, WeaponModifier> _WA_DICT;
-    std::unordered_map<std::string, WeaponModifier> _WD_DICT;
+    std::unordered_map<std::string, WeaponModifier> WA_DICT;
+    std::unordered_map<std::string, WeaponModifier> WD_DICT;
 
     std::vector<CostedEntry> MECHA_ATTRIBUTES;
     std::vector<CostedEntry> MECHA_DEFECTS;
@@ -69,9 +69,9 @@ struct RuleTables {
     OrderedMap<SkillCosts> SKILLS;
     OrderedMap<SkillCosts> COMBAT_SKILLS;
 
-    std::unordered_map<std::string, std::string> _NAMES;  // English key -> display name
-    OrderedMap<std::string> _UI;                          // interface text key -> text
-    std::string _LANG = "eng";
+    std::unordered_map<std::string, std::string> NAMES;  // English key -> display name
+    OrderedMap<std::string> UI;                          // interface text key -> text
+    std::string LANG = "eng";
 };
 
 // The tables in force (empty until the first language is applied).

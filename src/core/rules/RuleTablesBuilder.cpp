@@ -22,7 +22,7 @@ struct Fault {
 
 class Builder {
 public:
-    explicit Builder(const Json& config) : m_config(config) {}
+    explicit Builder(const Json& config) : _config(config) {}
 
     std::optional<Fault> run(RuleTables& out)
     {
@@ -34,7 +34,7 @@ public:
         };
         for (Step step : steps) {
             if (auto status = (this->*step)(out); !status)
-                return Fault{m_formula_failed ? ConfigErrorKind::Formula : ConfigErrorKind::Schema,
+                return Fault{_formula_failed ? ConfigErrorKind::Formula : ConfigErrorKind::Schema,
                              status.error()};
         }
         return std::nullopt;
@@ -43,7 +43,7 @@ public:
 private:
     Status interface_texts(RuleTables& out)
     {
-        auto ui = s::table_section(m_config, "ui", false);
+        auto ui = s::table_section(_config, "ui", false);
         if (!ui)
             return ui.error_value();
         if (!*ui)
@@ -52,14 +52,14 @@ private:
             if (!value.is_string())
                 return Status::failure("Section 'ui': text '" + key + "' must be a text, not "
                                        + s::kind_name(value) + ".");
-            out._UI.set(key, value.get<std::string>());
+            out.UI.set(key, value.get<std::string>());
         }
         return ok_status();
     }
 
     Status names(RuleTables& out)
     {
-        auto section = s::table_section(m_config, "settings_names", false);
+        auto section = s::table_section(_config, "settings_names", false);
         if (!section)
             return section.error_value();
         if (*section) {
@@ -68,7 +68,7 @@ private:
                     return Status::failure("Section 'settings_names': the name of setting '" + key
                                            + "' must be a text, not " + s::kind_name(value) + ".");
         }
-        out._NAMES = _build_name_table(m_config);
+        out.NAMES = _build_name_table(_config);
         return ok_status();
     }
 
@@ -77,7 +77,7 @@ private:
     Status formula_entries(const std::string& section_name, bool must_have_entries,
                            Result<FormulaPtr> (*compile)(std::string_view, std::string_view), Store store)
     {
-        auto section = s::table_section(m_config, section_name, true);
+        auto section = s::table_section(_config, section_name, true);
         if (!section)
             return section.error_value();
         const s::Where where(section_name);
@@ -101,7 +101,7 @@ private:
                 return expression.error_value();
             auto compiled = compile(*key, *expression);
             if (!compiled) {
-                m_formula_failed = true;
+                _formula_failed = true;
                 return compiled.error_value();
             }
             store(*key, std::move(compiled).value());
@@ -142,7 +142,7 @@ private:
 
     Status costed_list(const std::string& section_name, std::vector<CostedEntry>& out)
     {
-        auto section = s::array_of_tables_section(m_config, section_name);
+        auto section = s::array_of_tables_section(_config, section_name);
         if (!section)
             return section.error_value();
         std::size_t index = 0;
@@ -161,7 +161,7 @@ private:
 
     Status modifiers(const std::string& section_name, std::unordered_map<std::string, StatModifier>& out)
     {
-        auto section = s::table_section(m_config, section_name, true);
+        auto section = s::table_section(_config, section_name, true);
         if (!section)
             return section.error_value();
         for (const auto& [key, entry] : (*section)->items()) {
@@ -198,7 +198,7 @@ private:
     Status weapon_list(const std::string& section_name, std::vector<WeaponModifier>& list,
                        std::unordered_map<std::string, WeaponModifier>& lookup)
     {
-        auto section = s::array_of_tables_section(m_config, section_name);
+        auto section = s::array_of_tables_section(_config, section_name);
         if (!section)
             return section.error_value();
         std::size_t index = 0;
@@ -223,9 +223,9 @@ private:
 
     Status weapon_modifiers(RuleTables& out)
     {
-        if (auto status = weapon_list("weapon_advantages", out.WEAPON_ADVANTAGES, out._WA_DICT); !status)
+        if (auto status = weapon_list("weapon_advantages", out.WEAPON_ADVANTAGES, out.WA_DICT); !status)
             return status;
-        return weapon_list("weapon_defects", out.WEAPON_DEFECTS, out._WD_DICT);
+        return weapon_list("weapon_defects", out.WEAPON_DEFECTS, out.WD_DICT);
     }
 
     Status mecha(RuleTables& out)
@@ -234,7 +234,7 @@ private:
             return status;
         if (auto status = costed_list("mecha_defects", out.MECHA_DEFECTS); !status)
             return status;
-        auto section = s::table_section(m_config, "mecha", true);
+        auto section = s::table_section(_config, "mecha", true);
         if (!section)
             return section.error_value();
         auto banned = s::text_array(**section, "banned_attributes", s::Where("mecha"));
@@ -248,7 +248,7 @@ private:
     {
         // The separator's text comes from the file being applied, not the one in force.
         const std::string key = "separator_mecha_only";
-        const std::string* text = out._UI.find(key);
+        const std::string* text = out.UI.find(key);
         const CostedEntry separator{text ? *text : std::string("── Mecha Only ──"), {}};
         for (const auto& entry : out.ATTRIBUTES)
             if (!out.MECHA_BANNED_ATTRS.count(entry.key))
@@ -265,7 +265,7 @@ private:
 
     Status settings(RuleTables& out)
     {
-        auto section = s::table_section(m_config, "skills_config", true);
+        auto section = s::table_section(_config, "skills_config", true);
         if (!section)
             return section.error_value();
         const s::Where where("skills_config");
@@ -281,7 +281,7 @@ private:
     Status skill_table(const std::string& section_name, bool combat, const std::vector<std::string>& settings,
                        OrderedMap<SkillCosts>& out)
     {
-        auto section = s::table_section(m_config, section_name, true);
+        auto section = s::table_section(_config, section_name, true);
         if (!section)
             return section.error_value();
         for (const auto& [toml_name, entry] : (*section)->items()) {
@@ -324,8 +324,8 @@ private:
         return skill_table("combat_skills", true, out.SETTINGS, out.COMBAT_SKILLS);
     }
 
-    const Json& m_config;
-    bool m_formula_failed = false;
+    const Json& _config;
+    bool _formula_failed = false;
 };
 
 } // namespace
@@ -342,7 +342,7 @@ BuiltRules build_rule_tables(const nlohmann::ordered_json& config, const std::st
         built.status = ApplyStatus::failure(fault->kind, std::move(fault->message));
         return built;
     }
-    tables._LANG = code;
+    tables.LANG = code;
     built.tables = std::move(tables);
     return built;
 }

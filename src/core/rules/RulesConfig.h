@@ -20,7 +20,7 @@ std::unordered_map<std::string, std::string> _build_name_table(const nlohmann::o
 // Reads, validates, compiles and builds; nothing is put in force.
 BuiltRules load_rules_file(const std::filesystem::path& file, const std::string& code);
 
-// Builds every table of the rules file and puts them in force at once with _LANG =
+// Builds every table of the rules file and puts them in force at once with LANG =
 // `code`; on any failure the tables and language in force stay exactly as they were.
 ApplyStatus apply_rules_file(const std::filesystem::path& file, const std::string& code);
 

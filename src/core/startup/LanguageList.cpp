@@ -10,7 +10,7 @@ std::vector<Language>& language_list()
 }
 } // namespace
 
-const std::vector<Language>& _LANGS()
+const std::vector<Language>& LANGS()
 {
     return language_list();
 }

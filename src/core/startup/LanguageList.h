@@ -8,7 +8,7 @@
 
 namespace zarn {
 
-const std::vector<Language>& _LANGS();
+const std::vector<Language>& LANGS();
 void set_langs(std::vector<Language> langs);
 
 } // namespace zarn

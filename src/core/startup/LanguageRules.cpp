@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 fs::path rules_file_for(const std::string& code)
 {
-    for (const auto& lang : _LANGS())
+    for (const auto& lang : LANGS())
         if (lang.code == code)
             return lang.file;
     return CONFIG_DIR() / ("zarn2nd_config_" + code + ".toml");

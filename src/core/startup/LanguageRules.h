@@ -11,7 +11,7 @@
 
 namespace zarn {
 
-// The rules file of a language: the one discovery listed for the code (_LANGS), else
+// The rules file of a language: the one discovery listed for the code (LANGS), else
 // "zarn2nd_config_<code>.toml" in CONFIG_DIR.
 std::filesystem::path rules_file_for(const std::string& code);
 
@@ -19,7 +19,7 @@ std::filesystem::path rules_file_for(const std::string& code);
 // are failures of the call.
 Result<nlohmann::ordered_json> _load_config(const std::string& code);
 
-// Builds every table of the language and puts them in force at once with _LANG; on
+// Builds every table of the language and puts them in force at once with LANG; on
 // any failure the tables and language in force stay exactly as they were.
 ApplyStatus _apply_lang(const std::string& code);
 

@@ -26,24 +26,24 @@ std::string system_message(int err, const fs::path& path)
 // Closes the descriptor on every path out.
 class Fd {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
+    explicit Fd(int fd) : _fd(fd) {}
     ~Fd()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (_fd >= 0)
+            ::close(_fd);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
+    int get() const { return _fd; }
     int release()
     {
-        int fd = m_fd;
-        m_fd = -1;
+        int fd = _fd;
+        _fd = -1;
         return fd;
     }
 
 private:
-    int m_fd;
+    int _fd;
 };
 
 bool write_all(int fd, std::string_view bytes)

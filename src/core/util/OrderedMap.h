@@ -16,44 +16,44 @@ public:
 
     V& operator[](const std::string& key)
     {
-        auto it = m_index.find(key);
-        if (it != m_index.end())
-            return m_items[it->second].second;
-        m_index.emplace(key, m_items.size());
-        m_items.emplace_back(key, V{});
-        return m_items.back().second;
+        auto it = _index.find(key);
+        if (it != _index.end())
+            return _items[it->second].second;
+        _index.emplace(key, _items.size());
+        _items.emplace_back(key, V{});
+        return _items.back().second;
     }
     void set(const std::string& key, V value) { (*this)[key] = std::move(value); }
 
     const V* find(const std::string& key) const
     {
-        auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_items[it->second].second;
+        auto it = _index.find(key);
+        return it == _index.end() ? nullptr : &_items[it->second].second;
     }
     V* find(const std::string& key)
     {
-        auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_items[it->second].second;
+        auto it = _index.find(key);
+        return it == _index.end() ? nullptr : &_items[it->second].second;
     }
-    bool contains(const std::string& key) const { return m_index.count(key) != 0; }
+    bool contains(const std::string& key) const { return _index.count(key) != 0; }
 
-    std::size_t size() const { return m_items.size(); }
-    bool empty() const { return m_items.empty(); }
+    std::size_t size() const { return _items.size(); }
+    bool empty() const { return _items.empty(); }
     void clear()
     {
-        m_items.clear();
-        m_index.clear();
+        _items.clear();
+        _index.clear();
     }
 
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
-    auto begin() { return m_items.begin(); }
-    auto end() { return m_items.end(); }
-    const value_type& at_index(std::size_t i) const { return m_items[i]; }
+    auto begin() const { return _items.begin(); }
+    auto end() const { return _items.end(); }
+    auto begin() { return _items.begin(); }
+    auto end() { return _items.end(); }
+    const value_type& at_index(std::size_t i) const { return _items[i]; }
 
 private:
-    std::vector<value_type> m_items;
-    std::unordered_map<std::string, std::size_t> m_index;
+    std::vector<value_type> _items;
+    std::unordered_map<std::string, std::size_t> _index;
 };
 
 } // namespace zarn

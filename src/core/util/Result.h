@@ -18,27 +18,27 @@ struct Unit {};
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : m_v(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : m_v(std::in_place_index<1>, std::move(error)) {}
+    Result(T value) : _v(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : _v(std::in_place_index<1>, std::move(error)) {}
 
     static Result failure(std::string message) { return Result(Error{std::move(message)}); }
 
-    bool ok() const { return m_v.index() == 0; }
+    bool ok() const { return _v.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    const T& value() const& { return std::get<0>(m_v); }
-    T& value() & { return std::get<0>(m_v); }
-    T&& value() && { return std::get<0>(std::move(m_v)); }
+    const T& value() const& { return std::get<0>(_v); }
+    T& value() & { return std::get<0>(_v); }
+    T&& value() && { return std::get<0>(std::move(_v)); }
     const T& operator*() const& { return value(); }
     T& operator*() & { return value(); }
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
 
-    const std::string& error() const { return std::get<1>(m_v).message; }
-    const Error& error_value() const { return std::get<1>(m_v); }
+    const std::string& error() const { return std::get<1>(_v).message; }
+    const Error& error_value() const { return std::get<1>(_v); }
 
 private:
-    std::variant<T, Error> m_v;
+    std::variant<T, Error> _v;
 };
 
 using Status = Result<Unit>;

@@ -319,19 +319,19 @@ void CharacterTab::_update_all()
 
 void CharacterTab::_refresh_status()
 {
-    const std::int64_t total = int_or(state.cp_total);
+    const NumberResult total = number_or(state.cp_total);
     const NumberResult spent = state.cp_spent();
     _update_tab_label();
 
     std::string text = t("label_cp_status", "CP:") + ' ';
-    if (spent.ok()) {
-        const bool within = spent.value() <= Number::integer(total);
-        text += spent->text() + '/' + std::to_string(total) + " ("
+    if (spent.ok() && total.ok()) {
+        const bool within = spent.value() <= total.value();
+        text += spent->text() + '/' + total->text() + " ("
                 + (within ? t("status_ok", "OK") : t("status_over", "OVER")) + ')';
     } else {
-        // A formula that fails while pricing leaves no figure to compare: say why.
-        text += std::string(FIGURE_ERROR_TEXT) + '/' + std::to_string(total) + " (" + spent.error()
-                + ')';
+        // A figure that fails leaves nothing to compare: say why.
+        text += figure_text(spent) + '/' + figure_text(total) + " ("
+                + (spent.ok() ? total.error() : spent.error()) + ')';
     }
     _status_var.set(std::move(text));
 }

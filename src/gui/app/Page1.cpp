@@ -417,7 +417,7 @@ void Page1::refresh()
     NumberResult total = Number::integer(0);
     ObservableText* cells[3] = {&state.body, &state.mind, &state.soul};
     for (int r = 0; r < 3; ++r) {
-        NumberResult cost = stat_cost(state.stat_formula.get(), int_or(*cells[r]));
+        NumberResult cost = stat_cost(state.stat_formula.get(), number_or(*cells[r]));
         show_figure(_stat_cost_lbls.value(QLatin1String(STATS[r][0])), cost);
         if (total.ok())
             total = cost.ok() ? add(*total, *cost) : cost;

@@ -306,7 +306,7 @@ bool ZARNApp::_takes_undo_key(const QObject* receiver) const
 
 bool ZARNApp::switch_language(const std::string& code)
 {
-    if (code == rules()._LANG)
+    if (code == rules().LANG)
         return true;
     const ApplyStatus applied = _apply_lang(code);
     if (!applied.ok()) {

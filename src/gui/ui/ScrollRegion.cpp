@@ -23,7 +23,7 @@ std::vector<ScrollCanvas*>& registry()
 
 } // namespace
 
-const std::vector<ScrollCanvas*>& _SCROLL_CANVASES() { return registry(); }
+const std::vector<ScrollCanvas*>& SCROLL_CANVASES() { return registry(); }
 
 int wheel_units(int delta) { return -(delta / 120); }
 

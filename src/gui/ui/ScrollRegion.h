@@ -59,7 +59,7 @@ private:
 };
 
 // The canvases of all regions that exist.
-const std::vector<ScrollCanvas*>& _SCROLL_CANVASES();
+const std::vector<ScrollCanvas*>& SCROLL_CANVASES();
 
 // Scrolls by `units` (20 pixels each, negative is up) the innermost region around
 // `widget` that is not at its edge in that direction. Returns the canvas that
