@@ -306,6 +306,11 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto doc = zarn::parse_toml("a = [1, 2", "x.toml");
     ASSERT_FALSE(doc);
     EXPECT_EQ(doc.error(), "Error while parsing array: encountered end-of-file (line 1, column 10)");
+    // A table header without a key: the reader reports it (a debugging build of the
+    // reader stops on an internal assertion here instead).
+    const auto no_key = zarn::parse_toml("[lang]\n[[ = 1\n");
+    ASSERT_FALSE(no_key);
+    EXPECT_EQ(no_key.error().rfind("Error while parsing key: ", 0), 0u) << no_key.error();
 
     // Keys deep enough to exhaust the reader's stack are refused before parsing;
     // dots in strings and comments do not count.

@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using zarn::test::read_file;
 using zarn::test::TempDir;
@@ -105,6 +107,20 @@ TEST(Prefs, AnythingButAnObjectReadsAsEmpty)
         EXPECT_TRUE(prefs.is_object());
         EXPECT_EQ(prefs.dump(), c.expected) << (c.content ? c.content : "(no file)");
     }
+}
+
+TEST(Prefs, APipeAsThePreferencesFileReadsAsEmptyWithoutWaiting)
+{
+    // Reading a pipe that no one writes to would block start-up for ever.
+    ScratchFolders folders(true);
+    write_text(zarn::CONFIG_DIR() / "zarn2nd_config_eng.toml", LABELLED_ENG);
+    ASSERT_EQ(::mkfifo(zarn::PREFS_FILE().c_str(), 0600), 0);
+    EXPECT_EQ(zarn::_load_prefs(), Json::object());
+    bool dialog_shown = false;
+    const auto chosen = zarn::_pick_startup_lang([&](const std::string&) { return dialog_shown = true; },
+                                                 [](int) {});
+    EXPECT_EQ(chosen, std::optional<std::string>("eng"));
+    EXPECT_FALSE(dialog_shown);
 }
 
 TEST(Prefs, RewriteKeepsPlacesCarriesUnknownKeysAndAppendsNewOnes)
