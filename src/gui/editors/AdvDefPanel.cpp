@@ -188,13 +188,8 @@ int adv_def_max_level(const std::string& key)
 void clear_adv_def_panel(QWidget* container)
 {
     const auto old = container->findChildren<QWidget*>(QLatin1String(CONTENT_NAME), Qt::FindDirectChildrenOnly);
-    for (QWidget* content : old) {
-        content->hide();
-        content->setObjectName(QString());
-        if (container->layout())
-            container->layout()->removeWidget(content);
-        content->deleteLater();
-    }
+    for (QWidget* content : old)
+        retire_widget(content);
 }
 
 void build_adv_def_panel(QWidget* container, const WeaponEntryPtr& weapon, const QString& bg,

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 
 namespace zarn::editors {
 
@@ -68,6 +69,15 @@ QCheckBox* mk_check(QWidget* parent, const QString& text, const QString& fg, con
                                       "QCheckBox::indicator:checked{background:%5;}")
                            .arg(fg, bg, c.TEXT_DIM, c.ENTRY_BG, c.RADIO_SEL));
     return box;
+}
+
+void retire_widget(QWidget* widget)
+{
+    widget->hide();
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 QString figure_with_unit(const NumberResult& figure, const QString& unit)

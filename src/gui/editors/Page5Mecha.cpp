@@ -74,7 +74,7 @@ void Page5Mecha::_build_shell()
     title->setContentsMargins(10, 0, 10, 0);
     row->addWidget(title);
     FlatButton* add = mk_btn(bar, qs(t("btn_add_mecha", "+ New Mecha")), [this] { _new_mecha(); },
-                             {.bg = c.NAV_INACT, .small = true});
+                             {.bg = c.NAV_INACT, .fg = c.TEXT, .small = true});
     add->setObjectName(QStringLiteral("new_mecha_button"));
     row->addSpacing(4);
     row->addWidget(add, 0, Qt::AlignVCenter);
@@ -123,12 +123,8 @@ void Page5Mecha::_rebuild_tabs()
     _clear_tab_watches();
     // The buttons may be the ones being clicked: they go once their events are done.
     const auto old = _strip->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* widget : old) {
-        widget->hide();
-        widget->setObjectName(QString());
-        _strip_layout->removeWidget(widget);
-        widget->deleteLater();
-    }
+    for (QWidget* widget : old)
+        retire_widget(widget);
     if (_editors.empty()) {
         _empty_label->show();
         return;
