@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -617,6 +618,23 @@ private slots:
         QCOMPARE(state().mechas.size(), std::size_t{2});
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_1")), QStringLiteral("Imported"));
         QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->_active_idx, 0);
+    }
+
+    void loading_again_replaces_the_mecha_editors()
+    {
+        const QByteArray file = R"({"mechas": [{"name": "One", "details": "first", "attributes": [
+            {"name": "Armour Plating", "base_cost": 2, "level": "1"}]}, {"name": "Two"}]})";
+        load_character(file);
+        tab->_show_page(PAGE_MECHA);
+        // The editors of the mecha loaded first go with their mecha.
+        load_character(file);
+        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        QCOMPARE(mecha->_editors.size(), std::size_t{2});
+        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_1")), QStringLiteral("Two"));
+        QCOMPARE(text_of(mecha->_editors[0], QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
+        QCOMPARE(find<QPlainTextEdit>(mecha->_editors[0], QStringLiteral("mecha_details_box"))->toPlainText(),
+                 QStringLiteral("first"));
     }
 
     void the_large_character_opens_on_every_page()
