@@ -76,7 +76,11 @@ void retire_widget(QWidget* widget)
     widget->hide();
     if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
         parent->layout()->removeWidget(widget);
-    widget->setParent(nullptr);
+    widget->setObjectName(QString());
+    const auto named = widget->findChildren<QObject*>();
+    for (QObject* child : named)
+        if (!child->objectName().isEmpty())
+            child->setObjectName(QString());
     widget->deleteLater();
 }
 
