@@ -5,6 +5,7 @@
 
 #include "PageRegistry.h"
 
+#include "app/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
@@ -91,7 +92,9 @@ QWidget* make_editor_page(int index, bool open_panel)
     tab->rebuild_for_language();
     tab->_show_page(index);
     if (open_panel) {
-        if (auto* toggle = tab->findChild<QAbstractButton*>(QStringLiteral("weapon_adv_def_0")))
+        // The character's weapons, not a mecha's (their rows have the same names).
+        QWidget* page = tab->_pages[PAGE_ATTRS];
+        if (auto* toggle = page->findChild<QAbstractButton*>(QStringLiteral("weapon_adv_def_0")))
             toggle->click();
     }
     return tab;

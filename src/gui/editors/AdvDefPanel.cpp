@@ -57,10 +57,14 @@ QSpinBox* level_box(QWidget* parent, int max, int value)
     spin->setKeyboardTracking(false);  // changes count on arrow clicks and on leaving the box
     spin->setFont(kit_font(QStringLiteral("Courier"), 7));
     spin->setFrame(false);
-    spin->setStyleSheet(QStringLiteral("QSpinBox{color:%1;background:%2;border:none;}"
-                                       "QSpinBox::up-button,QSpinBox::down-button{background:%3;width:10px;}")
-                            .arg(c.TEXT, c.ENTRY_BG, c.CARD));
-    spin->setFixedWidth(spin->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 2 + 18);
+    // Text and field in the scheme's colours; the themed style draws the arrows.
+    QPalette palette = spin->palette();
+    palette.setColor(QPalette::Text, QColor(c.TEXT));
+    palette.setColor(QPalette::Base, QColor(c.ENTRY_BG));
+    palette.setColor(QPalette::Button, QColor(c.CARD));
+    palette.setColor(QPalette::ButtonText, QColor(c.TEXT));
+    spin->setPalette(palette);
+    spin->setFixedWidth(spin->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 2 + 24);
     return spin;
 }
 
@@ -188,13 +192,8 @@ int adv_def_max_level(const std::string& key)
 void clear_adv_def_panel(QWidget* container)
 {
     const auto old = container->findChildren<QWidget*>(QLatin1String(CONTENT_NAME), Qt::FindDirectChildrenOnly);
-    for (QWidget* content : old) {
-        content->hide();
-        content->setObjectName(QString());
-        if (container->layout())
-            container->layout()->removeWidget(content);
-        content->deleteLater();
-    }
+    for (QWidget* content : old)
+        retire_widget(content);
 }
 
 void build_adv_def_panel(QWidget* container, const WeaponEntryPtr& weapon, const QString& bg,

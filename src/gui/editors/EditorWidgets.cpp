@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 
 namespace zarn::editors {
 
@@ -61,13 +62,29 @@ QCheckBox* mk_check(QWidget* parent, const QString& text, const QString& fg, con
     box->setFont(font);
     box->setCursor(Qt::PointingHandCursor);
     const ColourRoles& c = colours();
-    // A style sheet reaches the indicator, which the palette alone does not colour.
-    box->setStyleSheet(QStringLiteral("QCheckBox{color:%1;background:%2;spacing:4px;}"
-                                      "QCheckBox::indicator{width:10px;height:10px;"
-                                      "border:1px solid %3;background:%4;}"
-                                      "QCheckBox::indicator:checked{background:%5;}")
-                           .arg(fg, bg, c.TEXT_DIM, c.ENTRY_BG, c.RADIO_SEL));
+    // The themed style draws the box in Base and its tick in Text: the box in
+    // RADIO_SEL with a tick in the text colour reads in every scheme.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, QColor(fg));
+    palette.setColor(QPalette::Window, QColor(bg));
+    palette.setColor(QPalette::Base, QColor(c.RADIO_SEL));
+    palette.setColor(QPalette::Text, QColor(c.TEXT == c.RADIO_SEL ? c.BG : c.TEXT));
+    box->setPalette(palette);
+    // No fill of its own: the box stands on its row's background.
     return box;
+}
+
+void retire_widget(QWidget* widget)
+{
+    widget->hide();
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
+    widget->setObjectName(QString());
+    const auto named = widget->findChildren<QObject*>();
+    for (QObject* child : named)
+        if (!child->objectName().isEmpty())
+            child->setObjectName(QString());
+    widget->deleteLater();
 }
 
 QString figure_with_unit(const NumberResult& figure, const QString& unit)

@@ -45,6 +45,13 @@ QCheckBox* mk_check(QWidget* parent, const QString& text, const QString& fg, con
 // A priced figure followed by a space and its unit ("12 CP", "ERR CP").
 QString figure_with_unit(const NumberResult& figure, const QString& unit);
 
+// Takes a widget out of sight at once (hidden, out of its layout, its own and its
+// children's names cleared, so no search by name finds it) and destroys it once
+// control returns to the event loop: it may hold the button whose click is being
+// handled. It stays a child until then: taking it out of the window would walk the
+// window's whole focus chain.
+void retire_widget(QWidget* widget);
+
 // Shows `text` in a label of fixed width, shortened with "…" when it does not fit; the
 // whole text is then the label's tool tip.
 void set_elided_text(QLabel* label, const QString& text);

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace zarn::editors {
@@ -131,8 +132,13 @@ void LevelledList::_build_add_form()
     grid->addWidget(form_label("label_name_add", "Name:"), 0, 0);
     _name_chooser = mk_chooser(form, 24, georgia(9));
     _name_chooser->setObjectName(QStringLiteral("name_chooser"));
-    for (const CostedEntry& element : _options.name_list)
+    for (const CostedEntry& element : _options.name_list) {
         _name_chooser->addItem(qs(_key_to_name[element.key]));
+        // The separator row cannot be picked: arrow keys pass over it.
+        if (element.costs.empty())
+            if (auto* model = qobject_cast<QStandardItemModel*>(_name_chooser->model()))
+                model->item(_name_chooser->count() - 1)->setEnabled(false);
+    }
     connect(_name_chooser, &QComboBox::activated, this,
             [this](int index) { _chosen_name.set(_name_chooser->itemText(index).toStdString()); });
     auto* name_holder = new QHBoxLayout;
@@ -169,6 +175,7 @@ void LevelledList::_build_add_form()
     grid->addWidget(desc_label, 2, 0, Qt::AlignTop);
     _form_desc_field = mk_text2(form, _form_desc, 36, courier(10));
     _form_desc_field->setObjectName(QStringLiteral("form_desc"));
+    _form_desc_field->setTabChangesFocus(true);  // Tab goes on to "+ Add"
     auto* desc_holder = new QHBoxLayout;
     desc_holder->setContentsMargins(4, 0, 4, 0);
     desc_holder->addWidget(_form_desc_field, 1);
@@ -368,6 +375,7 @@ void LevelledList::_make_row_slot()
     line2->addWidget(desc, 0, Qt::AlignTop);
     slot.desc = mk_text2(slot.row, TextCellRef(), 36, courier(8));
     slot.desc->setObjectName(QStringLiteral("row_desc_%1").arg(k));
+    slot.desc->setTabChangesFocus(true);
     line2->addSpacing(2);
     line2->addWidget(slot.desc, 1);
     line2->addSpacing(2);

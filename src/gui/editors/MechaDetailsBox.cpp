@@ -23,18 +23,13 @@ MechaDetailsBox::MechaDetailsBox(QWidget* parent, ObservableText& cell) : QPlain
     setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
     setPlainText(QString::fromStdString(_cell.get()));
     _fit_height();
-    _watch = _cell.add_watcher([this] {
+    _binding.bind(_cell, [this] {
         const QString text = QString::fromStdString(_cell.get());
         if (text != toPlainText()) {
             setPlainText(text);
             _fit_height();
         }
     });
-}
-
-MechaDetailsBox::~MechaDetailsBox()
-{
-    _cell.remove_watcher(_watch);
 }
 
 void MechaDetailsBox::keyPressEvent(QKeyEvent* event)
@@ -62,6 +57,8 @@ void MechaDetailsBox::focusOutEvent(QFocusEvent* event)
 
 void MechaDetailsBox::_write_back()
 {
+    if (!_binding.cell_alive())
+        return;
     // A plain text field adds no line end of its own: the text is written as it stands.
     _cell.set(toPlainText().toStdString());
     _fit_height();

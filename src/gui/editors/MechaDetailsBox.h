@@ -5,6 +5,7 @@
 // replaces the shown text.
 
 #include "model/Observable.h"
+#include "ui/CellBinding.h"
 
 #include <QPlainTextEdit>
 
@@ -14,7 +15,6 @@ class MechaDetailsBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     MechaDetailsBox(QWidget* parent, ObservableText& cell);
-    ~MechaDetailsBox() override;
 
     // Lines the box is high now.
     int shown_lines() const { return _lines; }
@@ -29,7 +29,8 @@ private:
     void _fit_height();
 
     ObservableText& _cell;
-    WatchHandle _watch = 0;
+    // Removes the watcher when the box goes, unless the cell went first.
+    CellBinding _binding;
     int _lines = 2;
 };
 

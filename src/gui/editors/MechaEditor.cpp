@@ -129,6 +129,11 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
 MechaEditor::~MechaEditor()
 {
     _mecha->mp_total.remove_watcher(_mp_total_watch);
+    // The lists and fields remove their watchers from the mecha's cells as they go:
+    // they must go while this editor still holds the mecha.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        delete child;
 }
 
 QWidget* MechaEditor::_build_top_bar()

@@ -74,7 +74,7 @@ void Page5Mecha::_build_shell()
     title->setContentsMargins(10, 0, 10, 0);
     row->addWidget(title);
     FlatButton* add = mk_btn(bar, qs(t("btn_add_mecha", "+ New Mecha")), [this] { _new_mecha(); },
-                             {.bg = c.NAV_INACT, .small = true});
+                             {.bg = c.NAV_INACT, .fg = c.TEXT, .small = true});
     add->setObjectName(QStringLiteral("new_mecha_button"));
     row->addSpacing(4);
     row->addWidget(add, 0, Qt::AlignVCenter);
@@ -121,42 +121,50 @@ void Page5Mecha::_clear_tab_watches()
 void Page5Mecha::_rebuild_tabs()
 {
     _clear_tab_watches();
-    // The buttons may be the ones being clicked: they go once their events are done.
-    const auto old = _strip->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* widget : old) {
-        widget->hide();
-        widget->setObjectName(QString());
-        _strip_layout->removeWidget(widget);
-        widget->deleteLater();
-    }
     if (_editors.empty()) {
+        for (const TabPair& pair : _tab_pairs)
+            pair.frame->hide();
         _empty_label->show();
         return;
     }
     _empty_label->hide();
-    for (std::size_t i = 0; i < _editors.size(); ++i) {
-        const int idx = static_cast<int>(i);
-        const bool selected = idx == _active_idx;
-        const std::shared_ptr<MechaState>& mecha = _editors[i]->mecha();
-        auto* pair = new QFrame(_strip);
-        pair->setObjectName(QStringLiteral("mecha_tab_%1").arg(idx));
-        paint(pair, colours().CARD);
-        auto* row = new QHBoxLayout(pair);
+    // Button pair k always stands for mecha k: pairs are made once and re-coloured,
+    // so a click never destroys the button being clicked.
+    while (_tab_pairs.size() < _editors.size()) {
+        const int idx = static_cast<int>(_tab_pairs.size());
+        TabPair pair;
+        pair.frame = new QFrame(_strip);
+        pair.frame->setObjectName(QStringLiteral("mecha_tab_%1").arg(idx));
+        paint(pair.frame, colours().CARD);
+        auto* row = new QHBoxLayout(pair.frame);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto* name = new FlatButton(pair, qs(mecha->name.get()), tab_colours(selected, false), georgia(9, true),
-                                    QMargins(10, 5, 10, 5));
-        name->setObjectName(QStringLiteral("mecha_tab_name_%1").arg(idx));
-        connect(name, &FlatButton::clicked, this, [this, idx] { _switch_to(idx); });
-        auto* close = new FlatButton(pair, QStringLiteral("×"), tab_colours(selected, true), georgia(9, true),
-                                     QMargins(4, 5, 4, 5));
-        close->setObjectName(QStringLiteral("mecha_tab_close_%1").arg(idx));
-        connect(close, &FlatButton::clicked, this, [this, idx] { _close_mecha(idx); });
-        row->addWidget(name);
-        row->addWidget(close);
-        _strip_layout->insertWidget(idx, pair);
+        pair.name = new FlatButton(pair.frame, {}, tab_colours(false, false), georgia(9, true), QMargins(10, 5, 10, 5));
+        pair.name->setObjectName(QStringLiteral("mecha_tab_name_%1").arg(idx));
+        connect(pair.name, &FlatButton::clicked, this, [this, idx] { _switch_to(idx); });
+        pair.close = new FlatButton(pair.frame, QStringLiteral("×"), tab_colours(false, true), georgia(9, true),
+                                    QMargins(4, 5, 4, 5));
+        pair.close->setObjectName(QStringLiteral("mecha_tab_close_%1").arg(idx));
+        connect(pair.close, &FlatButton::clicked, this, [this, idx] { _close_mecha(idx); });
+        row->addWidget(pair.name);
+        row->addWidget(pair.close);
+        _strip_layout->insertWidget(idx, pair.frame);
+        _tab_pairs.push_back(pair);
+    }
+    for (std::size_t i = 0; i < _tab_pairs.size(); ++i) {
+        TabPair& pair = _tab_pairs[i];
+        if (i >= _editors.size()) {
+            pair.frame->hide();
+            continue;
+        }
+        const bool selected = static_cast<int>(i) == _active_idx;
+        const std::shared_ptr<MechaState>& mecha = _editors[i]->mecha();
+        pair.name->setText(qs(mecha->name.get()));
+        pair.name->set_colours(tab_colours(selected, false));
+        pair.close->set_colours(tab_colours(selected, true));
+        pair.frame->show();
 
-        QPointer<FlatButton> button(name);
+        QPointer<FlatButton> button(pair.name);
         std::weak_ptr<MechaState> weak = mecha;
         const WatchHandle handle = mecha->name.add_watcher([button, weak] {
             auto m = weak.lock();

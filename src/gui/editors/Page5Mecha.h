@@ -14,9 +14,12 @@ class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 
+class QFrame;
+
 namespace zarn {
+class FlatButton;
 class MechaState;
-}
+} // namespace zarn
 
 namespace zarn::editors {
 
@@ -51,6 +54,12 @@ private:
     QWidget* _area = nullptr;
     QVBoxLayout* _area_layout = nullptr;
     QLabel* _empty_label = nullptr;
+    struct TabPair {
+        QFrame* frame = nullptr;
+        FlatButton* name = nullptr;
+        FlatButton* close = nullptr;
+    };
+    std::vector<TabPair> _tab_pairs;
     // Watchers that keep the name buttons in step with the mecha names.
     std::vector<std::pair<std::weak_ptr<MechaState>, WatchHandle>> _name_watches;
 };

@@ -149,6 +149,7 @@ void WeaponList::_build_add_panel()
     grid->addWidget(desc_label, 2, 0, Qt::AlignTop);
     GrowingText* desc = mk_text2(form, _form_desc, 30, courier(10));
     desc->setObjectName(QStringLiteral("weapon_form_desc"));
+    desc->setTabChangesFocus(true);
     auto* desc_holder = new QHBoxLayout;
     desc_holder->setContentsMargins(4, 0, 4, 0);
     desc_holder->addWidget(desc, 1);
@@ -338,6 +339,7 @@ void WeaponList::_make_weap_slot()
     line3->addWidget(desc_label, 0, Qt::AlignTop);
     slot.desc = mk_text2(slot.row, TextCellRef(), 36, courier(8));
     slot.desc->setObjectName(QStringLiteral("weapon_desc_%1").arg(k));
+    slot.desc->setTabChangesFocus(true);
     line3->addSpacing(2);
     line3->addWidget(slot.desc, 1);
     line3->addSpacing(2);

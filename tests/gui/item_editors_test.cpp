@@ -1,0 +1,672 @@
+// The item editors driven like a player: the attributes and defects lists, the
+// weapon list with its advantage/defect panel, the Skills page and the Mecha page,
+// inside a real main window with the character tab's load, save and undo.
+
+#include "ShellTestSupport.h"
+
+#include "editors/LevelledList.h"
+#include "editors/MechaEditor.h"
+#include "editors/Page2.h"
+#include "editors/Page5Mecha.h"
+#include "editors/WeaponList.h"
+#include "model/MechaState.h"
+#include "rules/RulesConfig.h"
+#include "ui/ColourScheme.h"
+#include "ui/GrowingText.h"
+#include "ui/IntSpinBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QStandardItemModel>
+
+using namespace zarn;
+using namespace zarn::shell_test;
+namespace ed = zarn::editors;
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+QString editors_fixture(const char* name)
+{
+    return QStringLiteral(ZARN_FIXTURES_DIR "/") + QLatin1String(name);
+}
+
+} // namespace
+
+class ItemEditorsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+    ScriptedDialogs* script = nullptr;
+    QPointer<ZARNApp> app;
+    CharacterTab* tab = nullptr;
+
+    CharacterState& state() { return tab->state; }
+    QWidget* page(int index) { return tab->_pages[index]; }
+    ed::LevelledList* attributes() { return find<ed::LevelledList>(page(PAGE_ATTRS), QStringLiteral("attributes_editor")); }
+    ed::WeaponList* weapons() { return find<ed::WeaponList>(page(PAGE_ATTRS), QStringLiteral("weapons_editor")); }
+    QString status() { return text_of(tab, QStringLiteral("status_line")); }
+
+    // Picks an item of a drop-down list with the keyboard, as a player does.
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        QVERIFY(combo);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), text);
+    }
+
+    // Adds an entry through an editor's add form.
+    static void add_entry(QWidget* editor, const QString& shown_name)
+    {
+        choose(find<QComboBox>(editor, QStringLiteral("name_chooser")), shown_name);
+        press(editor, QStringLiteral("add_button"));
+    }
+
+    // Clicks a button once pending layout is done (a row made just now has no size
+    // before that, and a click outside a button's area does nothing).
+    static void press(QWidget* root, const QString& name)
+    {
+        QApplication::processEvents();
+        auto* button = find<QAbstractButton>(root, name);
+        QVERIFY(button);
+        QVERIFY2(button->isVisible(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void press_undo()
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : tab;
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    }
+
+    void load_character(const QByteArray& json)
+    {
+        const QString path = sandbox->path(QStringLiteral("character.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        file.close();
+        script->file_answers.push_back(path);
+        press(tab, QStringLiteral("btn_load"));
+        QCOMPARE(script->last().title, QStringLiteral("Loaded"));
+    }
+
+private slots:
+    void init()
+    {
+        sandbox = std::make_unique<Sandbox>();
+        const ApplyStatus applied =
+            apply_rules_file(editors_fixture("editors/zarn2nd_config_eng.toml").toStdString(), "eng");
+        QVERIFY2(applied.ok(), applied.ok() ? "" : applied.error().c_str());
+        script = script_dialogs();
+        app = new ZARNApp;
+        app->show();
+        tab = app->active_tab();
+    }
+
+    void cleanup()
+    {
+        if (app) {
+            for (CharacterTab* t : app->_tabs)
+                t->state._unsaved = false;
+            delete app.data();
+        }
+        set_dialogs(nullptr);
+        sandbox.reset();
+    }
+
+    void adding_an_attribute_prices_it_and_marks_the_character()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        QCOMPARE(status(), QStringLiteral("CP: 3/20 (OK)"));
+        add_entry(attributes(), QStringLiteral("Tough"));
+        QCOMPARE(state().attributes->size(), std::size_t{1});
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Tough"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("2 CP"));
+        QCOMPARE(status(), QStringLiteral("CP: 5/20 (OK)"));
+        QVERIFY(state()._unsaved);
+        QVERIFY(tab->tab_label().endsWith(QStringLiteral(" •")));
+    }
+
+    void a_unique_attribute_asks_for_its_name_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("row_name");
+        QTest::newRow("answered") << QVariant(QStringLiteral(" Cyber Arm")) << QStringLiteral(" Cyber Arm");
+        QTest::newRow("cancelled") << QVariant() << QString();
+        QTest::newRow("empty answer") << QVariant(QString()) << QString();
+    }
+
+    void a_unique_attribute_asks_for_its_name()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, row_name);
+        tab->_show_page(PAGE_ATTRS);
+        if (answer.isValid())
+            script->text_answers.push_back(answer.toString());
+        add_entry(attributes(), QStringLiteral("Unique Attribute"));
+        const auto prompts = script->of_kind(Kind::Text);
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].title, QStringLiteral("Unique Attribute"));
+        QCOMPARE(prompts[0].text, QStringLiteral("Enter a name for this Unique Attribute:"));
+        if (row_name.isEmpty()) {
+            QVERIFY(state().attributes->empty());
+            QVERIFY(!state()._unsaved);
+            return;
+        }
+        const LevelledEntry& entry = *(*state().attributes)[0];
+        QCOMPARE(entry.name, std::string("Unique Attribute"));
+        QCOMPARE(QString::fromStdString(entry.custom_name), row_name);
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), row_name);
+        // Its costs follow the table element: three per-level costs to choose from.
+        QVERIFY(find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_0"))->isVisibleTo(attributes()));
+    }
+
+    void a_level_change_reprices_the_row_the_status_and_the_core_page()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        add_entry(attributes(), QStringLiteral("Tough"));
+        add_entry(attributes(), QStringLiteral("Flight"));
+        const QString hp_before = text_of(page(PAGE_CORE), QStringLiteral("derived_HP"));
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("3"));
+        QCOMPARE(state().attributes->at(0)->level.get(), std::string("3"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("6 CP"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_1")), QStringLiteral("3 CP"));
+        QCOMPARE(status(), QStringLiteral("CP: 12/20 (OK)"));
+        QCOMPARE(text_of(page(PAGE_CORE), QStringLiteral("derived_HP")).toInt(), hp_before.toInt() + 20);
+
+        // A modifier counts once; text that is no whole number counts as 0.
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_modifier_0")), QStringLiteral("-2"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("4 CP"));
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("x"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("-2 CP"));
+        QCOMPARE(state().attributes->at(0)->level.get(), std::string("x"));
+
+        // A change of the attribute formula reprices attributes, not defect refunds.
+        tab->_show_page(PAGE_DEFECTS);
+        add_entry(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor")), QStringLiteral("Frail"));
+        tab->_show_page(PAGE_ATTRS);
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("3"));
+        state().attr_formula.set("Steep");
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("10 CP"));
+        QCOMPARE(text_of(page(PAGE_DEFECTS), QStringLiteral("row_cost_0")), QStringLiteral("1 CP refund"));
+    }
+
+    void delete_then_undo_restores_the_same_entry_at_its_place()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        add_entry(attributes(), QStringLiteral("Tough"));
+        add_entry(attributes(), QStringLiteral("Flight"));
+        add_entry(attributes(), QStringLiteral("Flexible"));
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_1")), QStringLiteral("4"));
+        retype(find<GrowingText>(attributes(), QStringLiteral("row_desc_1")), QStringLiteral("wings"));
+        const LevelledEntry* flight = state().attributes->at(1).get();
+
+        press(attributes(), QStringLiteral("row_delete_1"));
+        QCOMPARE(state().attributes->size(), std::size_t{2});
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_name_1")), QStringLiteral("Flexible"));
+        QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
+
+        press_undo();
+        QCOMPARE(state().attributes->size(), std::size_t{3});
+        QCOMPARE(state().attributes->at(1).get(), flight);
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_name_1")), QStringLiteral("Flight"));
+        QCOMPARE(find<IntSpinBox>(attributes(), QStringLiteral("row_level_1"))->cell().text(), std::string("4"));
+        QCOMPARE(find<GrowingText>(attributes(), QStringLiteral("row_desc_1"))->toPlainText(), QStringLiteral("wings"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_1")), QStringLiteral("12 CP"));
+        QCOMPARE(status(), QStringLiteral("CP: 21/20 (OVER)"));
+
+        // The restored row is live again: a keystroke re-prices it.
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_1")), QStringLiteral("1"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_1")), QStringLiteral("3 CP"));
+    }
+
+    void moving_past_either_end_changes_nothing()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        add_entry(attributes(), QStringLiteral("Tough"));
+        add_entry(attributes(), QStringLiteral("Flight"));
+        state().mark_clean();
+        const QString label = tab->tab_label();
+        press(attributes(), QStringLiteral("row_up_0"));
+        press(attributes(), QStringLiteral("row_down_1"));
+        QCOMPARE(state().attributes->at(0)->name, std::string("Tough"));
+        QVERIFY(!state()._unsaved);
+        QCOMPARE(tab->tab_label(), label);
+
+        press(attributes(), QStringLiteral("row_down_0"));
+        QCOMPARE(state().attributes->at(0)->name, std::string("Flight"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Flight"));
+        QVERIFY(state()._unsaved);
+    }
+
+    void a_per_level_cost_choice_reprices_the_row()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        // The add form offers the element's costs; the one chosen there is the base cost.
+        choose(find<QComboBox>(attributes(), QStringLiteral("name_chooser")), QStringLiteral("Flexible"));
+        auto* form_costs = find<QComboBox>(attributes(), QStringLiteral("form_cost_chooser"));
+        QVERIFY(form_costs->isVisibleTo(attributes()));
+        choose(form_costs, QStringLiteral("2"));
+        press(attributes(), QStringLiteral("add_button"));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("2 CP"));
+
+        auto* row_costs = find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_0"));
+        QVERIFY(row_costs->isVisibleTo(attributes()));
+        QCOMPARE(row_costs->currentText(), QStringLiteral("2"));
+        state().mark_clean();
+        choose(row_costs, QStringLiteral("6"));
+        QCOMPARE(state().attributes->at(0)->base_cost, Number::integer(6));
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("6 CP"));
+        QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
+        QVERIFY(state()._unsaved);
+
+        // An element with one cost shows no chooser.
+        add_entry(attributes(), QStringLiteral("Tough"));
+        QVERIFY(!find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_1"))->isVisibleTo(attributes()));
+        QVERIFY(!form_costs->isVisibleTo(attributes()));
+    }
+
+    void the_pool_reuses_rows_after_everything_was_deleted()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        for (const char* name : {"Tough", "Flight", "Flexible"})
+            add_entry(attributes(), QLatin1String(name));
+        const auto rows_before = attributes()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^row_\\d+$")));
+        QCOMPARE(rows_before.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            press(attributes(), QStringLiteral("row_delete_0"));
+        QVERIFY(state().attributes->empty());
+        add_entry(attributes(), QStringLiteral("Flight"));
+        const auto rows_after = attributes()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^row_\\d+$")));
+        QCOMPARE(rows_after.size(), 3);
+        QCOMPARE(attributes()->pool_size(), std::size_t{3});
+        QFrame* first = find<QFrame>(attributes(), QStringLiteral("row_0"));
+        QVERIFY(first->isVisibleTo(attributes()));
+        QVERIFY(!find<QFrame>(attributes(), QStringLiteral("row_1"))->isVisibleTo(attributes()));
+        QCOMPARE(first->palette().color(QPalette::Window), QColor(colours().BG));
+        // Exactly one set of this editor's watchers on the entry's level cell: the
+        // editor's and the spin box's binding.
+        QCOMPARE(state().attributes->at(0)->level.watcher_count(), std::size_t{2});
+    }
+
+    void tab_moves_through_a_row_and_reaches_the_add_button()
+    {
+        app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app));
+        tab->_show_page(PAGE_ATTRS);
+        add_entry(attributes(), QStringLiteral("Tough"));
+        auto* level = find<IntSpinBox>(attributes(), QStringLiteral("row_level_0"));
+        level->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next);
+        QVERIFY2(find<IntSpinBox>(attributes(), QStringLiteral("row_modifier_0"))->isAncestorOf(next)
+                     || next == find<QWidget>(attributes(), QStringLiteral("row_modifier_0")),
+                 qPrintable(next->objectName()));
+
+        auto* form_modifier = find<IntSpinBox>(attributes(), QStringLiteral("form_modifier"));
+        form_modifier->setFocus();
+        QWidget* add = find<QWidget>(attributes(), QStringLiteral("add_button"));
+        for (int i = 0; i < 4 && QApplication::focusWidget() != add; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), add);
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(state().attributes->size(), std::size_t{2});
+    }
+
+    void a_gear_weapon_with_devastating_5_from_a_file_shows_3()
+    {
+        load_character(R"({"name": "Gunner", "weapons": [{"name": "Blaster", "level": "6", "modifier": "2",
+            "gear": true, "advantages": [["Devastating", 5]], "defects": []}]})");
+        tab->_show_page(PAGE_ATTRS);
+        // Gear: the modifier alone; damage 5 x (6 - 5) + min(5, 3).
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_cost_0")), QStringLiteral("2 CP"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_damage_0")), QStringLiteral("Dmg: 8"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")), QStringLiteral("▶ Adv/Def  Devastating  [+5]"));
+        QCOMPARE(find<IntSpinBox>(weapons(), QStringLiteral("weapon_level_0"))->lowest(), 0);
+
+        press(weapons(), QStringLiteral("weapon_adv_def_0"));
+        auto* spin = find<QSpinBox>(weapons(), QStringLiteral("adv_level_Devastating"));
+        QVERIFY(spin);
+        QCOMPARE(spin->value(), 3);
+        QCOMPARE(spin->maximum(), 3);
+        QVERIFY(find<QCheckBox>(weapons(), QStringLiteral("adv_Devastating"))->isChecked());
+        QCOMPARE(find<QSpinBox>(weapons(), QStringLiteral("adv_level_Accurate"))->maximum(), 20);
+        QCOMPARE(state().weapons->at(0)->advantages[0].level, Number::integer(5));  // untouched
+
+        // Touching it stores 3; the figures and the toggle follow at once.
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(state().weapons->at(0)->advantages[0].level, Number::integer(2));
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(state().weapons->at(0)->advantages[0].level, Number::integer(3));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_damage_0")), QStringLiteral("Dmg: 18"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")), QStringLiteral("▼ Adv/Def  [+3]"));
+        QVERIFY(state()._unsaved);
+
+        // Without gear the level prices with the formula: 4 x 6 + 2 + 3.
+        press(weapons(), QStringLiteral("weapon_gear_0"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_cost_0")), QStringLiteral("29 CP"));
+        QCOMPARE(find<IntSpinBox>(weapons(), QStringLiteral("weapon_level_0"))->lowest(), 1);
+    }
+
+    void toggling_advantages_moves_the_pair_to_the_end()
+    {
+        load_character(R"({"weapons": [{"name": "Bow", "level": "2",
+            "advantages": [["Devastating", 1], ["Accurate", 2]], "defects": ["Slow"]}]})");
+        tab->_show_page(PAGE_ATTRS);
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
+                 QStringLiteral("▶ Adv/Def  Devastating, Accurate, Slow  [+3, -1]"));
+        press(weapons(), QStringLiteral("weapon_adv_def_0"));
+        auto* devastating = find<QCheckBox>(weapons(), QStringLiteral("adv_Devastating"));
+        devastating->click();
+        QCOMPARE(state().weapons->at(0)->advantages.size(), std::size_t{1});
+        devastating->click();
+        find<QCheckBox>(weapons(), QStringLiteral("adv_Spreading"))->click();
+        const auto& advantages = state().weapons->at(0)->advantages;
+        QCOMPARE(advantages.size(), std::size_t{3});
+        QCOMPARE(advantages[0].name, std::string("Accurate"));
+        QCOMPARE(advantages[1].name, std::string("Devastating"));
+        QCOMPARE(advantages[2].name, std::string("Spreading"));
+        QCOMPARE(advantages[2].level, Number::integer(1));
+        press(weapons(), QStringLiteral("weapon_adv_def_0"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
+                 QStringLiteral("▶ Adv/Def  Accurate, Devastating, Spreading, Slow  [+5, -1]"));
+
+        // Every rebuild closes an open panel; the choices stay in the weapon.
+        press(weapons(), QStringLiteral("weapon_adv_def_0"));
+        QVERIFY(find<QWidget>(weapons(), QStringLiteral("weapon_panel_0"))->isVisibleTo(weapons()));
+        press(weapons(), QStringLiteral("weapon_add_button"));
+        QVERIFY(!find<QWidget>(weapons(), QStringLiteral("weapon_panel_0"))->isVisibleTo(weapons()));
+        QCOMPARE(state().weapons->at(1)->name.get(), std::string("Weapon 2"));
+        QCOMPARE(state().weapons->at(0)->advantages.size(), std::size_t{3});
+    }
+
+    void deleting_a_weapon_then_undo_restores_it()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        retype(find<QLineEdit>(weapons(), QStringLiteral("weapon_form_name")), QStringLiteral("Sword"));
+        press(weapons(), QStringLiteral("weapon_form_adv_def"));
+        find<QCheckBox>(weapons(), QStringLiteral("adv_Accurate"))->click();
+        press(weapons(), QStringLiteral("weapon_add_button"));
+        press(weapons(), QStringLiteral("weapon_add_button"));
+        QCOMPARE(state().weapons->size(), std::size_t{2});
+        QCOMPARE(state().weapons->at(0)->advantages.size(), std::size_t{1});
+        QCOMPARE(state().weapons->at(1)->advantages.size(), std::size_t{0});
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_form_adv_def")), QStringLiteral("▶ Adv/Def"));
+        const WeaponEntry* sword = state().weapons->at(0).get();
+        press(weapons(), QStringLiteral("weapon_delete_0"));
+        QCOMPARE(find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 2"));
+        press_undo();
+        QCOMPARE(state().weapons->at(0).get(), sword);
+        QCOMPARE(find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Sword"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")), QStringLiteral("▶ Adv/Def  Accurate  [+1]"));
+    }
+
+    void the_skill_setting_reprices_both_tables_and_follows_a_file()
+    {
+        tab->_show_page(PAGE_SKILLS);
+        QWidget* skills = page(PAGE_SKILLS);
+        retype(find<QWidget>(skills, QStringLiteral("skill_climbing_level")), QStringLiteral("2"));
+        retype(find<QWidget>(skills, QStringLiteral("combat_Blades_level")), QStringLiteral("1"));
+        QCOMPARE(text_of(skills, QStringLiteral("skill_climbing_cost")), QStringLiteral("1"));
+        QCOMPARE(text_of(skills, QStringLiteral("skill_climbing_total")), QStringLiteral("2"));
+        QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_total")), QStringLiteral("2"));
+        QCOMPARE(text_of(skills, QStringLiteral("sp_label")), QStringLiteral("SP: 4/20"));
+        state().mark_clean();
+
+        choose(find<QComboBox>(skills, QStringLiteral("setting_selector")), QStringLiteral("Fantasy"));
+        QCOMPARE(state().skill_setting.get(), std::string("Fantasy"));
+        QCOMPARE(text_of(skills, QStringLiteral("skill_climbing_cost")), QStringLiteral("2"));
+        QCOMPARE(text_of(skills, QStringLiteral("skill_climbing_total")), QStringLiteral("4"));
+        QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_cost")), QStringLiteral("1"));
+        QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_total")), QStringLiteral("1"));
+        QCOMPARE(text_of(skills, QStringLiteral("sp_label")), QStringLiteral("SP: 5/20"));
+        QVERIFY(state()._unsaved);
+
+        load_character(R"({"skill_setting": "Modern", "skill_levels": {"climbing": 0, "Driving": 3},
+            "combat_levels": {"Blades": 0}, "sp_total": "5"})");
+        skills = page(PAGE_SKILLS);
+        QCOMPARE(find<QComboBox>(skills, QStringLiteral("setting_selector"))->currentText(), QStringLiteral("Modern"));
+        QCOMPARE(text_of(skills, QStringLiteral("skill_Driving_total")), QStringLiteral("6"));
+        QCOMPARE(text_of(skills, QStringLiteral("sp_label")), QStringLiteral("SP: 6/5"));
+        QCOMPARE(find<QLabel>(skills, QStringLiteral("sp_label"))->palette().color(QPalette::WindowText),
+                 QColor(colours().RED_C));
+    }
+
+    void skills_are_listed_by_case_folded_name_with_tags()
+    {
+        tab->_show_page(PAGE_SKILLS);
+        QApplication::processEvents();
+        QWidget* skills = page(PAGE_SKILLS);
+        QStringList order;
+        const auto labels = skills->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
+        QList<QPair<int, QString>> placed;
+        for (QLabel* label : labels)
+            placed << qMakePair(label->mapTo(skills, QPoint(0, 0)).y(), label->text());
+        std::sort(placed.begin(), placed.end());
+        for (const auto& p : placed)
+            order << p.second;
+        QCOMPARE(order, (QStringList{QStringLiteral("climbing"), QStringLiteral("Driving"),
+                                     QStringLiteral("Stealth"), QStringLiteral("Straßenbahn"),
+                                     QStringLiteral("Strassenfest")}));
+        QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_name")), QStringLiteral("Blades ⚔"));
+        QCOMPARE(text_of(skills, QStringLiteral("combat_Dodge_name")), QStringLiteral("Dodge 🛡"));
+    }
+
+    void a_mecha_is_created_renamed_priced_and_closed()
+    {
+        tab->_show_page(PAGE_MECHA);
+        QWidget* mecha_page = page(PAGE_MECHA);
+        QVERIFY(find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
+        press(tab, QStringLiteral("btn_save_mecha"));
+        QCOMPARE(script->last().title, QStringLiteral("No Mecha"));
+
+        press(mecha_page, QStringLiteral("new_mecha_button"));
+        QCOMPARE(state().mechas.size(), std::size_t{1});
+        QVERIFY(state()._unsaved);
+        QVERIFY(!find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_0")), QStringLiteral("New Mecha"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 0"));
+        QCOMPARE(find<QLabel>(mecha_page, QStringLiteral("mecha_mp_label"))->palette().color(QPalette::WindowText),
+                 QColor(colours().GREEN));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 40"));
+
+        retype(find<QLineEdit>(mecha_page, QStringLiteral("mecha_name_entry")), QStringLiteral("Walker"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_0")), QStringLiteral("Walker"));
+
+        // The attribute chooser lists the general attributes without the banned one,
+        // the separator row, then the mecha-only attributes.
+        auto* mecha_attrs = find<ed::LevelledList>(mecha_page, QStringLiteral("mecha_attributes_editor"));
+        auto* chooser = find<QComboBox>(mecha_attrs, QStringLiteral("name_chooser"));
+        QStringList listed;
+        for (int i = 0; i < chooser->count(); ++i)
+            listed << chooser->itemText(i);
+        QCOMPARE(listed, (QStringList{QStringLiteral("Tough"), QStringLiteral("Flexible"),
+                                      QStringLiteral("Unique Attribute"), QStringLiteral("── Mecha Only ──"),
+                                      QStringLiteral("Armour Plating")}));
+        // The separator row cannot be picked, neither with the keys nor by its text.
+        auto* model = qobject_cast<QStandardItemModel*>(chooser->model());
+        QVERIFY(!model->item(3)->isEnabled());
+        chooser->setFocus();
+        QTest::keyClick(chooser, Qt::Key_Home);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE(chooser->currentText(), QStringLiteral("Armour Plating"));
+
+        add_entry(mecha_attrs, QStringLiteral("Armour Plating"));
+        QCOMPARE(text_of(mecha_attrs, QStringLiteral("row_cost_0")), QStringLiteral("2 MP"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 2"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
+        retype(find<QWidget>(mecha_attrs, QStringLiteral("row_level_0")), QStringLiteral("30"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 60"));
+        QCOMPARE(find<QLabel>(mecha_page, QStringLiteral("mecha_mp_label"))->palette().color(QPalette::WindowText),
+                 QColor(colours().RED_C));
+        auto* mecha_defects = find<ed::LevelledList>(mecha_page, QStringLiteral("mecha_defects_editor"));
+        add_entry(mecha_defects, QStringLiteral("Rusty"));
+        QCOMPARE(text_of(mecha_defects, QStringLiteral("row_cost_0")), QStringLiteral("1 MP refund"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 59"));
+        // The character's attribute formula prices mecha rows as well.
+        state().attr_formula.set("Steep");
+        QCOMPARE(text_of(mecha_attrs, QStringLiteral("row_cost_0")), QStringLiteral("120 MP"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 119"));
+
+        // Save Mecha saves the selected mecha.
+        const QString path = sandbox->path(QStringLiteral("walker.json"));
+        script->file_answers.push_back(path);
+        press(tab, QStringLiteral("btn_save_mecha"));
+        QCOMPARE(script->last().title, QStringLiteral("Saved"));
+        QCOMPARE(script->of_kind(Kind::SaveFile).last().options.proposed_name, QStringLiteral("Walker.json"));
+
+        // Closing asks first; No keeps it.
+        script->yes_no_answers.push_back(false);
+        press(mecha_page, QStringLiteral("mecha_tab_close_0"));
+        QCOMPARE(script->last().title, QStringLiteral("Delete Mecha"));
+        QCOMPARE(script->last().text, QStringLiteral("Delete \"Walker\"?\nThis cannot be undone."));
+        QCOMPARE(state().mechas.size(), std::size_t{1});
+        script->yes_no_answers.push_back(true);
+        press(mecha_page, QStringLiteral("mecha_tab_close_0"));
+        QVERIFY(state().mechas.empty());
+        QVERIFY(find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
+        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->_active_idx, -1);
+    }
+
+    void closing_the_first_of_three_selects_the_next()
+    {
+        tab->_show_page(PAGE_MECHA);
+        QWidget* mecha_page = page(PAGE_MECHA);
+        auto* mecha = static_cast<editors::Page5Mecha*>(mecha_page);
+        for (const char* name : {"A", "B", "C"}) {
+            press(mecha_page, QStringLiteral("new_mecha_button"));
+            QWidget* shown = mecha->_editors[static_cast<std::size_t>(mecha->_active_idx)];
+            retype(find<QLineEdit>(shown, QStringLiteral("mecha_name_entry")), QLatin1String(name));
+        }
+        // Each new mecha is selected; only its editor is shown.
+        QCOMPARE(mecha->_active_idx, 2);
+        script->yes_no_answers.push_back(true);
+        press(mecha_page, QStringLiteral("mecha_tab_close_0"));
+        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(state().mechas[0]->name.get(), std::string("B"));
+        int shown = 0;
+        for (editors::MechaEditor* editor : mecha->_editors)
+            shown += editor->isVisibleTo(mecha_page) ? 1 : 0;
+        QCOMPARE(shown, 1);
+        QVERIFY(mecha->_editors[0]->isVisibleTo(mecha_page));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_0")), QStringLiteral("B"));
+    }
+
+    void an_attribute_of_a_closed_mecha_is_dropped_from_undo()
+    {
+        tab->_show_page(PAGE_MECHA);
+        QWidget* mecha_page = page(PAGE_MECHA);
+        press(mecha_page, QStringLiteral("new_mecha_button"));
+        auto* mecha_attrs = find<ed::LevelledList>(mecha_page, QStringLiteral("mecha_attributes_editor"));
+        add_entry(mecha_attrs, QStringLiteral("Armour Plating"));
+        press(mecha_attrs, QStringLiteral("row_delete_0"));
+        QCOMPARE(state()._undo_stack.size(), std::size_t{1});
+        script->yes_no_answers.push_back(true);
+        press(mecha_page, QStringLiteral("mecha_tab_close_0"));
+        const nlohmann::ordered_json before = *state().to_dict();
+        const QString label = tab->tab_label();
+        const QString status_before = status();
+
+        press_undo();
+        QVERIFY(state()._undo_stack.empty());
+        QVERIFY(*state().to_dict() == before);
+        QCOMPARE(tab->tab_label(), label);
+        QCOMPARE(status(), status_before);
+        QVERIFY(find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
+    }
+
+    void a_mecha_entry_deleted_then_undone_comes_back()
+    {
+        tab->_show_page(PAGE_MECHA);
+        QWidget* mecha_page = page(PAGE_MECHA);
+        press(mecha_page, QStringLiteral("new_mecha_button"));
+        auto* editor = static_cast<editors::Page5Mecha*>(mecha_page)->_editors[0];
+        add_entry(editor->attributes_editor(), QStringLiteral("Armour Plating"));
+        press(editor->attributes_editor(), QStringLiteral("row_delete_0"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 40"));
+        press_undo();
+        QCOMPARE(state().mechas[0]->attributes->size(), std::size_t{1});
+        QCOMPARE(text_of(editor->attributes_editor(), QStringLiteral("row_name_0")), QStringLiteral("Armour Plating"));
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
+    }
+
+    void loading_a_mecha_adds_it_and_selects_the_first()
+    {
+        tab->_show_page(PAGE_MECHA);
+        QWidget* mecha_page = page(PAGE_MECHA);
+        press(mecha_page, QStringLiteral("new_mecha_button"));
+        const QString path = sandbox->path(QStringLiteral("m.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"name": "Imported", "cp_total": "50", "attributes": [{"name": "Armour Plating", "base_cost": 2, "level": "2"}]})");
+        file.close();
+        script->file_answers.push_back(path);
+        press(tab, QStringLiteral("btn_load_mecha"));
+        QCOMPARE(state().mechas.size(), std::size_t{2});
+        QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_1")), QStringLiteral("Imported"));
+        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->_active_idx, 0);
+    }
+
+    void loading_again_replaces_the_mecha_editors()
+    {
+        const QByteArray file = R"({"mechas": [{"name": "One", "details": "first", "attributes": [
+            {"name": "Armour Plating", "base_cost": 2, "level": "1"}]}, {"name": "Two"}]})";
+        load_character(file);
+        tab->_show_page(PAGE_MECHA);
+        // The editors of the mecha loaded first go with their mecha.
+        load_character(file);
+        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        QCOMPARE(mecha->_editors.size(), std::size_t{2});
+        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_1")), QStringLiteral("Two"));
+        QCOMPARE(text_of(mecha->_editors[0], QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
+        QCOMPARE(find<QPlainTextEdit>(mecha->_editors[0], QStringLiteral("mecha_details_box"))->toPlainText(),
+                 QStringLiteral("first"));
+    }
+
+    void the_large_character_opens_on_every_page()
+    {
+        QFile file(editors_fixture("model/large_character.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // Priced under the rules it was made from, in a tab built under them.
+        const ApplyStatus applied = apply_rules_file(
+            std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml", "eng");
+        QVERIFY(applied.ok());
+        app->_new_tab();
+        tab = app->active_tab();
+        load_character(file.readAll());
+        QCOMPARE(state().attributes->size(), std::size_t{300});
+        auto* page2 = static_cast<editors::Page2*>(page(PAGE_ATTRS));
+        QCOMPARE(page2->attributes_editor()->shown_rows(), std::size_t{300});
+        QCOMPARE(page2->_weap_list->pool_size(), std::size_t{100});
+        QCOMPARE(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor"))->shown_rows(),
+                 std::size_t{60});
+        QCOMPARE(text_of(page(PAGE_ATTRS), QStringLiteral("row_name_299")).isEmpty(), false);
+        const auto skill_rows =
+            page(PAGE_SKILLS)->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
+        QCOMPARE(skill_rows.size(), static_cast<qsizetype>(rules().SKILLS.size()));
+        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        QCOMPARE(mecha->_editors.size(), std::size_t{10});
+        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_9")), QStringLiteral("Mecha 10"));
+        for (int p : {PAGE_ATTRS, PAGE_DEFECTS, PAGE_SKILLS, PAGE_MECHA})
+            tab->_show_page(p);
+        QVERIFY(!state()._unsaved);
+    }
+};
+
+QTEST_MAIN(ItemEditorsTest)
+#include "item_editors_test.moc"
