@@ -6,9 +6,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev
-  libtomlplusplus-dev nlohmann-json3-dev libhpdf-dev libboost-dev
+  libtomlplusplus-dev nlohmann-json3-dev libhpdf-dev libboost-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu fonts-liberation fonts-urw-base35 fonts-noto-color-emoji
+  fonts-droid-fallback poppler-utils
 )
 
 missing=()

@@ -1,11 +1,16 @@
 #include "app/SheetExport.h"
 
+#include "output/sheet/PdfSheet.h"
+
 namespace zarn {
 
-std::optional<SheetFailure> export_character_sheet(const CharacterState&, const QString&)
+std::optional<SheetFailure> export_character_sheet(const CharacterState& state, const QString& path)
 {
-    return SheetFailure{false, QStringLiteral("The PDF character sheet is not available in this "
-                                              "version of the program; nothing was written.")};
+    const std::optional<PdfExportFailure> failure =
+        export_pdf(state, std::filesystem::path(path.toStdString()));
+    if (!failure)
+        return std::nullopt;
+    return SheetFailure{failure->missing_file, QString::fromStdString(failure->message)};
 }
 
 } // namespace zarn
