@@ -59,7 +59,7 @@ void draw(QPainter& p)
     big.setBold(true);
     big.setPixelSize(46);
     big.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    QPainterPath word = text_path(QStringLiteral("ZARN"), big, W / 2.0 - 2, 62);
+    QPainterPath word = text_path(QStringLiteral("ZARN"), big, W / 2.0 - 8, 62);
     QTransform slant;
     slant.translate(0, 62);
     slant.shear(-0.18, 0);
@@ -76,14 +76,14 @@ void draw(QPainter& p)
 
     // The "2" badge and the edition line.
     QPainterPath badge;
-    badge.addEllipse(QPointF(W - 38, 30), 15, 15);
+    badge.addEllipse(QPointF(W - 27, 27), 13, 13);
     p.fillPath(badge, QColor(0xc0, 0x39, 0x2b));
     p.setPen(QPen(QColor(0xff, 0xfc, 0xd6), 1.5));
     p.drawPath(badge);
     QFont two(QStringLiteral("DejaVu Sans"));
     two.setBold(true);
-    two.setPixelSize(20);
-    p.fillPath(text_path(QStringLiteral("2"), two, W - 38, 37), QColor(0xff, 0xfc, 0xd6));
+    two.setPixelSize(18);
+    p.fillPath(text_path(QStringLiteral("2"), two, W - 27, 34), QColor(0xff, 0xfc, 0xd6));
 
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setBold(true);

@@ -1,13 +1,18 @@
 #include "output/sheet/PdfCanvas.h"
 
+#include "output/sheet/GlyphComponents.h"
 #include "output/sheet/PngCheck.h"
 #include "output/sheet/TextRuns.h"
 #include "util/FileIo.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_fontdef.h>
 
 #include <array>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zarn {
@@ -47,6 +52,14 @@ struct PdfCanvas::Impl {
     HPDF_Font cjk = nullptr;
     bool cjk_tried = false;
 
+    // What an embedded face needs so that composite glyphs keep their parts.
+    struct Embedded {
+        HPDF_FontDef def = nullptr;
+        const GlyphComponents* components = nullptr;
+        std::unordered_set<char32_t> marked;
+    };
+    std::unordered_map<HPDF_Font, Embedded> embedded;
+
     static void on_error(HPDF_STATUS error, HPDF_STATUS detail, void* user)
     {
         auto* impl = static_cast<Impl*>(user);
@@ -81,12 +94,15 @@ struct PdfCanvas::Impl {
         for (const char* path : candidates) {
             if (std::FILE* f = std::fopen(path, "rb")) {
                 std::fclose(f);
+                const char* name = nullptr;
                 HPDF_Font font = tolerant([&]() -> HPDF_Font {
-                    const char* name = HPDF_LoadTTFontFromFile(doc, path, HPDF_TRUE);
+                    name = HPDF_LoadTTFontFromFile(doc, path, HPDF_TRUE);
                     return name ? HPDF_GetFont(doc, name, "UTF-8") : nullptr;
                 });
-                if (font)
+                if (font) {
+                    embedded[font] = {HPDF_GetFontDef(doc, name), &GlyphComponents::of_file(path), {}};
                     return font;
+                }
             }
         }
         return nullptr;
@@ -115,6 +131,24 @@ struct PdfCanvas::Impl {
         return nullptr;
     }
 
+    // Marks the parts of the composite glyphs of `text` as used in the subset.
+    void mark_components(HPDF_Font font, const QString& text)
+    {
+        const auto it = embedded.find(font);
+        if (it == embedded.end() || !it->second.def)
+            return;
+        Embedded& face = it->second;
+        auto* attr = static_cast<HPDF_TTFontDefAttr>(face.def->attr);
+        for (char32_t c : text.toStdU32String()) {
+            if (c > 0xFFFF || !face.marked.insert(c).second)
+                continue;
+            const HPDF_UINT16 gid = HPDF_TTFontDef_GetGlyphid(face.def, static_cast<HPDF_UINT16>(c));
+            for (std::uint16_t part : face.components->components(gid))
+                if (part < attr->num_glyphs)
+                    attr->glyph_tbl.flgs[part] = 1;
+        }
+    }
+
     struct Piece {
         HPDF_Font font;
         std::string bytes;
@@ -129,6 +163,7 @@ struct PdfCanvas::Impl {
             std::string bytes;
             if (run.font != RunFont::Standard && font) {
                 bytes = run.text.toStdString();
+                mark_components(font, run.text);
             } else {
                 font = helvetica[face_index(face)];
                 bytes = to_winansi(run.text);
