@@ -328,24 +328,23 @@ TEST_F(PdfSheetTest, WriteFailuresSayWhetherTheFolderIsMissing)
     ::chmod(locked.c_str(), 0755);
 }
 
-TEST_F(PdfSheetTest, ABrokenLogoIsSkipped)
+TEST_F(PdfSheetTest, OnlyEightBitNonInterlacedPngsReachThePdfLibrary)
 {
-    // An interlaced or damaged PNG never reaches the PDF library.
-    TempDir dir;
+    // An interlaced, 16-bit, damaged or cut-off PNG is skipped (the PDF library would
+    // crash or draw garbage); the document stays sound.
     PdfCanvas canvas(false);
     canvas.new_page();
-    const auto bad = dir / "bad.png";
-    {
-        std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\nnot really";
-    }
-    EXPECT_FALSE(canvas.image(bad, 0, 0, 10, 10));
-    EXPECT_FALSE(canvas.image(dir / "absent.png", 0, 0, 10, 10));
+    for (const char* name : {"interlaced.png", "rgba16.png", "damaged.png", "truncated.png",
+                             "absent.png"})
+        EXPECT_FALSE(canvas.image(fixture(std::string("sheet/") + name), 0, 0, 10, 10)) << name;
     EXPECT_TRUE(canvas.ok());
+    EXPECT_TRUE(canvas.image(fixture("sheet/rgba8.png"), 0, 0, 10, 10));
     const auto logo = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path()
                       / SHEET_LOGO_FILE;
-    if (std::filesystem::exists(logo))
-        EXPECT_TRUE(canvas.image(logo, 0, 0, 10, 10));
-    EXPECT_TRUE(canvas.bytes().ok());
+    EXPECT_TRUE(canvas.image(logo, 0, 0, 10, 10));
+    const Result<std::string> bytes = canvas.bytes();
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_NE(bytes->find("/SMask"), std::string::npos) << "transparency kept";
 }
 
 } // namespace
