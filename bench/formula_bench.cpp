@@ -2,7 +2,7 @@
 // evaluations that run many times per refresh. bench/formula_cpython.py sets these
 // beside CPython's eval() of the same formulas.
 
-#include "rules/Formula.h"
+#include "formula/Formula.h"
 
 #include <benchmark/benchmark.h>
 

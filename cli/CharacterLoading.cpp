@@ -3,6 +3,8 @@
 #include "model/CharacterFile.h"
 #include "rules/RulesConfig.h"
 #include "startup/Folders.h"
+#include "startup/LanguageRules.h"
+#include "startup/LanguageDiscovery.h"
 #include "startup/StartupLanguage.h"
 
 #include <filesystem>
@@ -20,16 +22,28 @@ std::string language_code_of(const std::filesystem::path& file)
     return underscore == std::string::npos ? stem : stem.substr(underscore + 1);
 }
 
-ApplyStatus apply_startup_language(bool& none_installed)
+// Chooses the language as the program's start-up does. Where the program would show
+// its installation dialog, `not_chosen` says why no language could be used.
+ApplyStatus apply_startup_language(std::string& not_chosen)
 {
     init_folders(running_executable(nullptr));
-    auto code = _pick_startup_lang([](const std::string&) { return false; },  // no dialog here
-                                   [](int) {});
-    if (!code) {
-        none_installed = true;
-        return ApplyStatus::failure(ConfigErrorKind::Unreadable, "");
-    }
-    return _apply_lang(*code);
+    std::string dialog_reason;
+    auto code = _pick_startup_lang(
+        [&](const std::string& reason) {
+            dialog_reason = reason;
+            return false;  // there is no dialog here
+        },
+        [](int) {});
+    if (code)
+        return _apply_lang(*code);
+    const std::string hint = "name a rules file with --rules RULES.toml, or start the program to choose one.";
+    if (!dialog_reason.empty())
+        not_chosen = dialog_reason.substr(0, dialog_reason.find('\n')) + "\nPlease select a language to use: " + hint;
+    else if (_available_langs().empty())
+        not_chosen = "No rules language is installed; " + hint;
+    else
+        not_chosen = "No language is chosen in the preferences and English is not installed; " + hint;
+    return ApplyStatus::failure(ConfigErrorKind::Unreadable, not_chosen);
 }
 
 } // namespace
@@ -57,13 +71,13 @@ LoadedCharacter load_character_for_command(const std::vector<std::string>& args,
         return result;
     }
 
-    bool none_installed = false;
+    std::string not_chosen;
     const ApplyStatus applied = rules_file
                                     ? apply_rules_file(*rules_file, language_code_of(*rules_file))
-                                    : apply_startup_language(none_installed);
+                                    : apply_startup_language(not_chosen);
     if (!applied) {
-        if (none_installed)
-            io.err << "No rules language is installed; name a rules file with --rules RULES.toml.\n";
+        if (!not_chosen.empty())
+            io.err << not_chosen << "\n";
         else
             io.err << "Could not apply the rules: " << applied.error() << "\n";
         result.exit_code = 1;

@@ -4,6 +4,7 @@
 #include "Command.h"
 
 #include "rules/RulesCheck.h"
+#include "startup/LanguageDiscovery.h"
 
 #include <ostream>
 
@@ -15,7 +16,7 @@ int run_check(const std::vector<std::string>& args, zarn::cli::Io& io)
         io.err << "usage: zarn2nd-cli check RULES.toml\n";
         return 2;
     }
-    const auto outcome = zarn::check_rules_file(args[0]);
+    const auto outcome = zarn::check_rules_file(args[0], zarn::language_code(args[0]));
     io.out << outcome.text << "\n";
     return outcome.exit_status;
 }

@@ -3,7 +3,7 @@
 
 #include "Command.h"
 
-#include "rules/Formula.h"
+#include "formula/Formula.h"
 
 #include <nlohmann/json.hpp>
 

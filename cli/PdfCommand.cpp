@@ -3,6 +3,9 @@
 #include "CharacterLoading.h"
 
 #include "output/sheet/PdfSheet.h"
+#include "startup/Folders.h"
+
+#include <system_error>
 
 #include <ostream>
 
@@ -22,7 +25,10 @@ int run_pdf(const std::vector<std::string>& args, Io& io)
     auto loaded = load_character_for_command(character_args, io, USAGE);
     if (loaded.exit_code)
         return loaded.exit_code;
-    if (auto failure = export_pdf(*loaded.state, args.back())) {
+    // The logo is looked for in the bundle, beside the executable, then here.
+    std::error_code ec;
+    if (auto failure = export_pdf(*loaded.state, args.back(),
+                                  {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)})) {
         io.err << (failure->missing_file ? "Template missing: " : "Export failed: ")
                << failure->message << "\n";
         return 1;

@@ -3,7 +3,7 @@
 // checks that a compiled formula also passes validation alone and that every
 // message is valid UTF-8 (the messages are shown and written as JSON).
 
-#include "rules/Formula.h"
+#include "formula/Formula.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a JSON file must parse or fail with a message, and
 // whatever parses must be written in the file form and read back to the same value.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc/core \
-//     fuzz/json_reader_fuzz.cpp src/core/util/*.cpp -o fuzz/json_reader_fuzz
-//   fuzz/json_reader_fuzz -max_total_time=600 fuzz/corpus-json/ tests/fixtures/json/
+// Built from fuzz/ (see fuzz/CMakeLists.txt):
+//   CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja && cmake --build build-fuzz --target json_reader_fuzz
+//   mkdir -p build-fuzz/corpus-json
+//   build-fuzz/json_reader_fuzz -max_total_time=600 build-fuzz/corpus-json fuzz/seeds/json
 
 #include "util/JsonReader.h"
 #include "util/JsonWriter.h"

@@ -1,10 +1,8 @@
 // libFuzzer target: any bytes as a rules file must give tables or a message,
-// never a crash. Build (outside the default build), from the source tree:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc/core \
-//     -DZARN_SOURCE_DIR='"."' fuzz/rules_file_fuzz.cpp src/core/util/*.cpp \
-//     $(ls src/core/rules/*.cpp | grep -v RulesCheck) src/core/startup/Folders.cpp \
-//     -ltomlplusplus -DTOML_HEADER_ONLY=0 -DTOML_SHARED_LIB=1 -o fuzz/rules_file_fuzz
-//   fuzz/rules_file_fuzz -max_total_time=600 fuzz/corpus-rules/ language_files/ tests/fixtures/rules/
+// never a crash. Built from fuzz/ (see fuzz/CMakeLists.txt):
+//   CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja && cmake --build build-fuzz --target rules_file_fuzz
+//   mkdir -p build-fuzz/corpus-rules
+//   build-fuzz/rules_file_fuzz -max_total_time=600 build-fuzz/corpus-rules fuzz/seeds/rules
 
 #include "rules/RuleTablesBuilder.h"
 #include "rules/TomlDocument.h"

@@ -17,6 +17,7 @@ well, 1 with one line per problem otherwise.
 import argparse
 import ast
 import builtins
+import math
 import sys
 import tomllib
 
@@ -219,8 +220,8 @@ class Checker:
             entries = self.array_of_tables(section)
             keys[section] = self.keyed(section, entries)
             for e in entries:
-                if not is_num(e.get("weight")) or e.get("weight") < 0:
-                    self.bad(f"{section} '{entry_key(e)}': weight must be a number >= 0")
+                if not is_num(e.get("weight")) or not math.isfinite(e["weight"]) or e["weight"] < 0:
+                    self.bad(f"{section} '{entry_key(e)}': weight must be a finite number >= 0")
                 if not isinstance(e.get("levelled"), bool):
                     self.bad(f"{section} '{entry_key(e)}': levelled must be true or false")
 
@@ -231,10 +232,19 @@ class Checker:
             for k, m in self.table(section).items():
                 if k not in known:
                     self.bad(f"{section} '{k}': names no {' or '.join(owners)} entry")
-                if not isinstance(m, dict) or m.get("stat") not in STATS \
-                        or not is_num(m.get("per_level")):
+                # The program skips an empty table and ignores a stat outside
+                # STATS; both are most likely mistakes of the file's author.
+                if isinstance(m, dict) and not m:
+                    self.bad(f"{section} '{k}': empty table, ignored by the program")
+                    continue
+                if not isinstance(m, dict) or not isinstance(m.get("stat"), str) \
+                        or not is_num(m.get("per_level")) or not math.isfinite(m["per_level"]):
                     self.bad(f"{section} '{k}': needs stat (one of {sorted(STATS)}) "
-                             f"and a numeric per_level")
+                             f"and a finite numeric per_level")
+                    continue
+                if m["stat"] not in STATS:
+                    self.bad(f"{section} '{k}': stat '{m['stat']}' is not one of "
+                             f"{sorted(STATS)}; the program ignores this modifier")
                     continue
                 touched.add(m["stat"])
             if section == "attr_modifies" and touched != STATS:

@@ -7,6 +7,8 @@
 #include "rules/RulesConfig.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
+#include "startup/LanguageList.h"
+#include "startup/LanguageRules.h"
 #include "startup/Prefs.h"
 #include "startup/StartupLanguage.h"
 #include "ui/ColourScheme.h"

@@ -2,7 +2,7 @@
 // the breadth-first walk and the kind it names, the forms chosen for validation and
 // for compilation, syntax errors with positions, and the limits on nesting.
 
-#include "rules/Formula.h"
+#include "formula/Formula.h"
 
 #include <gtest/gtest.h>
 

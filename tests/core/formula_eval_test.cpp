@@ -2,7 +2,7 @@
 // function rules as a formula sees them, the body form, evaluation failures as
 // values, and agreement of the 64-bit integer path with the general one.
 
-#include "rules/Formula.h"
+#include "formula/Formula.h"
 
 #include <gtest/gtest.h>
 

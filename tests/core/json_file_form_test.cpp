@@ -123,4 +123,35 @@ TEST(JsonReader, AcceptsNestingUpToTheCapAndKeepsKeyOrder)
     EXPECT_EQ(to_file_form(*ordered), "{\n  \"z\": 3,\n  \"a\": 2\n}");
 }
 
+TEST(JsonReader, ReadsLongArraysOfObjectsAndObjectsOfManyKeysWhole)
+{
+    // Both shapes once took time quadratic in their length to read.
+    constexpr int n = 200000;
+    std::string text = "{\"list\": [";
+    for (int i = 0; i < n; ++i)
+        text += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + "}";
+    text += "], \"map\": {";
+    for (int i = 0; i < n; ++i)
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    text += "\"k5\": \"again\", \"k17\": \"late\"}}";
+
+    const auto parsed = parse_json(text);
+    ASSERT_TRUE(parsed) << parsed.error();
+    const auto& list = (*parsed)["list"];
+    ASSERT_EQ(list.size(), std::size_t{n});
+    EXPECT_EQ(list[n - 1]["n"], n - 1);
+    const auto& map = (*parsed)["map"];
+    ASSERT_EQ(map.size(), std::size_t{n});
+    // A key given twice keeps its first place and takes the last value.
+    auto it = map.begin();
+    EXPECT_EQ(it.key(), "k0");
+    std::advance(it, 5);
+    EXPECT_EQ(it.key(), "k5");
+    EXPECT_EQ(*it, "again");
+    std::advance(it, 12);
+    EXPECT_EQ(it.key(), "k17");
+    EXPECT_EQ(*it, "late");
+    EXPECT_EQ((--map.end()).key(), "k" + std::to_string(n - 1));
+}
+
 } // namespace

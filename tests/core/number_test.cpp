@@ -2,7 +2,7 @@
 // kinds, floor division and remainder signs, powers), exact comparisons across
 // kinds, and the limits that keep a hostile formula from exhausting memory.
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "rules/RulesCheck.h"
+#include "startup/LanguageDiscovery.h"
 
 #include "TestSupport.h"
 
@@ -27,7 +28,7 @@ TEST(RulesCheck, ReportsOkOrTheMessageTheProgramWouldShow)
          "No such file or directory: '" + fixture("rules/no_such_file.toml").string() + "'"},
     };
     for (const auto& c : cases) {
-        const auto outcome = zarn::check_rules_file(c.file);
+        const auto outcome = zarn::check_rules_file(c.file, zarn::language_code(c.file));
         EXPECT_EQ(outcome.exit_status, c.exit_status) << c.file;
         EXPECT_EQ(outcome.text, c.text) << c.file;
     }

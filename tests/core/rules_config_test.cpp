@@ -1,7 +1,12 @@
+#include "model/CharacterState.h"
+#include "model/MechaState.h"
+#include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "rules/RulesConfig.h"
 #include "rules/TomlDocument.h"
 #include "startup/Folders.h"
+#include "startup/LanguageList.h"
+#include "startup/LanguageRules.h"
 
 #include "TestSupport.h"
 
@@ -199,9 +204,23 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
         {"an entry with neither key nor name", {{"name = \"Fragile\"\n", ""}}, ConfigErrorKind::Schema,
          "Section 'defects', entry 1: field 'name' is missing or empty; it is required when 'key' is absent or "
          "empty."},
-        {"a modifier of an unknown value", {{"stat = \"DCV\"", "stat = \"XP\""}}, ConfigErrorKind::Schema,
-         "Section 'attr_modifies', entry 'Armour': field 'stat' must be one of CV, ACV, DCV, HP, EP, SP, SV, "
-         "not 'XP'."},
+        {"a modifier's stat of the wrong kind", {{"stat = \"DCV\"", "stat = 3"}}, ConfigErrorKind::Schema,
+         "Section 'attr_modifies', entry 'Armour': field 'stat' must be a text, not an integer."},
+        {"a modifier without its stat", {{"stat = \"HP\", per_level = 5", "per_level = 5"}}, ConfigErrorKind::Schema,
+         "Section 'defect_modifies', entry 'Fragile': field 'stat' is missing."},
+        {"a modifier that is no table", {{"Fragile = { stat = \"HP\", per_level = 5 }", "Fragile = 5"}},
+         ConfigErrorKind::Schema, "Section 'defect_modifies', entry 'Fragile' must be a table, not an integer."},
+        {"per_level not a number", {{"per_level = 2.5", "per_level = \"2.5\""}}, ConfigErrorKind::Schema,
+         "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a number, not a text."},
+        {"per_level nan", {{"per_level = 2.5", "per_level = nan"}}, ConfigErrorKind::Schema,
+         "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a finite number, not nan."},
+        {"per_level -inf", {{"per_level = 5", "per_level = -inf"}}, ConfigErrorKind::Schema,
+         "Section 'defect_modifies', entry 'Fragile': field 'per_level' must be a finite number, not -inf."},
+        {"weight inf", {{"weight = 0.5", "weight = +inf"}}, ConfigErrorKind::Schema,
+         "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' must be a finite number, not inf."},
+        {"weight nan", {{"name = \"Ineffective\"\nweight = 1", "name = \"Ineffective\"\nweight = -nan"}},
+         ConfigErrorKind::Schema,
+         "Section 'weapon_defects', entry 1 ('Ineffective'): field 'weight' must be a finite number, not nan."},
         {"no attribute formula keyed Default", {{"name = \"Default\"\nexpression = \"base_cost", "name = \"Plain\"\nexpression = \"base_cost"}},
          ConfigErrorKind::Schema,
          "Section 'attr_formulas' has no formula with the key 'Default'; defects and characters without a "
@@ -239,6 +258,47 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
         EXPECT_EQ(zarn::display_name("Flight"), "Vol") << c.name;
         EXPECT_EQ(keys_of(rules().ATTRIBUTES), (std::vector<std::string>{"Flight", "Armour"})) << c.name;
     }
+}
+
+TEST_F(RulesConfig, ModifiersTheRulesSkipAreAcceptedAndChangeNoValue)
+{
+    const auto status = zarn::apply_rules_file(fixture("rules/lenient_modifiers_eng.toml"), "eng");
+    ASSERT_TRUE(status) << status.error();
+    const auto& r = rules();
+    EXPECT_EQ(r.ATTR_MODIFIES.count("Blank"), 0u);
+    EXPECT_EQ(r.DEFECT_MODIFIES.count("Empty"), 0u);
+    EXPECT_EQ(r.ATTR_MODIFIES.at("Lucky").stat, "Luck");
+
+    auto figures = [](const zarn::Derived& d) {
+        std::vector<std::string> out;
+        for (const auto* v : {&d.ACV, &d.DCV, &d.HP, &d.EP, &d.SV, &d.SP_bonus})
+            out.push_back(*v ? (*v)->text() : "error");
+        return out;
+    };
+    auto entry = [](const std::string& name, const std::string& level) {
+        auto e = std::make_shared<zarn::LevelledEntry>(name, zarn::Number::integer(1));
+        e->level.set(level);
+        return e;
+    };
+    zarn::CharacterState character;
+    auto expected = figures(zarn::derived(character));
+    for (const char* name : {"Lucky", "Blank", "Reinforced"})
+        character.attributes->push_back(entry(name, "2"));
+    for (const char* name : {"Cursed", "Empty"})
+        character.defects->push_back(entry(name, "3"));
+    EXPECT_EQ(figures(zarn::derived(character)), expected);
+    // A modifier of a known stat beside them still counts.
+    character.attributes->push_back(entry("Armour", "2"));
+    expected[1] = std::to_string(std::stoi(expected[1]) + 2);
+    EXPECT_EQ(figures(zarn::derived(character)), expected);
+
+    auto mecha = character.new_mecha();
+    for (const char* name : {"Reinforced", "Blank", "Lucky"})
+        mecha->attributes->push_back(entry(name, "2"));
+    mecha->defects->push_back(entry("Empty", "2"));
+    const auto hp = zarn::mecha_hp(*mecha);
+    ASSERT_TRUE(hp) << hp.error();
+    EXPECT_EQ(hp->text(), "40");
 }
 
 TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
@@ -284,6 +344,21 @@ x = 1
     EXPECT_EQ(doc->dump(),
               R"({"zeta":1,"alpha":{"y":1,"b":2},"dotted":{"z":1,"a":2},"b":{"inner":{"k":1},"second":2,"first":1},)"
               R"("arr":[{"q":1,"p":2}],"a":{"x":1}})");
+}
+
+TEST_F(RulesConfig, TablesOfManyKeysKeepDocumentOrder)
+{
+    // Such a table once took time quadratic in its length to convert.
+    constexpr int n = 100000;
+    std::string text = "[ui]\n";
+    for (int i = n; i > 0; --i)
+        text += "k" + std::to_string(i) + " = \"" + std::to_string(i) + "\"\n";
+    const auto doc = zarn::parse_toml(text);
+    ASSERT_TRUE(doc) << doc.error();
+    const auto& ui = (*doc)["ui"];
+    ASSERT_EQ(ui.size(), std::size_t{n});
+    EXPECT_EQ(ui.begin().key(), "k" + std::to_string(n));
+    EXPECT_EQ((--ui.end()).key(), "k1");
 }
 
 TEST_F(RulesConfig, LoadConfigReadsTheDiscoveredFileOrTheConfigFolder)

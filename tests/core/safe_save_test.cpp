@@ -8,10 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <chrono>
 #include <csignal>
+#include <set>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using zarn::test::read_file;
@@ -59,6 +64,75 @@ TEST(SafeSave, FollowsASymbolicLink)
     ASSERT_TRUE(zarn::safe_save(dir / "link.json", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
     EXPECT_EQ(read_file(dir / "real.json"), "new");
+
+    // A dangling link, relative and through a second link: the file it names is
+    // created and the links stay.
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("sub/gone.json", dir / "dangling.json");
+    fs::create_symlink("dangling.json", dir / "chain.json");
+    ASSERT_TRUE(zarn::safe_save(dir / "chain.json", "made"));
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.json"));
+    EXPECT_EQ(read_file(dir / "sub" / "gone.json"), "made");
+
+    // A loop of links is refused and leaves nothing behind.
+    fs::create_symlink("loop_b", dir / "loop_a");
+    fs::create_symlink("loop_a", dir / "loop_b");
+    const auto loop = zarn::safe_save(dir / "loop_a", "x");
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.error().find("Too many levels of symbolic links"), std::string::npos) << loop.error();
+    EXPECT_TRUE(fs::is_symlink(dir / "loop_a"));
+    EXPECT_EQ(entries_in(dir / "sub"), 1u);
+}
+
+TEST(SafeSave, NamesOfEveryLegalLengthCanBeSaved)
+{
+    // The temporary file's name must not grow with the target's.
+    TempDir dir;
+    for (std::size_t length : {1u, 200u, 241u, 242u, 250u, 255u}) {
+        const auto path = dir / std::string(length, 'n');
+        const auto status = zarn::safe_save(path, "data");
+        ASSERT_TRUE(status) << length << ": " << status.error();
+        EXPECT_EQ(read_file(path), "data") << length;
+    }
+    EXPECT_EQ(entries_in(dir.path()), 6u);
+}
+
+TEST(SafeSave, RemovesItsOwnStaleTemporaryFilesOnly)
+{
+    TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto make = [&](const std::string& name, bool stale) {
+        write_plain(dir / name, "leftover");
+        if (stale)
+            fs::last_write_time(dir / name, old);
+    };
+    make(".zarn2nd-abcdefgh0123.tmp", true);   // a killed save: removed
+    make(".zarn2nd-zz99zz99zz99.tmp", true);   // the same
+    make(".zarn2nd-abcdefgh0124.tmp", false);  // a save that may be in progress
+    make(".zarn2nd-abcdefgh0125.tmp", true);   // locked: another instance is saving
+    make(".char.json.abcdefgh.tmp", true);     // not of the program's form
+    make(".zarn2nd-ABCDEFGH0123.tmp", true);
+    make(".zarn2nd-abcdefgh012.tmp", true);
+    make("zarn2nd-abcdefgh0123.tmp", true);
+    fs::create_directory(dir / "other");
+    make("other/.zarn2nd-abcdefgh0123.tmp", true);  // another folder
+    fs::create_symlink(dir / "other/.zarn2nd-abcdefgh0123.tmp", dir / ".zarn2nd-link00000000.tmp");
+
+    const int locked = ::open((dir / ".zarn2nd-abcdefgh0125.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    ASSERT_TRUE(zarn::safe_save(dir / "char.json", "saved"));
+    ::close(locked);
+
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{".zarn2nd-abcdefgh0124.tmp", ".zarn2nd-abcdefgh0125.tmp",
+                                           ".char.json.abcdefgh.tmp", ".zarn2nd-ABCDEFGH0123.tmp",
+                                           ".zarn2nd-abcdefgh012.tmp", "zarn2nd-abcdefgh0123.tmp",
+                                           ".zarn2nd-link00000000.tmp", "other", "char.json"}));
+    EXPECT_TRUE(fs::exists(dir / "other/.zarn2nd-abcdefgh0123.tmp"));
 }
 
 TEST(SafeSave, AFailureLeavesTheOldFileIntact)
@@ -114,6 +188,71 @@ TEST(ReadWholeFile, ReadsBytesOrReportsTheSystemReason)
     EXPECT_EQ(missing.error(), "No such file or directory: '" + (dir / "missing.json").string() + "'");
     EXPECT_FALSE(zarn::read_whole_file(dir.path()));
     EXPECT_FALSE(zarn::read_json_file(dir / "bin"));
+}
+
+TEST(ReadWholeFile, ReadsOnlyRegularFilesOfABoundedSize)
+{
+    TempDir dir;
+    // A pipe with no writer would block the reader for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // Sparse: no disk space is used.
+    { std::ofstream(dir / "huge", std::ios::binary); }
+    fs::resize_file(dir / "huge", zarn::MAX_READ_BYTES + 1);
+    const struct {
+        fs::path path;
+        std::string message;
+    } cases[] = {
+        {dir / "fifo", "Not a regular file: '" + (dir / "fifo").string() + "'"},
+        {"/dev/zero", "Not a regular file: '/dev/zero'"},
+        {dir / "huge", "File too large (more than 64 MiB): '" + (dir / "huge").string() + "'"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = zarn::read_whole_file(c.path);
+        ASSERT_FALSE(bytes) << c.path;
+        EXPECT_EQ(bytes.error(), c.message);
+        EXPECT_FALSE(zarn::read_json_file(c.path)) << c.path;
+    }
+    fs::resize_file(dir / "huge", zarn::MAX_READ_BYTES);
+    const auto largest = zarn::read_whole_file(dir / "huge");
+    ASSERT_TRUE(largest) << largest.error();
+    EXPECT_EQ(largest->size(), zarn::MAX_READ_BYTES);
+}
+
+TEST(ReadWholeFile, RunningOutOfMemoryIsAMessage)
+{
+    // With the address space capped just above what the process uses, reading or
+    // parsing a file of some ten megabytes cannot get its memory.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator does not throw when memory runs out";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not throw when memory runs out";
+#endif
+#endif
+    TempDir dir;
+    write_plain(dir / "big.json", "[" + std::string(16 * 1024 * 1024, ' ') + "[]]");
+    std::string array = "[0";
+    for (int i = 0; i < 2000000; ++i)
+        array += ",0";
+    array += "]";
+    write_plain(dir / "numbers.json", array);
+
+    struct rlimit old_limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old_limit), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &small), 0);
+    const auto whole = zarn::read_whole_file(dir / "big.json");
+    const auto parsed = zarn::read_json_file(dir / "numbers.json");
+    ::setrlimit(RLIMIT_AS, &old_limit);
+
+    ASSERT_FALSE(whole);
+    EXPECT_EQ(whole.error(), "Not enough memory to read the file: '" + (dir / "big.json").string() + "'");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), "Not enough memory to read the file.");
 }
 
 } // namespace

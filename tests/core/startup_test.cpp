@@ -1,5 +1,6 @@
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
+#include "startup/LanguageList.h"
 #include "startup/Prefs.h"
 #include "startup/StartupLanguage.h"
 #include "startup/StartupSequence.h"

@@ -6,6 +6,8 @@
 #include "app/CharacterTab.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
+#include "output/ArsenalFile.h"
+#include "output/ArsenalWindow.h"
 #include "rules/RuleTables.h"
 
 namespace {
@@ -60,5 +62,21 @@ QWidget* make_summary()
 
 const zarn::render::PageRegistration full_summary{
     {"summary_full", "Summary page of a character with every section filled", {1260, 1100}, make_summary}};
+
+QWidget* make_arsenal()
+{
+    auto* window = new ArsenalWindow(nullptr);
+    auto loaded = load_arsenal_file(std::filesystem::path(ZARN_SOURCE_DIR) / STARTER_ARSENAL_FILE);
+    if (auto* weapons = std::get_if<std::vector<WeaponEntryPtr>>(&loaded)) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(4, weapons->size()); ++i)
+            window->arsenal()->push_back((*weapons)[i]);
+    }
+    window->_refresh_title();
+    window->_set_status(QStringLiteral("Loaded 4 weapon(s)."));
+    return window;
+}
+
+const zarn::render::PageRegistration arsenal_window{
+    {"arsenal", "Arsenal window with four weapons of the starter arsenal", {720, 760}, make_arsenal}};
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "model/MechaState.h"
 #include "model/RecordFields.h"
 #include "rules/RuleTables.h"
+#include "util/FileIo.h"
+#include "util/JsonAppend.h"
+
+#include <new>
 
 namespace zarn {
 
@@ -174,7 +178,7 @@ Result<Json> int_cells_to_json(const SkillCells<ObservableInt>& cells, const cha
         if (!value)
             return Error{std::string("The ") + what + " \"" + key + "\" is not a whole number (\""
                          + cell->text() + "\")."};
-        object[key] = *value;
+        append_new_member(object, key, *value);
     }
     return object;
 }
@@ -183,7 +187,7 @@ Json text_cells_to_json(const SkillCells<ObservableText>& cells)
 {
     Json object = Json::object();
     for (const auto& [key, cell] : cells)
-        object[key] = cell->get();
+        append_new_member(object, key, cell->get());
     return object;
 }
 
@@ -257,54 +261,60 @@ Status CharacterState::from_dict(const Json& rec)
     if (auto problem = check_character_record(rec))
         return Error{*problem};
 
-    // Everything new is built before anything changes.
-    auto new_attributes = record::levelled_list_from(rec, "attributes");
-    auto new_weapons = record::weapon_list_from(rec, "weapons");
-    auto new_defects = record::levelled_list_from(rec, "defects");
+    try {
+        // Everything new is built before anything changes.
+        auto new_attributes = record::levelled_list_from(rec, "attributes");
+        auto new_weapons = record::weapon_list_from(rec, "weapons");
+        auto new_defects = record::levelled_list_from(rec, "defects");
 
-    const auto& settings = rules().SETTINGS;
-    const std::string first_setting = settings.empty() ? std::string() : settings.front();
-    for (const TextMember& m : TEXT_MEMBERS)
-        (this->*m.cell).set(record::member_text(rec, m.key, m.fallback ? m.fallback : first_setting));
+        const auto& settings = rules().SETTINGS;
+        const std::string first_setting = settings.empty() ? std::string() : settings.front();
+        for (const TextMember& m : TEXT_MEMBERS)
+            (this->*m.cell).set(record::member_text(rec, m.key, m.fallback ? m.fallback : first_setting));
 
-    auto fill_ints = [&](const char* key, SkillCells<ObservableInt>& cells) {
-        auto it = rec.find(key);
-        if (it == rec.end())
-            return;
-        for (const auto& [skill, value] : it->items())
-            if (auto* cell = cells.find(skill))
-                record::set_int_cell(**cell, value);
-    };
-    auto fill_texts = [&](const char* key, SkillCells<ObservableText>& cells) {
-        auto it = rec.find(key);
-        if (it == rec.end())
-            return;
-        for (const auto& [skill, value] : it->items())
-            if (auto* cell = cells.find(skill))
-                (*cell)->set(record::text_of(value));
-    };
-    fill_ints("skill_levels", skill_levels);
-    fill_texts("skill_descs", skill_descs);
-    fill_ints("skill_mods", skill_mods);
-    fill_ints("combat_levels", combat_levels);
-    fill_texts("combat_descs", combat_descs);
-    fill_ints("combat_mods", combat_mods);
+        auto fill_ints = [&](const char* key, SkillCells<ObservableInt>& cells) {
+            auto it = rec.find(key);
+            if (it == rec.end())
+                return;
+            for (const auto& [skill, value] : it->items())
+                if (auto* cell = cells.find(skill))
+                    record::set_int_cell(**cell, value);
+        };
+        auto fill_texts = [&](const char* key, SkillCells<ObservableText>& cells) {
+            auto it = rec.find(key);
+            if (it == rec.end())
+                return;
+            for (const auto& [skill, value] : it->items())
+                if (auto* cell = cells.find(skill))
+                    (*cell)->set(record::text_of(value));
+        };
+        fill_ints("skill_levels", skill_levels);
+        fill_texts("skill_descs", skill_descs);
+        fill_ints("skill_mods", skill_mods);
+        fill_ints("combat_levels", combat_levels);
+        fill_texts("combat_descs", combat_descs);
+        fill_ints("combat_mods", combat_mods);
 
-    record::refill(*attributes, std::move(new_attributes));
-    record::refill(*weapons, std::move(new_weapons));
-    record::refill(*defects, std::move(new_defects));
+        record::refill(*attributes, std::move(new_attributes));
+        record::refill(*weapons, std::move(new_weapons));
+        record::refill(*defects, std::move(new_defects));
 
-    mechas.clear();
-    auto mecha_records = rec.find("mechas");
-    if (mecha_records != rec.end()) {
-        for (const Json& m : *mecha_records) {
-            auto mecha = new_mecha();
-            (void)mecha->from_dict(m);  // checked above
-            mechas.push_back(std::move(mecha));
+        mechas.clear();
+        auto mecha_records = rec.find("mechas");
+        if (mecha_records != rec.end()) {
+            for (const Json& m : *mecha_records) {
+                auto mecha = new_mecha();
+                (void)mecha->from_dict(m);  // checked above
+                mechas.push_back(std::move(mecha));
+            }
         }
+        mark_clean();
+        return ok_status();
+    } catch (const std::bad_alloc&) {
+        // Only the new entries are made before the state changes, and they are
+        // what a record too large for the memory fails on.
+        return Error{std::string(OUT_OF_MEMORY) + "."};
     }
-    mark_clean();
-    return ok_status();
 }
 
 } // namespace zarn

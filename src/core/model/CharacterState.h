@@ -108,7 +108,8 @@ public:
     // history stay as they were. Ends clean on success.
     Status from_dict(const nlohmann::ordered_json& record);
 
-    // The cost and derived-value rules (rules/CostRules.h).
+    // The derived values and points spent under the rule tables in force
+    // (model/StateCosts.cpp, from the rules of rules/CostRules.h).
     Derived derived() const;
     NumberResult sp_total_effective(const Derived* derived_record = nullptr) const;
     NumberResult cp_spent() const;

@@ -3,7 +3,7 @@
 // the skill points granted by attributes and defects. Each figure is a number, or
 // an error when the arithmetic behind it failed (shown as text, never a crash).
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 namespace zarn {
 

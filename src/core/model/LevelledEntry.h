@@ -3,7 +3,7 @@
 // the entry lists: the editors, the undo history and the summaries point at it.
 
 #include "model/Observable.h"
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <memory>
 #include <string>

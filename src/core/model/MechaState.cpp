@@ -2,6 +2,9 @@
 
 #include "model/CharacterState.h"
 #include "model/RecordFields.h"
+#include "util/FileIo.h"
+
+#include <new>
 
 namespace zarn {
 
@@ -31,20 +34,24 @@ Status MechaState::from_dict(const Json& rec)
 {
     if (auto problem = record::check_mecha_record(rec, ""))
         return Error{*problem};
-    auto new_attributes = record::levelled_list_from(rec, "attributes");
-    auto new_weapons = record::weapon_list_from(rec, "weapons");
-    auto new_defects = record::levelled_list_from(rec, "defects");
+    try {
+        auto new_attributes = record::levelled_list_from(rec, "attributes");
+        auto new_weapons = record::weapon_list_from(rec, "weapons");
+        auto new_defects = record::levelled_list_from(rec, "defects");
 
-    name.set(record::member_text(rec, "name", "New Mecha"));
-    if (rec.contains("mp_total"))
-        mp_total.set(record::member_text(rec, "mp_total", "40"));
-    else
-        mp_total.set(record::member_text(rec, "cp_total", "40"));
-    details.set(record::member_text(rec, "details", ""));
-    record::refill(*attributes, std::move(new_attributes));
-    record::refill(*weapons, std::move(new_weapons));
-    record::refill(*defects, std::move(new_defects));
-    return ok_status();
+        name.set(record::member_text(rec, "name", "New Mecha"));
+        if (rec.contains("mp_total"))
+            mp_total.set(record::member_text(rec, "mp_total", "40"));
+        else
+            mp_total.set(record::member_text(rec, "cp_total", "40"));
+        details.set(record::member_text(rec, "details", ""));
+        record::refill(*attributes, std::move(new_attributes));
+        record::refill(*weapons, std::move(new_weapons));
+        record::refill(*defects, std::move(new_defects));
+        return ok_status();
+    } catch (const std::bad_alloc&) {
+        return Error{std::string(OUT_OF_MEMORY) + "."};
+    }
 }
 
 } // namespace zarn

@@ -44,4 +44,7 @@ private:
     CharacterState* m_owner;
 };
 
+// The mecha's hit points: MECHA_BASE_HP with its attributes' and defects' HP modifiers.
+NumberResult mecha_hp(const MechaState& mecha);
+
 } // namespace zarn

@@ -6,7 +6,7 @@
 #include "model/EntryList.h"
 #include "model/LevelledEntry.h"
 #include "model/WeaponEntry.h"
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,8 @@
 #include "model/WeaponEntry.h"
 
+#include "rules/CostRules.h"
+#include "rules/RuleTables.h"
+
 namespace zarn {
 
 std::shared_ptr<WeaponEntry> WeaponEntry::clone() const
@@ -13,6 +16,69 @@ std::shared_ptr<WeaponEntry> WeaponEntry::clone() const
     copy->advantages = advantages;
     copy->defects = defects;
     return copy;
+}
+
+namespace {
+
+NumberResult total_weight(const std::vector<WeaponModRef>& refs,
+                          const std::unordered_map<std::string, WeaponModifier>& table)
+{
+    NumberResult total = Number();
+    for (const auto& ref : refs)
+        accumulate(total, modifier_weight(ref.name, ref.level, table));
+    return total;
+}
+
+Number first_capped_level(const std::vector<WeaponModRef>& refs, std::string_view name)
+{
+    for (const auto& ref : refs)
+        if (ref.name == name)
+            return capped_level(ref.level);
+    return Number();
+}
+
+} // namespace
+
+NumberResult weap_adv_weight(const std::vector<WeaponModRef>& advantages)
+{
+    return total_weight(advantages, rules()._WA_DICT);
+}
+
+NumberResult weap_def_weight(const std::vector<WeaponModRef>& defects)
+{
+    return total_weight(defects, rules()._WD_DICT);
+}
+
+Number _devastating_level(const WeaponEntry& weapon)
+{
+    return first_capped_level(weapon.advantages, "Devastating");
+}
+
+Number _ineffective_level(const WeaponEntry& weapon)
+{
+    return first_capped_level(weapon.defects, "Ineffective");
+}
+
+NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
+                         const CompiledFormula* attr_formula)
+{
+    return weapon_cost(weapon.gear.get(), level, modifier, _devastating_level(weapon),
+                       _ineffective_level(weapon), attr_formula);
+}
+
+NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
+                         std::string_view attr_formula_key)
+{
+    if (weapon.gear.get())
+        return Number::integer(modifier);
+    return weapon_cost(weapon, level, modifier, attr_formula_for(attr_formula_key));
+}
+
+NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level)
+{
+    return weapon_damage(weapon.gear.get(), level, weap_adv_weight(weapon.advantages),
+                         weap_def_weight(weapon.defects), _devastating_level(weapon),
+                         _ineffective_level(weapon));
 }
 
 } // namespace zarn

@@ -5,11 +5,15 @@
 #include "model/Observable.h"
 #include "model/WeaponModRef.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn {
+
+class CompiledFormula;
 
 struct WeaponEntry {
     ObservableText name;
@@ -29,5 +33,22 @@ struct WeaponEntry {
 };
 
 using WeaponEntryPtr = std::shared_ptr<WeaponEntry>;
+
+// A weapon's figures under the rule tables in force (rules/CostRules.h prices them).
+// Sum of weight x level; a key the tables lack weighs 1.
+NumberResult weap_adv_weight(const std::vector<WeaponModRef>& advantages);
+NumberResult weap_def_weight(const std::vector<WeaponModRef>& defects);
+// min(level, 3) of the first "Devastating" advantage (first "Ineffective" defect),
+// or 0 without one.
+Number _devastating_level(const WeaponEntry& weapon);
+Number _ineffective_level(const WeaponEntry& weapon);
+// Gear: the modifier alone. Otherwise attr_cost(4, level, key) + modifier +
+// Devastating - Ineffective.
+NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
+                         std::string_view attr_formula_key = "Default");
+NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
+                         const CompiledFormula* attr_formula);
+// Never below 0.
+NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level);
 
 } // namespace zarn

@@ -5,7 +5,7 @@
 // non-integer level, a number instead of a key) is kept as it was read, so that
 // saving writes it back unchanged, while the rules see its name and level.
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 #include "model/IntOr.h"
 #include "model/MechaState.h"
 #include "rules/CostRules.h"
-#include "rules/FormulaBuiltins.h"
+#include "formula/FormulaBuiltins.h"
 #include "rules/RuleTables.h"
 
 #include <QString>

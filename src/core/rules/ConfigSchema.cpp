@@ -1,5 +1,7 @@
 #include "rules/ConfigSchema.h"
 
+#include <cmath>
+
 namespace zarn::schema {
 
 std::string kind_name(const Json& value)
@@ -115,12 +117,16 @@ Result<std::string> optional_text(const Json& entry, const std::string& field, c
 
 Result<std::int64_t> integer(const Json& entry, const std::string& field, const Where& where)
 {
-    auto value = required(entry, field, where);
+    return integer_value(find(entry, field), field, where);
+}
+
+Result<std::int64_t> integer_value(const Json* value, const std::string& field, const Where& where)
+{
     if (!value)
-        return value.error_value();
-    if (!(*value)->is_number_integer())
-        return fail<std::int64_t>(where.wrong(field, "an integer", **value));
-    return (*value)->get<std::int64_t>();
+        return fail<std::int64_t>(where.missing(field));
+    if (!value->is_number_integer())
+        return fail<std::int64_t>(where.wrong(field, "an integer", *value));
+    return value->get<std::int64_t>();
 }
 
 Result<Number> number(const Json& entry, const std::string& field, const Where& where)
@@ -131,8 +137,14 @@ Result<Number> number(const Json& entry, const std::string& field, const Where& 
     const Json& v = **value;
     if (v.is_number_integer())
         return Number::integer(v.get<std::int64_t>());
-    if (v.is_number_float())
-        return Number::fraction(v.get<double>());
+    if (v.is_number_float()) {
+        // TOML has nan and inf; they would turn every sum they enter into nan.
+        const double d = v.get<double>();
+        if (!std::isfinite(d))
+            return fail<Number>(where.text() + ": field '" + field + "' must be a finite number, not "
+                                + (std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf") + ".");
+        return Number::fraction(d);
+    }
     return fail<Number>(where.wrong(field, "a number", v));
 }
 

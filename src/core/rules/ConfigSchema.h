@@ -3,7 +3,7 @@
 // entry and the field, e.g. "Section 'attributes', entry 3 ('Flight'): field
 // 'costs' must be an integer or an array of integers, not a text."
 
-#include "rules/Number.h"
+#include "formula/Number.h"
 #include "util/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -45,6 +45,9 @@ Result<const Json*> required(const Json& entry, const std::string& field, const 
 Result<std::string> text(const Json& entry, const std::string& field, const Where& where);
 Result<std::string> optional_text(const Json& entry, const std::string& field, const Where& where);
 Result<std::int64_t> integer(const Json& entry, const std::string& field, const Where& where);
+// The same for a field already looked up (nullptr: missing).
+Result<std::int64_t> integer_value(const Json* value, const std::string& field, const Where& where);
+// An integer or a finite float.
 Result<Number> number(const Json& entry, const std::string& field, const Where& where);
 Result<bool> boolean(const Json& entry, const std::string& field, const Where& where);
 // An integer, or a non-empty array of integers.

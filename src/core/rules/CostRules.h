@@ -1,31 +1,31 @@
 #pragma once
-// The point arithmetic of the game: cumulative costs of levelled entries, weapon
-// cost and damage, the derived values of a character and the CP, SP and MP spent.
-// Every operation reads the current cells and the rule tables in force and keeps
-// nothing. Figures are NumberResults: a formula or arithmetic that fails makes the
-// figure it feeds an error, which the pages show with figure_text().
+// The point arithmetic of the game for one thing at a time: the cumulative cost of a
+// levelled entry, the cost of a core stat value, and a weapon's cost and damage.
+// Each rule takes plain values and the rule tables (or a formula from them) and keeps
+// nothing; the characters' and mecha's totals are built from these in model/.
+// Figures are NumberResults: a formula or arithmetic that fails makes the figure it
+// feeds an error, which the pages show with figure_text().
 // Nothing here allocates on success.
 
-#include "model/Derived.h"
-#include "model/WeaponModRef.h"
-#include "rules/Formula.h"
-#include "rules/Number.h"
+#include "formula/Formula.h"
+#include "formula/Number.h"
+#include "rules/RuleTables.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace zarn {
-
-class CharacterState;
-class MechaState;
-struct WeaponEntry;
 
 // What a failed figure shows.
 inline constexpr std::string_view FIGURE_ERROR_TEXT = "ERR";
 // The number text form of a figure, or FIGURE_ERROR_TEXT.
 std::string figure_text(const NumberResult& figure);
+
+// target += delta (target -= delta), keeping the first failure.
+void accumulate(NumberResult& target, const NumberResult& delta);
+void subtract(NumberResult& target, const NumberResult& delta);
 
 // Every weapon costs this much base cost per level.
 inline constexpr std::int64_t WEAPON_BASE_COST = 4;
@@ -47,31 +47,22 @@ NumberResult attr_cost(const Number& base_cost, std::int64_t level, const Compil
 // Cost of one core stat value under the stat formula a character names (with the
 // fallbacks of stat_formula_for).
 NumberResult stat_cost(const std::string& stat_formula_key, std::int64_t value);
+NumberResult stat_cost(const CompiledFormula* stat_formula, const Number& value);
 
-// Sum of weight x level; a key the tables lack weighs 1.
-NumberResult weap_adv_weight(const std::vector<WeaponModRef>& advantages);
-NumberResult weap_def_weight(const std::vector<WeaponModRef>& defects);
+// weight x level of one weapon advantage or defect; a key the table lacks weighs 1.
+NumberResult modifier_weight(std::string_view key, const Number& level,
+                             const std::unordered_map<std::string, WeaponModifier>& table);
+// min(level, 3): what a "Devastating" advantage or an "Ineffective" defect adds.
+Number capped_level(const Number& level);
 
-// min(level, 3) of the first "Devastating" advantage (first "Ineffective" defect),
-// or 0 without one.
-Number _devastating_level(const WeaponEntry& weapon);
-Number _ineffective_level(const WeaponEntry& weapon);
-
-// Gear: the modifier alone. Otherwise attr_cost(4, level, key) + modifier +
-// Devastating - Ineffective.
-NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
-                         std::string_view attr_formula_key = "Default");
-NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
-                         const CompiledFormula* attr_formula);
-// Never below 0.
-NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level);
-
-Derived derived(const CharacterState& state);
-// int_or(sp_total) + SP_bonus of the given record (or of one computed now).
-NumberResult sp_total_effective(const CharacterState& state, const Derived* derived_record = nullptr);
-NumberResult cp_spent(const CharacterState& state);
-NumberResult sp_spent(const CharacterState& state);
-NumberResult mp_spent(const MechaState& mecha, std::string_view attr_formula_key = "Default");
-NumberResult mecha_hp(const MechaState& mecha);
+// Gear: the modifier alone. Otherwise attr_cost(4, level, formula) + modifier +
+// devastating - ineffective.
+NumberResult weapon_cost(bool gear, std::int64_t level, std::int64_t modifier, const Number& devastating,
+                         const Number& ineffective, const CompiledFormula* attr_formula);
+// (15, or 5 for gear) x max(0, level - advantage weight + defect weight) +
+// (4, or 1 for gear) x (devastating - ineffective); never below 0.
+NumberResult weapon_damage(bool gear, std::int64_t level, const NumberResult& advantage_weight,
+                           const NumberResult& defect_weight, const Number& devastating,
+                           const Number& ineffective);
 
 } // namespace zarn

@@ -8,12 +8,6 @@ RuleTables& active_tables()
     static RuleTables tables;
     return tables;
 }
-
-std::vector<Language>& language_list()
-{
-    static std::vector<Language> langs;
-    return langs;
-}
 } // namespace
 
 const RuleTables& rules()
@@ -48,16 +42,6 @@ std::string display_name(std::string_view key)
 std::string item_display_name(std::string_view custom_name, std::string_view name)
 {
     return custom_name.empty() ? display_name(name) : std::string(custom_name);
-}
-
-const std::vector<Language>& _LANGS()
-{
-    return language_list();
-}
-
-void set_langs(std::vector<Language> langs)
-{
-    language_list() = std::move(langs);
 }
 
 } // namespace zarn

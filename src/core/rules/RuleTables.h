@@ -2,9 +2,8 @@
 // The process-wide rule tables built from a language's rules file. They are replaced
 // all at once by a successful language apply and read-only in between.
 
-#include "rules/Formula.h"
-#include "rules/Language.h"
-#include "rules/Number.h"
+#include "formula/Formula.h"
+#include "formula/Number.h"
 #include "util/OrderedMap.h"
 
 #include <cstdint>
@@ -89,10 +88,5 @@ std::string display_name(std::string_view key);
 // A levelled entry's shown name: its custom name when not empty, else the display
 // name of its key.
 std::string item_display_name(std::string_view custom_name, std::string_view name);
-
-// The language list made once at start-up (after the start-up language is chosen);
-// the settings window lists it. Not refreshed while the process runs.
-const std::vector<Language>& _LANGS();
-void set_langs(std::vector<Language> langs);
 
 } // namespace zarn

@@ -3,8 +3,8 @@
 #include "rules/ConfigSchema.h"
 #include "rules/RulesConfig.h"
 
-#include <algorithm>
-#include <array>
+#include <string_view>
+#include <unordered_map>
 
 namespace zarn {
 
@@ -12,8 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 namespace s = schema;
-
-constexpr std::array<const char*, 7> MODIFIABLE_STATS{"CV", "ACV", "DCV", "HP", "EP", "SP", "SV"};
 
 // Every step returns a Status and the first failure ends the build. A failure is a
 // schema fault unless it came from compiling a formula.
@@ -170,12 +168,14 @@ private:
             const auto at = s::Where(section_name).entry(key);
             if (!entry.is_object())
                 return Status::failure(at.text() + " must be a table, not " + s::kind_name(entry) + ".");
+            // An empty table modifies nothing; the rules skip the key as if absent.
+            if (entry.empty())
+                continue;
+            // A stat outside CV, ACV, DCV, HP, EP, SP and SV is kept and changes no
+            // value: the cost rules ignore other stat names.
             auto stat = s::text(entry, "stat", at);
             if (!stat)
                 return stat.error_value();
-            if (std::find(MODIFIABLE_STATS.begin(), MODIFIABLE_STATS.end(), *stat) == MODIFIABLE_STATS.end())
-                return Status::failure(at.text() + ": field 'stat' must be one of CV, ACV, DCV, HP, EP, SP, SV, not '"
-                                       + *stat + "'.");
             auto per_level = s::number(entry, "per_level", at);
             if (!per_level)
                 return per_level.error_value();
@@ -292,9 +292,16 @@ private:
             if (!key)
                 return key.error_value();
             const auto named = at.named(*key);
+            // Every setting is looked up in every skill: an index of the skill's
+            // fields keeps that linear when both are many.
+            std::unordered_map<std::string_view, const Json*> fields;
+            fields.reserve(entry.size());
+            for (auto field = entry.begin(); field != entry.end(); ++field)
+                fields.emplace(field.key(), &*field);
             SkillCosts costs;
             for (const auto& setting : settings) {
-                auto cost = s::integer(entry, setting, named);
+                const auto field = fields.find(setting);
+                auto cost = s::integer_value(field == fields.end() ? nullptr : field->second, setting, named);
                 if (!cost)
                     return cost.error_value();
                 costs.per_setting.set(setting, *cost);

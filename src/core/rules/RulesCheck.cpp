@@ -1,13 +1,12 @@
 #include "rules/RulesCheck.h"
 
 #include "rules/RulesConfig.h"
-#include "startup/LanguageDiscovery.h"
 
 namespace zarn {
 
-CheckOutcome check_rules_file(const std::filesystem::path& file)
+CheckOutcome check_rules_file(const std::filesystem::path& file, const std::string& code)
 {
-    const BuiltRules built = load_rules_file(file, language_code(file));
+    const BuiltRules built = load_rules_file(file, code);
     if (built.status)
         return {0, "OK"};
     return {1, built.status.error()};

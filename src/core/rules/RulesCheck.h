@@ -11,7 +11,8 @@ struct CheckOutcome {
     std::string text;  // "OK", or the message the program would show
 };
 
-// The language code is taken from the file name ("zarn2nd_config_fra.toml": fra).
-CheckOutcome check_rules_file(const std::filesystem::path& file);
+// `code` is the language the file is applied as (the command line takes it from the
+// file name: "zarn2nd_config_fra.toml" is fra).
+CheckOutcome check_rules_file(const std::filesystem::path& file, const std::string& code);
 
 } // namespace zarn

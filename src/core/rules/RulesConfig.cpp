@@ -2,26 +2,14 @@
 
 #include "rules/RuleTables.h"
 #include "rules/TomlDocument.h"
-#include "startup/Folders.h"
 #include "util/FileIo.h"
+
+#include <new>
 
 namespace zarn {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-fs::path rules_file_for(const std::string& code)
-{
-    for (const auto& lang : _LANGS())
-        if (lang.code == code)
-            return lang.file;
-    return CONFIG_DIR() / ("zarn2nd_config_" + code + ".toml");
-}
-
-Result<Json> _load_config(const std::string& code)
-{
-    return read_toml_file(rules_file_for(code));
-}
 
 std::unordered_map<std::string, std::string> _build_name_table(const Json& config)
 {
@@ -78,13 +66,19 @@ std::unordered_map<std::string, std::string> _build_name_table(const Json& confi
 
 BuiltRules load_rules_file(const fs::path& file, const std::string& code)
 {
-    auto text = read_whole_file(file);
-    if (!text)
-        return {ApplyStatus::failure(ConfigErrorKind::Unreadable, text.error()), std::nullopt};
-    auto config = parse_toml(*text, file.string());
-    if (!config)
-        return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
-    return build_rule_tables(*config, code);
+    try {
+        auto text = read_whole_file(file);
+        if (!text)
+            return {ApplyStatus::failure(ConfigErrorKind::Unreadable, text.error()), std::nullopt};
+        auto config = parse_toml(*text, file.string());
+        if (!config)
+            return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
+        return build_rule_tables(*config, code);
+    } catch (const std::bad_alloc&) {
+        return {ApplyStatus::failure(ConfigErrorKind::Unreadable, std::string(OUT_OF_MEMORY) + ": '"
+                                                                      + file.string() + "'"),
+                std::nullopt};
+    }
 }
 
 ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
@@ -93,11 +87,6 @@ ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
     if (built.status)
         set_rules(std::move(*built.tables));
     return built.status;
-}
-
-ApplyStatus _apply_lang(const std::string& code)
-{
-    return apply_rules_file(rules_file_for(code), code);
 }
 
 } // namespace zarn

@@ -1,10 +1,12 @@
 #include "rules/TomlDocument.h"
 
 #include "util/FileIo.h"
+#include "util/JsonAppend.h"
 
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -64,9 +66,12 @@ Json convert_table(const toml::table& table)
         const auto& pb = b.first->source().begin;
         return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
     });
+    // A TOML table holds each key once, so no member needs looking up.
     Json out = Json::object();
+    const ReleaseOnThrow release(out);
+    json_members(out).reserve(members.size());
     for (const auto& [key, value] : members)
-        out[std::string(key->str())] = convert(*value);
+        append_new_member(out, std::string(key->str()), convert(*value));
     return out;
 }
 
@@ -85,6 +90,7 @@ Json convert(const toml::node& node)
         return convert_table(*node.as_table());
     case toml::node_type::array: {
         Json out = Json::array();
+        const ReleaseOnThrow release(out);
         for (const auto& element : *node.as_array())
             out.push_back(convert(element));
         return out;
@@ -122,6 +128,8 @@ Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_vie
         return Result<Json>::failure(std::string(e.description()) + " (line "
                                      + std::to_string(where.line) + ", column "
                                      + std::to_string(where.column) + ")");
+    } catch (const std::bad_alloc&) {
+        return Result<Json>::failure(std::string(OUT_OF_MEMORY) + ".");
     } catch (const std::exception& e) {
         return Result<Json>::failure(e.what());
     }

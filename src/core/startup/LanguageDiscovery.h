@@ -2,7 +2,7 @@
 // Finding rules files: the languages installed in the configuration folder, and the
 // files the bundle offers for installation.
 
-#include "rules/Language.h"
+#include "startup/Language.h"
 
 #include <filesystem>
 #include <string>

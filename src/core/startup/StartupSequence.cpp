@@ -1,8 +1,9 @@
 #include "startup/StartupSequence.h"
 
 #include "rules/RuleTables.h"
-#include "rules/RulesConfig.h"
 #include "startup/LanguageDiscovery.h"
+#include "startup/LanguageList.h"
+#include "startup/LanguageRules.h"
 
 namespace zarn {
 

@@ -1,11 +1,14 @@
 #include "util/FileIo.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <new>
 #include <random>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,48 +63,135 @@ bool write_all(int fd, std::string_view bytes)
     return true;
 }
 
-std::string random_suffix()
+// Temporary files are named ".zarn2nd-<12 letters or digits>.tmp", whatever the
+// name of the file being saved: a name of the longest legal length must still get
+// a temporary sibling, and the program must know its own leftovers.
+constexpr std::string_view TEMP_PREFIX = ".zarn2nd-";
+constexpr std::string_view TEMP_SUFFIX = ".tmp";
+constexpr std::string_view TEMP_ALPHABET = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TEMP_RANDOM_LENGTH = 12;
+
+std::string temporary_name()
 {
     static std::mt19937_64 gen{std::random_device{}()};
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string s;
-    for (int i = 0; i < 8; ++i)
-        s += alphabet[gen() % (sizeof alphabet - 1)];
-    return s;
+    std::string name(TEMP_PREFIX);
+    for (std::size_t i = 0; i < TEMP_RANDOM_LENGTH; ++i)
+        name += TEMP_ALPHABET[gen() % TEMP_ALPHABET.size()];
+    name += TEMP_SUFFIX;
+    return name;
+}
+
+bool is_temporary_name(std::string_view name)
+{
+    if (name.size() != TEMP_PREFIX.size() + TEMP_RANDOM_LENGTH + TEMP_SUFFIX.size()
+        || name.substr(0, TEMP_PREFIX.size()) != TEMP_PREFIX
+        || name.substr(name.size() - TEMP_SUFFIX.size()) != TEMP_SUFFIX)
+        return false;
+    const auto random = name.substr(TEMP_PREFIX.size(), TEMP_RANDOM_LENGTH);
+    return random.find_first_not_of(TEMP_ALPHABET) == std::string_view::npos;
+}
+
+// A save that was killed leaves its temporary file behind. Such a file is removed
+// when it has not changed for this long and no one holds its lock: a save in
+// progress, of this process or another instance, holds the lock on its temporary
+// file from just after creating it until it is renamed, and the age covers the
+// instant in between.
+constexpr auto STALE_AFTER = std::chrono::minutes(2);
+
+void remove_stale_temporaries(const fs::path& dir)
+{
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    const auto now = fs::file_time_type::clock::now();
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& candidate = it->path();
+        if (!is_temporary_name(candidate.filename().native()))
+            continue;
+        // Never follows a link, and only regular files of this process's user.
+        Fd fd(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        std::error_code time_ec;
+        const auto changed = fs::last_write_time(candidate, time_ec);
+        if (time_ec || now - changed < STALE_AFTER)
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        ::unlink(candidate.c_str());
+    }
+}
+
+// Follows a chain of symbolic links to the file they name, also when that file does
+// not exist yet (the save then creates it).
+Result<fs::path> resolve_links(const fs::path& requested)
+{
+    fs::path path = requested;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec))
+            return path;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            return Result<fs::path>::failure(system_message(ec.value(), requested));
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return Result<fs::path>::failure(system_message(ELOOP, requested));
 }
 
 } // namespace
 
 Result<std::string> read_whole_file(const fs::path& path)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a pipe with no writer does not wait; it has no
+    // effect on the regular files that are read.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return Result<std::string>::failure(system_message(errno, path));
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Result<std::string>::failure(system_message(errno, path));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Result<std::string>::failure(system_message(errno, path));
+    if (S_ISDIR(st.st_mode))
+        return Result<std::string>::failure(system_message(EISDIR, path));
+    if (!S_ISREG(st.st_mode))
+        return Result<std::string>::failure("Not a regular file: '" + path.string() + "'");
+    auto too_large = [&] {
+        return Result<std::string>::failure("File too large (more than "
+                                            + std::to_string(MAX_READ_BYTES / (1024 * 1024))
+                                            + " MiB): '" + path.string() + "'");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > MAX_READ_BYTES)
+        return too_large();
+    try {
+        std::string out;
+        out.reserve(static_cast<std::size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Result<std::string>::failure(system_message(errno, path));
+            }
+            if (n == 0)
+                break;
+            // The file may grow while it is read.
+            if (out.size() + static_cast<std::size_t>(n) > MAX_READ_BYTES)
+                return too_large();
+            out.append(buf, static_cast<std::size_t>(n));
         }
-        if (n == 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
+        return out;
+    } catch (const std::bad_alloc&) {
+        return Result<std::string>::failure(std::string(OUT_OF_MEMORY) + ": '" + path.string() + "'");
     }
-    return out;
 }
 
 Status safe_save(const fs::path& requested, std::string_view bytes)
 {
-    std::error_code ec;
-    fs::path path = requested;
-    if (fs::is_symlink(path, ec)) {
-        fs::path target = fs::weakly_canonical(path, ec);
-        if (!ec)
-            path = target;
-    }
+    auto resolved = resolve_links(requested);
+    if (!resolved)
+        return resolved.error_value();
+    const fs::path path = std::move(resolved).value();
     fs::path dir = path.parent_path();
     if (dir.empty())
         dir = ".";
@@ -112,10 +202,12 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
     if (replacing && S_ISDIR(old_stat.st_mode))
         return Status::failure(system_message(EISDIR, path));
 
+    remove_stale_temporaries(dir);
+
     fs::path tmp;
     int raw_fd = -1;
     for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
-        tmp = dir / ("." + path.filename().string() + "." + random_suffix() + ".tmp");
+        tmp = dir / temporary_name();
         raw_fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (raw_fd < 0 && errno != EEXIST)
             return Status::failure(system_message(errno, path));
@@ -123,6 +215,9 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
     if (raw_fd < 0)
         return Status::failure(system_message(EEXIST, tmp));
     Fd fd(raw_fd);
+    // Marks the file as a save in progress for other instances (see above); a file
+    // system without locks still has the age rule.
+    (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
 
     auto fail = [&](int err) {
         ::close(fd.release());
@@ -135,16 +230,11 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
         return fail(errno);
     if (::fsync(fd.get()) != 0)
         return fail(errno);
-    if (::close(fd.release()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return Status::failure(system_message(err, path));
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return Status::failure(system_message(err, path));
-    }
+    // Renamed while still open and locked; once fsync has succeeded the data is on
+    // disk, so the close that follows cannot lose it.
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+        return fail(errno);
+    ::close(fd.release());
     // Make the rename itself durable; a failure here no longer endangers any data.
     Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() >= 0)

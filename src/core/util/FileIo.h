@@ -5,18 +5,30 @@
 
 #include "util/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace zarn {
 
-// Messages are the system's description with the path, e.g.
-// "Permission denied: '/home/ann/x.json'".
+// No file of the program comes near this size; a larger one is refused unread, so
+// that a wrong file cannot exhaust the memory.
+inline constexpr std::uintmax_t MAX_READ_BYTES = std::uintmax_t{64} * 1024 * 1024;
+
+// The message of a read or parse that ran out of memory.
+inline constexpr const char* OUT_OF_MEMORY = "Not enough memory to read the file";
+
+// Reads a regular file whole. Messages are the system's description with the path,
+// e.g. "Permission denied: '/home/ann/x.json'"; a folder, device, pipe or socket and
+// a file larger than MAX_READ_BYTES are refused without reading (a pipe would block).
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
-// A symbolic link is followed: the file it points to is replaced. An existing
-// file keeps its permissions; a new one gets the usual ones (0666 less the umask).
+// A symbolic link is followed: the file it points to is replaced, or created when
+// the link dangles; the link itself stays. An existing file keeps its permissions;
+// a new one gets the usual ones (0666 less the umask). The temporary file is a
+// hidden ".zarn2nd-<random>.tmp" in the target's folder; leftovers of that form
+// from saves that were killed are removed there once they are a few minutes old.
 Status safe_save(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace zarn

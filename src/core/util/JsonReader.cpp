@@ -1,14 +1,14 @@
 #include "util/JsonReader.h"
 
 #include "util/FileIo.h"
+#include "util/JsonTreeBuilder.h"
 
+#include <new>
 #include <string>
 
 namespace zarn {
 
 namespace {
-
-struct TooDeep {};
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is
 // the description a user can act on.
@@ -30,18 +30,18 @@ std::string clean_message(const char* what)
 Result<nlohmann::ordered_json> parse_json(std::string_view bytes)
 {
     using Json = nlohmann::ordered_json;
-    // The parser itself is iterative; only the value tree it builds is a danger.
-    const Json::parser_callback_t guard = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-            && static_cast<std::size_t>(depth) >= JSON_MAX_DEPTH)
-            throw TooDeep{};
-        return true;
-    };
+    // The parser itself is iterative; only the value tree it builds is a danger, and
+    // the builder refuses it before it grows too deep.
     try {
-        return Json::parse(bytes.begin(), bytes.end(), guard);
-    } catch (const TooDeep&) {
-        return Result<Json>::failure("nesting deeper than " + std::to_string(JSON_MAX_DEPTH)
-                                     + " levels");
+        JsonTreeBuilder builder(JSON_MAX_DEPTH);
+        if (Json::sax_parse(bytes.begin(), bytes.end(), &builder))
+            return std::move(builder.result());
+        if (builder.too_deep())
+            return Result<Json>::failure("nesting deeper than " + std::to_string(JSON_MAX_DEPTH)
+                                         + " levels");
+        return Result<Json>::failure(clean_message(builder.error().c_str()));
+    } catch (const std::bad_alloc&) {
+        return Result<Json>::failure(std::string(OUT_OF_MEMORY) + ".");
     } catch (const nlohmann::json::exception& e) {
         return Result<Json>::failure(clean_message(e.what()));
     } catch (const std::exception& e) {

@@ -1,10 +1,14 @@
 #include "app/AuxWindows.h"
 
+#include "output/ArsenalWindow.h"
+
 namespace zarn {
 
-QWidget* make_arsenal_window(ZARNApp&)
+QWidget* make_arsenal_window(ZARNApp& app)
 {
-    return nullptr;
+    auto* window = new ArsenalWindow(&app);
+    window->show();
+    return window;
 }
 
 QWidget* make_settings_window(ZARNApp&)
@@ -12,6 +16,10 @@ QWidget* make_settings_window(ZARNApp&)
     return nullptr;
 }
 
-void retext_arsenal_window(QWidget*) {}
+void retext_arsenal_window(QWidget* arsenal)
+{
+    if (auto* window = qobject_cast<ArsenalWindow*>(arsenal))
+        window->_refresh_title();
+}
 
 } // namespace zarn

@@ -2,6 +2,10 @@
 
 #include "app/Page1.h"
 #include "app/PlaceholderPage.h"
+#include "editors/Page2.h"
+#include "editors/Page3.h"
+#include "editors/Page4.h"
+#include "editors/Page5Mecha.h"
 #include "output/Page6Summary.h"
 
 namespace zarn {
@@ -10,10 +14,10 @@ Pages make_pages(QWidget* container, CharacterState& state)
 {
     Pages pages{};
     pages[PAGE_CORE] = new Page1(container, state);
-    for (int i = PAGE_ATTRS; i < PAGE_SUMMARY; ++i) {
-        pages[i] = new PlaceholderPage(container, state);
-        pages[i]->setObjectName(QStringLiteral("page_%1").arg(i));
-    }
+    pages[PAGE_ATTRS] = new editors::Page2(container, state);
+    pages[PAGE_DEFECTS] = new editors::Page3(container, state);
+    pages[PAGE_SKILLS] = new editors::Page4(container, state);
+    pages[PAGE_MECHA] = new editors::Page5Mecha(container, state);
     pages[PAGE_SUMMARY] = new Page6Summary(container, state);
     return pages;
 }

@@ -8,6 +8,7 @@
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
+#include "startup/LanguageRules.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 

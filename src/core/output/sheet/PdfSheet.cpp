@@ -9,7 +9,6 @@
 #include "output/sheet/SheetPlan.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
-#include "startup/Folders.h"
 #include "util/FileIo.h"
 
 #include <algorithm>
@@ -26,9 +25,10 @@ QString tq(const char* key, const char* fallback) { return qs(t(key, fallback));
 
 class SheetPages {
 public:
-    SheetPages(PdfCanvas& canvas, const CharacterState& state, const SheetPlan& plan)
+    SheetPages(PdfCanvas& canvas, const CharacterState& state, const SheetPlan& plan,
+               std::optional<std::filesystem::path> logo)
         : m_canvas(canvas), m_draw(canvas, state.attr_formula.get()), m_state(state), m_plan(plan),
-          m_logo(find_sheet_logo())
+          m_logo(std::move(logo))
     {
     }
 
@@ -242,12 +242,10 @@ void SheetPages::mecha_pages()
 
 } // namespace
 
-std::optional<std::filesystem::path> find_sheet_logo()
+std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::filesystem::path>& folders)
 {
     std::error_code ec;
-    const std::filesystem::path places[] = {_bundle_dir(), _exe_dir(),
-                                            std::filesystem::current_path(ec)};
-    for (const auto& folder : places) {
+    for (const auto& folder : folders) {
         if (folder.empty())
             continue;
         const std::filesystem::path candidate = folder / SHEET_LOGO_FILE;
@@ -257,7 +255,8 @@ std::optional<std::filesystem::path> find_sheet_logo()
     return std::nullopt;
 }
 
-Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress)
+Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress,
+                                    const std::vector<std::filesystem::path>& logo_folders)
 {
     const Result<SheetPlan> plan = plan_sheet(state);
     if (!plan)
@@ -265,7 +264,7 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress)
 
     PdfCanvas canvas(compress);
     canvas.set_info("ZARN 2E \u2014 " + state.char_name.get(), "ZARN Character Creator");
-    SheetPages pages(canvas, state, *plan);
+    SheetPages pages(canvas, state, *plan, find_sheet_logo(logo_folders));
     pages.page1();
     if (plan->page2)
         pages.page2();
@@ -274,9 +273,10 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress)
 }
 
 std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
-                                           const std::filesystem::path& out_path)
+                                           const std::filesystem::path& out_path,
+                                           const std::vector<std::filesystem::path>& logo_folders)
 {
-    const Result<std::string> bytes = sheet_pdf_bytes(state);
+    const Result<std::string> bytes = sheet_pdf_bytes(state, true, logo_folders);
     if (!bytes)
         return PdfExportFailure{false, bytes.error()};
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zarn {
 
@@ -25,17 +26,20 @@ struct PdfExportFailure {
 // The name of the logo image looked for beside the program.
 inline constexpr const char* SHEET_LOGO_FILE = "ZARN2_Retro_logo_qorvi_250px.png";
 
-// The first existing logo among the bundle folder, the executable's folder and the
-// current folder; nothing when there is none.
-std::optional<std::filesystem::path> find_sheet_logo();
+// The first of the folders that holds the logo file; nothing when none does. The
+// program looks in the bundle folder, the executable's folder and the current folder,
+// in this order (sheet_logo_folders).
+std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::filesystem::path>& folders);
 
 // The sheet as PDF bytes, drawn in memory (compression off gives content streams
 // that can be read back as text). Fails on a skill level or modifier that holds no
 // whole number, or when the PDF library reports an error.
-Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress = true);
+Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress = true,
+                                    const std::vector<std::filesystem::path>& logo_folders = {});
 
 // Nothing on success.
-[[nodiscard]] std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
-                                                         const std::filesystem::path& out_path);
+[[nodiscard]] std::optional<PdfExportFailure>
+export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
+           const std::vector<std::filesystem::path>& logo_folders = {});
 
 } // namespace zarn

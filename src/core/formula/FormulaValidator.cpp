@@ -1,0 +1,77 @@
+#include "formula/FormulaValidator.h"
+#include "formula/FormulaBuiltins.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace zarn {
+
+namespace {
+
+constexpr std::string_view DASH = " \u2014 ";
+
+} // namespace
+
+FormulaValidator::FormulaValidator(const std::vector<std::string>& params)
+    : m_names(params)
+{
+    for (auto c : _ALLOWED_CALLS)
+        m_names.emplace_back(c);
+    for (auto w : {_ALLOWED_NAMES[0], _ALLOWED_NAMES[1], _ALLOWED_NAMES[2]})
+        m_names.emplace_back(w);
+}
+
+bool FormulaValidator::allowed_kind(NodeKind kind)
+{
+    const auto name = kind_name(kind);
+    return std::find(_SAFE_NODES.begin(), _SAFE_NODES.end(), name) != _SAFE_NODES.end();
+}
+
+std::string FormulaValidator::name_list(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string out = "[";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += "'" + names[i] + "'";
+    }
+    return out + "]";
+}
+
+std::string FormulaValidator::syntax_message(std::string_view key, std::string_view description, int line,
+                                             int column)
+{
+    return "Formula '" + std::string(key) + "': syntax error" + std::string(DASH) + std::string(description) +
+           " (line " + std::to_string(line) + ", col " + std::to_string(column) + ")";
+}
+
+std::optional<std::string> FormulaValidator::check(std::string_view key, const SyntaxNode& root) const
+{
+    const std::string prefix = "Formula '" + std::string(key) + "': ";
+    std::deque<const SyntaxNode*> todo{&root};
+    while (!todo.empty()) {
+        const SyntaxNode* node = todo.front();
+        todo.pop_front();
+        for (const auto& child : node->children)
+            todo.push_back(child.get());
+
+        if (!allowed_kind(node->kind))
+            return prefix + "forbidden construct '" + std::string(kind_name(node->kind)) + "'" + std::string(DASH) +
+                   "only arithmetic expressions are allowed in TOML formulas.";
+        if (node->kind == NodeKind::Name &&
+            std::find(m_names.begin(), m_names.end(), node->text) == m_names.end())
+            return prefix + "unknown name '" + node->text + "'" + std::string(DASH) +
+                   "allowed names are: " + name_list(m_names) + ".";
+        if (node->kind == NodeKind::Call) {
+            const SyntaxNode& callee = *node->children.front();
+            if (callee.kind != NodeKind::Name || !builtin_named(callee.text))
+                return prefix + "forbidden call '" + expression_text(callee) + "'" + std::string(DASH) + "only " +
+                       name_list({_ALLOWED_CALLS.begin(), _ALLOWED_CALLS.end()}) + " are allowed.";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace zarn

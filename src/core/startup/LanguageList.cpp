@@ -1,0 +1,23 @@
+#include "startup/LanguageList.h"
+
+namespace zarn {
+
+namespace {
+std::vector<Language>& language_list()
+{
+    static std::vector<Language> langs;
+    return langs;
+}
+} // namespace
+
+const std::vector<Language>& _LANGS()
+{
+    return language_list();
+}
+
+void set_langs(std::vector<Language> langs)
+{
+    language_list() = std::move(langs);
+}
+
+} // namespace zarn

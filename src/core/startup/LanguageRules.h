@@ -1,0 +1,26 @@
+#pragma once
+// The rules file of an installed language, found by its code, and putting it in force.
+
+#include "rules/ApplyStatus.h"
+#include "util/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace zarn {
+
+// The rules file of a language: the one discovery listed for the code (_LANGS), else
+// "zarn2nd_config_<code>.toml" in CONFIG_DIR.
+std::filesystem::path rules_file_for(const std::string& code);
+
+// The parsed file, tables and keys in document order. Read failures and invalid TOML
+// are failures of the call.
+Result<nlohmann::ordered_json> _load_config(const std::string& code);
+
+// Builds every table of the language and puts them in force at once with _LANG; on
+// any failure the tables and language in force stay exactly as they were.
+ApplyStatus _apply_lang(const std::string& code);
+
+} // namespace zarn

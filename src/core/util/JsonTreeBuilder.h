@@ -1,0 +1,66 @@
+#pragma once
+// Receives the events of nlohmann's event (SAX) parser and builds an ordered JSON
+// value in time linear in the input: every object keeps a hash index of its keys
+// once it has more than a few, and the nesting depth is counted as containers open,
+// so that values too deep to copy or write safely are refused while reading.
+// Of a key given twice, the first place and the last value are kept.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zarn {
+
+class JsonTreeBuilder {
+public:
+    using Json = nlohmann::ordered_json;
+
+    explicit JsonTreeBuilder(std::size_t max_depth) : m_max_depth(max_depth) {}
+    // Releases what an unfinished parse left without allocating (see JsonAppend.h).
+    ~JsonTreeBuilder();
+    JsonTreeBuilder(const JsonTreeBuilder&) = delete;
+    JsonTreeBuilder& operator=(const JsonTreeBuilder&) = delete;
+
+    // The value built; valid once the parse has succeeded.
+    Json& result() { return m_root; }
+    bool too_deep() const { return m_too_deep; }
+    // The library's message of the first syntax error, or empty.
+    const std::string& error() const { return m_error; }
+
+    // The event interface the parser calls; returning false stops the parse.
+    bool null();
+    bool boolean(bool value);
+    bool number_integer(Json::number_integer_t value);
+    bool number_unsigned(Json::number_unsigned_t value);
+    bool number_float(Json::number_float_t value, const std::string& text);
+    bool string(std::string& value);
+    bool binary(Json::binary_t& value);
+    bool start_object(std::size_t size_hint);
+    bool key(std::string& key);
+    bool end_object();
+    bool start_array(std::size_t size_hint);
+    bool end_array();
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::json::exception& error);
+
+private:
+    struct Open {
+        Json* container;
+        // Built once an object has more than a handful of keys; maps key to place.
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    Json* add(Json value);
+    bool open(Json value);
+
+    std::size_t m_max_depth;
+    Json m_root;
+    std::vector<Open> m_open;
+    Json* m_member = nullptr;  // the member slot the next value of an object fills
+    bool m_too_deep = false;
+    std::string m_error;
+};
+
+} // namespace zarn

@@ -1,0 +1,77 @@
+#include "editors/MechaDetailsBox.h"
+
+#include "ui/ColourScheme.h"
+#include "ui/Fonts.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace zarn::editors {
+
+MechaDetailsBox::MechaDetailsBox(QWidget* parent, ObservableText& cell) : QPlainTextEdit(parent), _cell(cell)
+{
+    const ColourRoles& c = colours();
+    setFont(kit_font(QStringLiteral("Georgia"), 9));
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("QPlainTextEdit{color:%1;background:%2;border:1px solid %3;}")
+                      .arg(c.TEXT, c.ENTRY_BG, c.BORDER));
+    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
+    setPlainText(QString::fromStdString(_cell.get()));
+    _fit_height();
+    _watch = _cell.add_watcher([this] {
+        const QString text = QString::fromStdString(_cell.get());
+        if (text != toPlainText()) {
+            setPlainText(text);
+            _fit_height();
+        }
+    });
+}
+
+MechaDetailsBox::~MechaDetailsBox()
+{
+    _cell.remove_watcher(_watch);
+}
+
+void MechaDetailsBox::keyPressEvent(QKeyEvent* event)
+{
+    // Tab leaves the field instead of typing a tab.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();
+        focusNextPrevChild(event->key() == Qt::Key_Tab);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MechaDetailsBox::keyReleaseEvent(QKeyEvent* event)
+{
+    QPlainTextEdit::keyReleaseEvent(event);
+    _write_back();
+}
+
+void MechaDetailsBox::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    _write_back();
+}
+
+void MechaDetailsBox::_write_back()
+{
+    // A plain text field adds no line end of its own: the text is written as it stands.
+    _cell.set(toPlainText().toStdString());
+    _fit_height();
+}
+
+void MechaDetailsBox::_fit_height()
+{
+    _lines = std::clamp(static_cast<int>(document()->blockCount()), 2, 10);
+    const int margins = static_cast<int>(document()->documentMargin() * 2) + 2 * frameWidth() + 2;
+    setFixedHeight(fontMetrics().lineSpacing() * _lines + margins);
+}
+
+} // namespace zarn::editors

@@ -1,0 +1,247 @@
+#include "editors/Page5Mecha.h"
+
+#include "app/Dialogs.h"
+#include "editors/EditorWidgets.h"
+#include "editors/MechaEditor.h"
+#include "model/CharacterState.h"
+#include "model/MechaState.h"
+#include "rules/RuleTables.h"
+#include "ui/WidgetKit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zarn::editors {
+
+namespace {
+
+QFont georgia(int points, bool bold = false, bool italic = false)
+{
+    return kit_font(QStringLiteral("Georgia"), points, bold, italic);
+}
+
+void paint(QWidget* widget, const QString& bg)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(bg));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+FlatButtonColours tab_colours(bool selected, bool close)
+{
+    const ColourRoles& c = colours();
+    const QColor white(Qt::white);
+    return {QColor(selected ? c.NAV_ACT : c.NAV_INACT), selected ? white : QColor(c.TEXT_DIM),
+            QColor(close ? c.RED_C : c.NAV_ACT), white};
+}
+
+} // namespace
+
+Page5Mecha::Page5Mecha(QWidget* container, CharacterState& state) : CharacterPage(container, state)
+{
+    setObjectName(QStringLiteral("page_mecha"));
+    _build_shell();
+    _rebuild_tabs();
+}
+
+Page5Mecha::~Page5Mecha()
+{
+    _clear_tab_watches();
+    // Editors go first: they remove their watchers from cells of mecha that live on.
+    for (MechaEditor* editor : _editors)
+        delete editor;
+    _editors.clear();
+}
+
+void Page5Mecha::_build_shell()
+{
+    const ColourRoles& c = colours();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QFrame(this);
+    paint(bar, c.CARD);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QLabel* title = mk_label(bar, qs(t("label_mecha_section", "⚙  Mecha")), c.ACCENT, c.CARD, georgia(11, true));
+    title->setContentsMargins(10, 0, 10, 0);
+    row->addWidget(title);
+    FlatButton* add = mk_btn(bar, qs(t("btn_add_mecha", "+ New Mecha")), [this] { _new_mecha(); },
+                             {.bg = c.NAV_INACT, .small = true});
+    add->setObjectName(QStringLiteral("new_mecha_button"));
+    row->addSpacing(4);
+    row->addWidget(add, 0, Qt::AlignVCenter);
+    row->addSpacing(4);
+    _strip = new QWidget(bar);
+    _strip->setObjectName(QStringLiteral("mecha_strip"));
+    paint(_strip, c.CARD);
+    _strip_layout = new QHBoxLayout(_strip);
+    _strip_layout->setContentsMargins(0, 0, 0, 0);
+    _strip_layout->setSpacing(1);
+    _strip_layout->addStretch(1);
+    row->addWidget(_strip, 1);
+    column->addWidget(bar);
+
+    _area = new QWidget(this);
+    _area->setObjectName(QStringLiteral("mecha_area"));
+    paint(_area, c.BG);
+    _area_layout = new QVBoxLayout(_area);
+    _area_layout->setContentsMargins(0, 0, 0, 0);
+    _empty_label = mk_label(_area, QStringLiteral("No mechas yet.  Click  + New Mecha  to add one."), c.TEXT_DIM,
+                            c.BG, georgia(11, false, true));
+    _empty_label->setObjectName(QStringLiteral("mecha_empty_text"));
+    _empty_label->setAlignment(Qt::AlignCenter);
+    _area_layout->addWidget(_empty_label, 1);
+    column->addWidget(_area, 1);
+}
+
+MechaEditor* Page5Mecha::_make_editor(const std::shared_ptr<MechaState>& mecha)
+{
+    auto* editor = new MechaEditor(_area, mecha, state);
+    editor->hide();
+    _area_layout->addWidget(editor, 1);
+    return editor;
+}
+
+void Page5Mecha::_clear_tab_watches()
+{
+    for (auto& [weak, handle] : _name_watches)
+        if (auto mecha = weak.lock())
+            mecha->name.remove_watcher(handle);
+    _name_watches.clear();
+}
+
+void Page5Mecha::_rebuild_tabs()
+{
+    _clear_tab_watches();
+    // The buttons may be the ones being clicked: they go once their events are done.
+    const auto old = _strip->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* widget : old) {
+        widget->hide();
+        widget->setObjectName(QString());
+        _strip_layout->removeWidget(widget);
+        widget->deleteLater();
+    }
+    if (_editors.empty()) {
+        _empty_label->show();
+        return;
+    }
+    _empty_label->hide();
+    for (std::size_t i = 0; i < _editors.size(); ++i) {
+        const int idx = static_cast<int>(i);
+        const bool selected = idx == _active_idx;
+        const std::shared_ptr<MechaState>& mecha = _editors[i]->mecha();
+        auto* pair = new QFrame(_strip);
+        pair->setObjectName(QStringLiteral("mecha_tab_%1").arg(idx));
+        paint(pair, colours().CARD);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* name = new FlatButton(pair, qs(mecha->name.get()), tab_colours(selected, false), georgia(9, true),
+                                    QMargins(10, 5, 10, 5));
+        name->setObjectName(QStringLiteral("mecha_tab_name_%1").arg(idx));
+        connect(name, &FlatButton::clicked, this, [this, idx] { _switch_to(idx); });
+        auto* close = new FlatButton(pair, QStringLiteral("×"), tab_colours(selected, true), georgia(9, true),
+                                     QMargins(4, 5, 4, 5));
+        close->setObjectName(QStringLiteral("mecha_tab_close_%1").arg(idx));
+        connect(close, &FlatButton::clicked, this, [this, idx] { _close_mecha(idx); });
+        row->addWidget(name);
+        row->addWidget(close);
+        _strip_layout->insertWidget(idx, pair);
+
+        QPointer<FlatButton> button(name);
+        std::weak_ptr<MechaState> weak = mecha;
+        const WatchHandle handle = mecha->name.add_watcher([button, weak] {
+            auto m = weak.lock();
+            if (button && m)
+                button->setText(qs(m->name.get()));
+        });
+        _name_watches.emplace_back(weak, handle);
+    }
+}
+
+void Page5Mecha::_switch_to(int idx)
+{
+    if (idx == _active_idx || idx < 0 || idx >= static_cast<int>(_editors.size()))
+        return;
+    if (_active_idx >= 0 && _active_idx < static_cast<int>(_editors.size()))
+        _editors[static_cast<std::size_t>(_active_idx)]->hide();
+    _active_idx = idx;
+    MechaEditor* editor = _editors[static_cast<std::size_t>(idx)];
+    editor->rebuild();
+    editor->show();
+    _rebuild_tabs();
+}
+
+void Page5Mecha::_new_mecha()
+{
+    std::shared_ptr<MechaState> mecha = state.new_mecha();
+    state.mechas.push_back(mecha);
+    _editors.push_back(_make_editor(mecha));
+    _rebuild_tabs();
+    _switch_to(static_cast<int>(_editors.size()) - 1);
+    state._on_var();
+}
+
+void Page5Mecha::_close_mecha(int idx)
+{
+    if (idx < 0 || idx >= static_cast<int>(_editors.size()))
+        return;
+    const std::string& name = _editors[static_cast<std::size_t>(idx)]->mecha()->name.get();
+    const QString shown = name.empty() ? QStringLiteral("this mecha") : qs(name);
+    if (!dialogs().ask_yes_no(this, QStringLiteral("Delete Mecha"),
+                              QStringLiteral("Delete \"%1\"?\nThis cannot be undone.").arg(shown)))
+        return;
+
+    MechaEditor* editor = _editors[static_cast<std::size_t>(idx)];
+    std::shared_ptr<MechaState> mecha = editor->mecha();
+    _editors.erase(_editors.begin() + idx);
+    delete editor;
+    auto& mechas = state.mechas;
+    mechas.erase(std::remove(mechas.begin(), mechas.end(), mecha), mechas.end());
+    mecha.reset();
+
+    for (MechaEditor* other : _editors)
+        other->hide();
+    _active_idx = -1;
+    if (!_editors.empty())
+        _switch_to(std::min(idx, static_cast<int>(_editors.size()) - 1));
+    else
+        _rebuild_tabs();
+    state._on_var();
+}
+
+void Page5Mecha::rebuild_all_mechas()
+{
+    _clear_tab_watches();
+    for (MechaEditor* editor : _editors)
+        delete editor;
+    _editors.clear();
+    _active_idx = -1;
+    for (const std::shared_ptr<MechaState>& mecha : state.mechas)
+        _editors.push_back(_make_editor(mecha));
+    _rebuild_tabs();
+    if (!_editors.empty())
+        _switch_to(0);
+}
+
+void Page5Mecha::rebuild_active()
+{
+    if (_active_idx >= 0 && _active_idx < static_cast<int>(_editors.size()))
+        _editors[static_cast<std::size_t>(_active_idx)]->rebuild();
+}
+
+void Page5Mecha::on_show()
+{
+    _rebuild_tabs();
+    rebuild_active();
+}
+
+} // namespace zarn::editors
