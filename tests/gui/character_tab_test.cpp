@@ -341,7 +341,7 @@ private slots:
         QVERIFY(!tab->unsaved());
     }
 
-    void pdf_export_reports_its_failure_and_leaves_the_mark()
+    void pdf_export_writes_the_sheet_or_reports_its_failure()
     {
         script->file_answers.push_back(sandbox->path(QStringLiteral("sheet.pdf")));
         click(tab, QStringLiteral("btn_pdf"));
@@ -350,9 +350,25 @@ private slots:
         QCOMPARE(dialog.options.proposed_name, QStringLiteral("New Character.pdf"));
         QCOMPARE(dialog.options.start_dir, QString());
         QCOMPARE(file_filter(dialog.options.types), QStringLiteral("PDF (*.pdf);;All files (*.*)"));
+        QCOMPARE(script->last().kind, Kind::Info);
+        QCOMPARE(script->last().title, QStringLiteral("Exported"));
+        QCOMPARE(script->last().text,
+                 QStringLiteral("Sheet saved:\n") + sandbox->path(QStringLiteral("sheet.pdf")));
+        QVERIFY(QFile(sandbox->path(QStringLiteral("sheet.pdf"))).size() > 1000);
+        QVERIFY(!tab->unsaved());
+
+        // A folder that does not exist is the one "Template missing"; a path that
+        // names a folder fails as a general export failure.
+        script->file_answers.push_back(sandbox->path(QStringLiteral("gone/sheet.pdf")));
+        click(tab, QStringLiteral("btn_pdf"));
+        QCOMPARE(script->last().kind, Kind::Error);
+        QCOMPARE(script->last().title, QStringLiteral("Template missing"));
+        QVERIFY(!script->last().text.isEmpty());
+        QDir(sandbox->dir.path()).mkdir(QStringLiteral("taken.pdf"));
+        script->file_answers.push_back(sandbox->path(QStringLiteral("taken.pdf")));
+        click(tab, QStringLiteral("btn_pdf"));
         QCOMPARE(script->last().kind, Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("Export failed"));
-        QVERIFY(!script->last().text.isEmpty());
         QVERIFY(!tab->unsaved());
     }
 

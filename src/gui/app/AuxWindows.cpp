@@ -1,13 +1,16 @@
 #include "app/AuxWindows.h"
 
+#include "output/ArsenalWindow.h"
 #include "app/ZARNApp.h"
 #include "settings/SettingsWindow.h"
 
 namespace zarn {
 
-QWidget* make_arsenal_window(ZARNApp&)
+QWidget* make_arsenal_window(ZARNApp& app)
 {
-    return nullptr;
+    auto* window = new ArsenalWindow(&app);
+    window->show();
+    return window;
 }
 
 QWidget* make_settings_window(ZARNApp& app)
@@ -19,6 +22,10 @@ QWidget* make_settings_window(ZARNApp& app)
     return window;
 }
 
-void retext_arsenal_window(QWidget*) {}
+void retext_arsenal_window(QWidget* arsenal)
+{
+    if (auto* window = qobject_cast<ArsenalWindow*>(arsenal))
+        window->_refresh_title();
+}
 
 } // namespace zarn

@@ -1,11 +1,11 @@
 #include "app/PageSet.h"
 
 #include "app/Page1.h"
-#include "app/PlaceholderPage.h"
 #include "editors/Page2.h"
 #include "editors/Page3.h"
 #include "editors/Page4.h"
 #include "editors/Page5Mecha.h"
+#include "output/Page6Summary.h"
 
 namespace zarn {
 
@@ -22,11 +22,10 @@ CharacterPage* make_page(int index, QWidget* container, CharacterState& state)
         return new editors::Page4(container, state);
     case PAGE_MECHA:
         return new editors::Page5Mecha(container, state);
-    default: {
-        auto* page = new PlaceholderPage(container, state);
-        page->setObjectName(QStringLiteral("page_%1").arg(index));
-        return page;
-    }
+    case PAGE_SUMMARY:
+        return new Page6Summary(container, state);
+    default:
+        return nullptr;
     }
 }
 

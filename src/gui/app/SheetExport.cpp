@@ -1,11 +1,22 @@
 #include "app/SheetExport.h"
 
+#include "output/sheet/PdfSheet.h"
+#include "startup/Folders.h"
+
+#include <system_error>
+
 namespace zarn {
 
-std::optional<SheetFailure> export_character_sheet(const CharacterState&, const QString&)
+std::optional<SheetFailure> export_character_sheet(const CharacterState& state, const QString& path)
 {
-    return SheetFailure{false, QStringLiteral("The PDF character sheet is not available in this "
-                                              "version of the program; nothing was written.")};
+    // The logo is looked for in the bundle, beside the executable, then here.
+    std::error_code ec;
+    const std::optional<PdfExportFailure> failure =
+        export_pdf(state, std::filesystem::path(path.toStdString()),
+                   {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
+    if (!failure)
+        return std::nullopt;
+    return SheetFailure{failure->missing_file, QString::fromStdString(failure->message)};
 }
 
 } // namespace zarn

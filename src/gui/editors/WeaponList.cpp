@@ -173,7 +173,8 @@ void WeaponList::_build_add_panel()
     staging_holder->addWidget(_staging_frame, 1);
     grid->addLayout(staging_holder, 4, 0, 1, 6);
 
-    FlatButton* add = mk_btn(form, tq("btn_add_weapon", "+ Add Weapon"), [this] { _add(); });
+    FlatButton* add = mk_btn(form, _host.add_text.isEmpty() ? tq("btn_add_weapon", "+ Add Weapon") : _host.add_text,
+                             [this] { _add(); });
     add->setObjectName(QStringLiteral("weapon_add_button"));
     auto* add_holder = new QHBoxLayout;
     add_holder->setContentsMargins(0, 6, 0, 6);
@@ -194,7 +195,8 @@ void WeaponList::_build_list_area()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QLabel* heading =
-        mk_label(area, tq("label_added_weapons", "Added Weapons"), c.TEXT_DIM, c.PANEL, georgia(9, false, true));
+        mk_label(area, _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
+                 c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
     column->addWidget(heading);
     auto [outer, inner] = scrollable(area, c.PANEL);
@@ -228,7 +230,9 @@ void WeaponList::_toggle_staging()
 void WeaponList::_add()
 {
     std::string name = _form_name.get();
-    if (name.empty())
+    if (_host.name_for_new)
+        name = _host.name_for_new(name);
+    else if (name.empty())
         name = "Weapon " + std::to_string(_weapons->size() + 1);
     auto weapon = std::make_shared<WeaponEntry>();
     weapon->name.set(name);
@@ -238,7 +242,7 @@ void WeaponList::_add()
     weapon->desc.set(_form_desc.get());
     weapon->advantages = _staging->advantages;
     weapon->defects = _staging->defects;
-    _weapons->push_back(std::move(weapon));
+    _weapons->push_back(weapon);
 
     _form_name.set({});
     _form_level.set("1");
@@ -254,6 +258,8 @@ void WeaponList::_add()
     _staging_toggle->setText(QStringLiteral("▶ ") + tq("label_adv_def", "Adv/Def"));
     rebuild();
     _changed();
+    if (_host.added)
+        _host.added(weapon);
 }
 
 void WeaponList::_make_weap_slot()
@@ -303,6 +309,13 @@ void WeaponList::_make_weap_slot()
                              {.bg = c.RED_C, .small = true});
     del->setObjectName(QStringLiteral("weapon_delete_%1").arg(k));
     line1->addWidget(del);
+    if (_host.row_action.run) {
+        FlatButton* action = mk_btn(slot.row, _host.row_action.text, [this, k] { _host.row_action.run(k); },
+                                    {.bg = _host.row_action.bg, .small = true});
+        action->setObjectName(QStringLiteral("weapon_action_%1").arg(k));
+        line1->addSpacing(2);
+        line1->addWidget(action);
+    }
     line1->addSpacing(6);
     lines->addLayout(line1);
 
@@ -546,6 +559,8 @@ void WeaponList::_move(std::size_t i, int direction)
 void WeaponList::_delete(std::size_t i)
 {
     if (i >= _weapons->size())
+        return;
+    if (_host.before_delete && !_host.before_delete((*_weapons)[i]))
         return;
     if (_host.undo)
         _host.undo(_weapons, i, (*_weapons)[i]);

@@ -52,6 +52,26 @@ struct WeaponListHost {
     std::function<void(const WeaponListPtr&, std::size_t, const WeaponEntryPtr&)> undo;
     std::function<void()> on_var;
 
+    // Optional, for a list that is not a character's (the arsenal):
+    //  - name_for_new: the name of a weapon added from the form, given the typed name
+    //    (no function: the typed name, or "Weapon <n>" when it is empty);
+    //  - added: called with the new weapon after it was added from the form;
+    //  - before_delete: asked before a weapon is deleted; false keeps it;
+    //  - row_action: one more button at the right end of every row, with its text,
+    //    background and action (called with the row's position);
+    //  - add_text, list_heading: the texts of the add button and the list heading.
+    struct RowAction {
+        QString text;
+        QString bg;
+        std::function<void(std::size_t)> run;
+    };
+    std::function<std::string(const std::string&)> name_for_new;
+    std::function<void(const WeaponEntryPtr&)> added;
+    std::function<bool(const WeaponEntryPtr&)> before_delete;
+    RowAction row_action;
+    QString add_text;
+    QString list_heading;
+
     // A character's host: its attribute formula, its undo history and its _on_var;
     // `unit` and `notify` as given.
     static WeaponListHost for_character(CharacterState& state, std::function<QString()> unit,

@@ -1,0 +1,91 @@
+#include "output/ArsenalFile.h"
+
+#include "model/RecordFields.h"
+#include "util/FileIo.h"
+#include "util/JsonReader.h"
+#include "util/JsonWriter.h"
+
+namespace zarn {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string text_member(const Json& object, const char* key, const char* fallback)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? std::string(fallback) : record::text_of(*it);
+}
+
+std::vector<WeaponModRef> refs_member(const Json& object, const char* key)
+{
+    std::vector<WeaponModRef> refs;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_array())
+        return refs;
+    for (const Json& element : *it)
+        refs.push_back(WeaponModRef::from_json(element));
+    return refs;
+}
+
+WeaponEntryPtr weapon_of(const Json& object)
+{
+    auto entry = std::make_shared<WeaponEntry>();
+    entry->name.set(text_member(object, "name", "Unnamed"));
+    entry->level.set(text_member(object, "level", "1"));
+    entry->modifier.set(text_member(object, "modifier", "0"));
+    const auto gear = object.find("gear");
+    entry->gear.set(gear != object.end() && record::truth_of(*gear));
+    entry->desc.set(text_member(object, "desc", ""));
+    entry->advantages = refs_member(object, "advantages");
+    entry->defects = refs_member(object, "defects");
+    return entry;
+}
+
+} // namespace
+
+Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const Json& document)
+{
+    const Json* array = nullptr;
+    if (document.is_array()) {
+        array = &document;
+    } else if (document.is_object()) {
+        const auto it = document.find("arsenal");
+        if (it == document.end())
+            return std::vector<WeaponEntryPtr>{};
+        array = &*it;
+    }
+    if (!array || !array->is_array())
+        return Result<std::vector<WeaponEntryPtr>>::failure("Invalid arsenal file.");
+    std::vector<WeaponEntryPtr> weapons;
+    for (const Json& element : *array)
+        if (element.is_object())
+            weapons.push_back(weapon_of(element));
+    return weapons;
+}
+
+std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError>
+load_arsenal_file(const std::filesystem::path& path)
+{
+    const Result<Json> document = read_json_file(path);
+    if (!document)
+        return ArsenalReadError{false, document.error()};
+    Result<std::vector<WeaponEntryPtr>> weapons = arsenal_from_json(*document);
+    if (!weapons)
+        return ArsenalReadError{true, weapons.error()};
+    return std::move(*weapons);
+}
+
+Json arsenal_to_json(const WeaponList& weapons)
+{
+    Json document = Json::object();
+    document["arsenal"] = record::weapon_list_to_json(weapons);
+    return document;
+}
+
+Status save_arsenal_file(const std::filesystem::path& path, const WeaponList& weapons)
+{
+    return safe_save(path, to_file_form(arsenal_to_json(weapons)));
+}
+
+} // namespace zarn

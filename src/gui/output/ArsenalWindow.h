@@ -1,0 +1,69 @@
+#pragma once
+// The arsenal: a weapon library in a window of its own, independent of any
+// character. Its weapons are edited in place in the weapon list editor's pooled
+// rows (priced under the "Default" attribute formula), saved to and loaded from
+// arsenal files on the user's command only, and copied into the active character's
+// weapons as new, independent entries. There is at most one window; closing it only
+// hides it, and its list lives until the program ends. A status text in the top bar
+// reports each action and clears itself 4 s later unless another one replaced it.
+
+#include "model/EntryList.h"
+#include "model/Observable.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zarn {
+
+class FlatButton;
+class ZARNApp;
+
+namespace editors {
+class WeaponList;
+}
+
+class ArsenalWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ArsenalWindow(ZARNApp* app);
+    ~ArsenalWindow() override;
+
+    static constexpr int STATUS_CLEAR_MS = 4000;
+
+    const WeaponListPtr& arsenal() const { return _arsenal; }
+    const ObservableText& status() const { return _status; }
+
+    void _refresh_title();
+    void _quick_add();
+    void _copy_to_char(std::size_t idx);
+    void _save();
+    void _load();
+    void _set_status(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _build();
+    QString _default_name() const;
+    void _after_change();
+
+    ZARNApp* _app;
+    WeaponListPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
+    ObservableText _status;
+    WatchHandle _status_watch = 0;
+
+    QLabel* _title = nullptr;
+    FlatButton* _save_btn = nullptr;
+    FlatButton* _load_btn = nullptr;
+    QLabel* _status_label = nullptr;
+    QWidget* _body = nullptr;
+    QVBoxLayout* _body_layout = nullptr;
+    editors::WeaponList* _list = nullptr;
+    QLabel* _empty = nullptr;
+};
+
+} // namespace zarn

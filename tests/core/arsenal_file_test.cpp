@@ -1,0 +1,137 @@
+// The arsenal file: what the writer produces, the lenient reader, and the starter
+// arsenal shipped with the program.
+
+#include "ModelFixtures.h"
+
+#include "output/ArsenalFile.h"
+#include "rules/RuleTables.h"
+#include "util/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zarn::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<WeaponEntryPtr> read(const std::string& text)
+{
+    const auto parsed = parse_json(text);
+    EXPECT_TRUE(parsed.ok());
+    auto weapons = arsenal_from_json(*parsed);
+    EXPECT_TRUE(weapons.ok()) << text;
+    return weapons.ok() ? *weapons : std::vector<WeaponEntryPtr>{};
+}
+
+TEST(ArsenalFileTest, SavedWeaponsLoadBackTheSame)
+{
+    TempDir dir;
+    WeaponList list;
+    auto first = weapon("abc", false, {{"Devastating", 2}, {"Burning", 1}}, {{"Fragile", 1}}, "-3");
+    first->name.set("Lance \u2014 \u65e5\u672c");
+    first->desc.set("two\nlines");
+    list.push_back(first);
+    list.push_back(weapon("1", true));
+    const auto path = dir / "arsenal.json";
+    ASSERT_TRUE(save_arsenal_file(path, list).ok());
+
+    const std::string bytes = read_file(path);
+    EXPECT_EQ(bytes.find("\xe2"), std::string::npos) << "non-ASCII is escaped";
+    EXPECT_NE(bytes.find("\"name\": \"Lance \\u2014 \\u65e5\\u672c\""), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.rfind("{\n  \"arsenal\": [\n    {\n      \"name\"", 0), 0u) << bytes;
+
+    auto loaded = load_arsenal_file(path);
+    ASSERT_TRUE(std::holds_alternative<std::vector<WeaponEntryPtr>>(loaded));
+    const auto& weapons = std::get<std::vector<WeaponEntryPtr>>(loaded);
+    ASSERT_EQ(weapons.size(), 2u);
+    EXPECT_EQ(weapons[0]->name.get(), first->name.get());
+    EXPECT_EQ(weapons[0]->level.get(), "abc");
+    EXPECT_EQ(weapons[0]->modifier.get(), "-3");
+    EXPECT_EQ(weapons[0]->desc.get(), "two\nlines");
+    EXPECT_EQ(weapons[0]->advantages, first->advantages);
+    EXPECT_EQ(weapons[0]->defects, first->defects);
+    EXPECT_TRUE(weapons[1]->gear.get());
+    WeaponList again;
+    for (const auto& w : weapons)
+        again.push_back(w);
+    EXPECT_EQ(arsenal_to_json(again), arsenal_to_json(list));
+}
+
+TEST(ArsenalFileTest, ReadingIsLenient)
+{
+    // A bare array; only a name; other value types; gear truth; bare keys.
+    auto weapons = read(R"([{"name": "Solo"}, 7, {"name": 2, "level": 3, "modifier": -1,
+        "gear": "yes", "desc": null, "advantages": ["Burning", ["Devastating", 2], ["Odd", 1, 2]]},
+        {"gear": 0}, {"gear": []}, {"gear": {}}, {"gear": ""}])");
+    ASSERT_EQ(weapons.size(), 6u);
+    EXPECT_EQ(weapons[0]->name.get(), "Solo");
+    EXPECT_EQ(weapons[0]->level.get(), "1");
+    EXPECT_EQ(weapons[0]->modifier.get(), "0");
+    EXPECT_FALSE(weapons[0]->gear.get());
+    EXPECT_EQ(weapons[0]->desc.get(), "");
+    EXPECT_TRUE(weapons[0]->advantages.empty() && weapons[0]->defects.empty());
+    EXPECT_EQ(weapons[1]->name.get(), "2");
+    EXPECT_EQ(weapons[1]->level.get(), "3");
+    EXPECT_EQ(weapons[1]->modifier.get(), "-1");
+    EXPECT_TRUE(weapons[1]->gear.get());
+    ASSERT_EQ(weapons[1]->advantages.size(), 3u);
+    EXPECT_EQ(weapons[1]->advantages[0], WeaponModRef("Burning", 1));
+    EXPECT_EQ(weapons[1]->advantages[1], WeaponModRef("Devastating", 2));
+    EXPECT_EQ(weapons[1]->advantages[2].to_json(), Json::parse(R"(["Odd", 1, 2])"));
+    EXPECT_EQ(weapons[2]->name.get(), "Unnamed");
+    for (std::size_t i = 2; i < 6; ++i)
+        EXPECT_FALSE(weapons[i]->gear.get()) << i;
+
+    EXPECT_TRUE(read(R"({"other": 1})").empty());
+    for (const char* invalid : {R"({"arsenal": {"name": "x"}})", "3", R"("text")"}) {
+        const auto result = arsenal_from_json(*parse_json(invalid));
+        ASSERT_FALSE(result.ok()) << invalid;
+        EXPECT_EQ(result.error(), "Invalid arsenal file.");
+    }
+}
+
+TEST(ArsenalFileTest, DamagedFilesSayWhatIsWrong)
+{
+    TempDir dir;
+    const auto broken = dir / "broken.json";
+    std::ofstream(broken) << "{\"arsenal\": [";
+    auto result = load_arsenal_file(broken);
+    ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result));
+    EXPECT_FALSE(std::get<ArsenalReadError>(result).invalid_structure);
+    result = load_arsenal_file(dir / "absent.json");
+    ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result));
+    const auto wrong = dir / "wrong.json";
+    std::ofstream(wrong) << "{\"arsenal\": 5}";
+    result = load_arsenal_file(wrong);
+    ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result));
+    EXPECT_TRUE(std::get<ArsenalReadError>(result).invalid_structure);
+}
+
+TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
+{
+    const auto root = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path();
+    ASSERT_TRUE(apply_rules_file(root / "language_files/zarn2nd_config_eng.toml", "eng").ok());
+    auto loaded = load_arsenal_file(root / STARTER_ARSENAL_FILE);
+    ASSERT_TRUE(std::holds_alternative<std::vector<WeaponEntryPtr>>(loaded));
+    const auto& weapons = std::get<std::vector<WeaponEntryPtr>>(loaded);
+    EXPECT_GE(weapons.size(), 12u);
+    for (const auto& w : weapons) {
+        for (const auto& ref : w->advantages)
+            EXPECT_TRUE(rules()._WA_DICT.count(ref.name)) << ref.name;
+        for (const auto& ref : w->defects)
+            EXPECT_TRUE(rules()._WD_DICT.count(ref.name)) << ref.name;
+    }
+    // It is written in the program's own file form.
+    WeaponList list;
+    for (const auto& w : weapons)
+        list.push_back(w);
+    EXPECT_EQ(save_arsenal_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json", list).ok(), true);
+    EXPECT_EQ(read_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json"),
+              read_file(root / STARTER_ARSENAL_FILE));
+    std::filesystem::remove(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json");
+}
+
+} // namespace
+} // namespace zarn::test

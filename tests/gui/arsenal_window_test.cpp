@@ -1,0 +1,217 @@
+// The arsenal window: its list and rows (the weapon list editor), default names,
+// save and load with the lenient reader, copies into the active character, the
+// status texts with their timer, and closing that only hides the window.
+
+#include "ShellTestSupport.h"
+
+#include "output/ArsenalFile.h"
+#include "output/ArsenalWindow.h"
+
+#include <QLabel>
+#include <QPointer>
+
+using namespace zarn;
+using namespace zarn::shell_test;
+using Kind = ScriptedDialogs::Kind;
+
+class ArsenalWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+    ScriptedDialogs* script = nullptr;
+    QPointer<ZARNApp> app;
+    ArsenalWindow* arsenal = nullptr;
+
+    QString status() { return text_of(arsenal, QStringLiteral("arsenal_status")); }
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (const auto& w : *arsenal->arsenal())
+            out.push_back(w->name.get());
+        return out;
+    }
+    void write_file(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private slots:
+    void init()
+    {
+        sandbox = std::make_unique<Sandbox>();
+        QVERIFY(use_language("eng"));
+        script = script_dialogs();
+        app = new ZARNApp;
+        app->show();
+        click(app, QStringLiteral("btn_arsenal"));
+        arsenal = app->findChild<ArsenalWindow*>(QStringLiteral("arsenal_window"));
+        QVERIFY(arsenal);
+        QVERIFY(arsenal->isVisible());
+    }
+
+    void cleanup()
+    {
+        if (app) {
+            for (CharacterTab* t : app->_tabs)
+                t->state._unsaved = false;
+            delete app.data();
+        }
+        set_dialogs(nullptr);
+        sandbox.reset();
+    }
+
+    void a_new_arsenal_is_empty_and_names_new_weapons_by_count()
+    {
+        QCOMPARE(arsenal->windowTitle(), QStringLiteral("\u2694  The Arsenal"));
+        QVERIFY(find<QLabel>(arsenal, QStringLiteral("arsenal_empty"))->isVisible());
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        QCOMPARE(names(), (std::vector<std::string>{"Weapon 1", "Weapon 2"}));
+        QVERIFY(!find<QLabel>(arsenal, QStringLiteral("arsenal_empty"))->isVisible());
+        QCOMPARE(status(), QStringLiteral("Added \"Weapon 2\"."));
+
+        // Delete asks first; after deleting the first, the next new one is "Weapon 2".
+        click(arsenal, QStringLiteral("weapon_delete_0"));
+        QCOMPARE(script->last().kind, Kind::YesNo);
+        QCOMPARE(script->last().text, QStringLiteral("Remove \"Weapon 1\" from the Arsenal?"));
+        QCOMPARE(names().size(), 2u);
+        script->yes_no_answers.push_back(true);
+        click(arsenal, QStringLiteral("weapon_delete_0"));
+        QCOMPARE(names(), (std::vector<std::string>{"Weapon 2"}));
+        QCOMPARE(status(), QStringLiteral("Removed \"Weapon 1\"."));
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        QCOMPARE(names(), (std::vector<std::string>{"Weapon 2", "Weapon 2"}));
+
+        // The add form: a name of spaces only gets the default name.
+        retype(find<QWidget>(arsenal, QStringLiteral("weapon_form_name")), QStringLiteral("   "));
+        click(arsenal, QStringLiteral("weapon_add_button"));
+        QCOMPARE(names().back(), std::string("Weapon 3"));
+        QCOMPARE(status(), QStringLiteral("Added \"Weapon 3\"."));
+    }
+
+    void save_then_load_gives_the_same_list()
+    {
+        auto lance = std::make_shared<WeaponEntry>();
+        lance->name.set("Lance");
+        lance->level.set("abc");
+        lance->advantages = {WeaponModRef("Devastating", 2), WeaponModRef("Burning", 1)};
+        lance->defects = {WeaponModRef("Fragile", 1)};
+        arsenal->arsenal()->push_back(lance);
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        const nlohmann::ordered_json before = arsenal_to_json(*arsenal->arsenal());
+
+        const QString path = sandbox->path(QStringLiteral("mine.json"));
+        script->file_answers.push_back(path);
+        click(arsenal, QStringLiteral("arsenal_save"));
+        QCOMPARE(script->last().kind, Kind::SaveFile);
+        QCOMPARE(script->last().title, QStringLiteral("Save Arsenal"));
+        QCOMPARE(script->last().options.proposed_name, QStringLiteral("arsenal.json"));
+        QCOMPARE(status(), QStringLiteral("Saved 2 weapon(s)."));
+
+        arsenal->arsenal()->clear();
+        script->file_answers.push_back(path);
+        click(arsenal, QStringLiteral("arsenal_load"));
+        QCOMPARE(script->last().title, QStringLiteral("Load Arsenal"));
+        QCOMPARE(arsenal_to_json(*arsenal->arsenal()), before);
+        QCOMPARE(status(), QStringLiteral("Loaded 2 weapon(s)."));
+        QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_1"))->isVisible());
+    }
+
+    void damaged_files_leave_the_arsenal_as_it_was()
+    {
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        const QString broken = sandbox->path(QStringLiteral("broken.json"));
+        write_file(broken, "{\"arsenal\": [");
+        script->file_answers.push_back(broken);
+        click(arsenal, QStringLiteral("arsenal_load"));
+        QCOMPARE(script->last().kind, Kind::Error);
+        QCOMPARE(script->last().title, QStringLiteral("Error"));
+        QVERIFY(script->last().text.startsWith(QStringLiteral("Error:\n")));
+        const QString wrong = sandbox->path(QStringLiteral("wrong.json"));
+        write_file(wrong, "{\"arsenal\": {\"name\": \"x\"}}");
+        script->file_answers.push_back(wrong);
+        click(arsenal, QStringLiteral("arsenal_load"));
+        QCOMPARE(script->last().text, QStringLiteral("Invalid arsenal file."));
+        QCOMPARE(names(), (std::vector<std::string>{"Weapon 1"}));
+
+        // A bare array with a weapon of only a name loads with the defaults.
+        const QString bare = sandbox->path(QStringLiteral("bare.json"));
+        write_file(bare, "[{\"name\": \"Solo\"}, 3]");
+        script->file_answers.push_back(bare);
+        click(arsenal, QStringLiteral("arsenal_load"));
+        QCOMPARE(names(), (std::vector<std::string>{"Solo"}));
+        const WeaponEntry& solo = *(*arsenal->arsenal())[0];
+        QCOMPARE(solo.level.get(), std::string("1"));
+        QCOMPARE(solo.modifier.get(), std::string("0"));
+        QVERIFY(!solo.gear.get());
+    }
+
+    void copies_into_the_active_character_are_independent()
+    {
+        CharacterTab* tab = app->active_tab();
+        tab->state.mark_clean();
+        auto lance = std::make_shared<WeaponEntry>();
+        lance->name.set("Lance");
+        lance->advantages = {WeaponModRef("Devastating", 2)};
+        arsenal->arsenal()->push_back(lance);
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        click(arsenal, QStringLiteral("weapon_action_0"));
+        QCOMPARE(tab->state.weapons->size(), 1u);
+        QVERIFY(tab->state._unsaved);
+        QCOMPARE(status(), QStringLiteral("\"Lance\" copied to New Character."));
+        const WeaponEntryPtr copy = (*tab->state.weapons)[0];
+        QVERIFY(copy.get() != lance.get());
+        lance->name.set("Renamed");
+        lance->advantages.clear();
+        QCOMPARE(copy->name.get(), std::string("Lance"));
+        QCOMPARE(copy->advantages.size(), 1u);
+
+        tab->state.char_name.set("");
+        click(arsenal, QStringLiteral("weapon_action_1"));
+        QCOMPARE(status(), QStringLiteral("\"Weapon 2\" copied to the character."));
+        QCOMPARE(tab->state.weapons->size(), 2u);
+    }
+
+    void copying_without_a_character_warns()
+    {
+        ArsenalWindow lonely(nullptr);
+        lonely._quick_add();
+        QTest::mouseClick(lonely.findChild<QAbstractButton*>(QStringLiteral("weapon_action_0")), Qt::LeftButton);
+        QCOMPARE(script->last().kind, Kind::Warning);
+        QCOMPARE(script->last().title, QStringLiteral("No Character"));
+        QCOMPARE(script->last().text,
+                 QStringLiteral("No character tab is open.\nOpen or create a character first."));
+    }
+
+    void the_status_clears_itself_unless_replaced()
+    {
+        arsenal->_set_status(QStringLiteral("first"));
+        QTest::qWait(ArsenalWindow::STATUS_CLEAR_MS / 2);
+        arsenal->_set_status(QStringLiteral("second"));
+        QTest::qWait(ArsenalWindow::STATUS_CLEAR_MS / 2 + 300);
+        QCOMPARE(status(), QStringLiteral("second"));  // the first timer left it alone
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), ArsenalWindow::STATUS_CLEAR_MS);
+    }
+
+    void closing_hides_and_the_button_shows_the_same_list()
+    {
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        arsenal->close();
+        QVERIFY(!arsenal->isVisible());
+        click(app, QStringLiteral("btn_arsenal"));
+        QCOMPARE(app->findChildren<ArsenalWindow*>().size(), 1);
+        QVERIFY(arsenal->isVisible());
+        QCOMPARE(names(), (std::vector<std::string>{"Weapon 1"}));
+
+        // A language switch re-texts the window and keeps the list.
+        QVERIFY(app->switch_language("fra"));
+        QCOMPARE(names(), (std::vector<std::string>{"Weapon 1"}));
+        QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->isVisible());
+    }
+};
+
+QTEST_MAIN(ArsenalWindowTest)
+#include "arsenal_window_test.moc"

@@ -1,0 +1,114 @@
+// The Summary page of a character tab: what it lists, that it follows the character
+// while shown, and Copy putting the exact text summary on the clipboard.
+
+#include "ShellTestSupport.h"
+
+#include "model/MechaState.h"
+#include "output/TextSummary.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+
+using namespace zarn;
+using namespace zarn::shell_test;
+using Kind = ScriptedDialogs::Kind;
+
+class SummaryPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+    ScriptedDialogs* script = nullptr;
+    QPointer<ZARNApp> app;
+    CharacterTab* tab = nullptr;
+
+    QWidget* page() { return tab->findChild<QWidget*>(QStringLiteral("page_summary")); }
+    QStringList shown_texts()
+    {
+        QStringList texts;
+        for (QLabel* label : page()->findChild<QWidget*>(QStringLiteral("summary_content"))->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        sandbox = std::make_unique<Sandbox>();
+        QVERIFY(use_language("eng"));
+        script = script_dialogs();
+        app = new ZARNApp;
+        app->show();
+        tab = app->active_tab();
+    }
+
+    void cleanup()
+    {
+        if (app) {
+            for (CharacterTab* t : app->_tabs)
+                t->state._unsaved = false;
+            delete app.data();
+        }
+        set_dialogs(nullptr);
+        sandbox.reset();
+    }
+
+    void a_new_character_shows_its_name_and_three_sections()
+    {
+        click(tab, QStringLiteral("page_button_5"));
+        QVERIFY(page()->isVisible());
+        const QStringList texts = shown_texts();
+        QVERIFY(texts.contains(QStringLiteral("New Character")));
+        for (const char* section : {"Core Values", "Character Points", "Skill Points"})
+            QVERIFY2(texts.contains(QLatin1String(section)), section);
+        for (const char* absent : {"Attributes", "Defects", "Weapons", "Combat Skills"})
+            QVERIFY2(!texts.contains(QLatin1String(absent)), absent);
+
+        // An empty name shows no name line; the page follows changes while shown.
+        tab->state.char_name.set("");
+        QVERIFY(!shown_texts().contains(QStringLiteral("New Character")));
+        QVERIFY(!page()->findChild<QLabel*>(QStringLiteral("summary_name")));
+    }
+
+    void weapons_and_mecha_are_listed_with_their_numbers()
+    {
+        auto blade = std::make_shared<WeaponEntry>();
+        blade->advantages = {WeaponModRef("Devastating", 1), WeaponModRef("Devastating", 2)};
+        tab->state.weapons->push_back(std::make_shared<WeaponEntry>());
+        tab->state.weapons->push_back(blade);
+        tab->state.mechas.push_back(tab->state.new_mecha());
+        tab->state.mechas.back()->name.set("");
+        tab->state._on_var();
+        click(tab, QStringLiteral("page_button_5"));
+        const QStringList texts = shown_texts();
+        QVERIFY(texts.contains(QStringLiteral("Weapon 1")));
+        QVERIFY(texts.contains(QStringLiteral("Weapon 2")));
+        QVERIFY(texts.contains(QStringLiteral("Adv: \u2014")));
+        QVERIFY(texts.contains(QStringLiteral("\u2699  Mecha 1")));
+        bool twice = false;
+        for (const QString& text : texts)
+            twice = twice || text.endsWith(QStringLiteral(", Devastating \u00d72"));
+        QVERIFY2(twice, qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    void copy_puts_the_exact_summary_on_the_clipboard_and_confirms()
+    {
+        tab->state.char_name.set("Zoë Straße");
+        tab->state.cp_total.set("abc");
+        click(tab, QStringLiteral("page_button_5"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        click(page(), QStringLiteral("summary_copy"));
+        const QString expected = QString::fromStdString(_build_text_summary(tab->state));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(expected.contains(QStringLiteral("  Zoë Straße")));
+        QCOMPARE(script->last().kind, Kind::Info);
+        QCOMPARE(script->last().title, QStringLiteral("Copied"));
+        QCOMPARE(script->last().text, QStringLiteral("Summary copied to clipboard."));
+        QCOMPARE(tab->state.char_name.get(), std::string("Zoë Straße"));
+    }
+};
+
+QTEST_MAIN(SummaryPageTest)
+#include "summary_page_test.moc"
