@@ -159,7 +159,7 @@ void LevelledList::_build_add_form()
     IntSpinBox* modifier = mk_int_spinbox(form, _form_modifier, 4, courier(10), -99, 99);
     modifier->setObjectName(QStringLiteral("form_modifier"));
     line->addWidget(modifier);
-    _form_cost_label = mk_label(form, tq("label_cost_lv", "Cost/Lv:"), c.TEXT_DIM, c.PANEL, georgia(9));
+    _form_cost_label = mk_label(form, tq("label_cost_lv", "Cost/Lv") + QLatin1Char(':'), c.TEXT_DIM, c.PANEL, georgia(9));
     _form_cost_label->setContentsMargins(8, 0, 4, 0);
     line->addWidget(_form_cost_label);
     _form_cost_chooser = mk_chooser(form, 4, georgia(9));
