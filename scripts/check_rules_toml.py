@@ -52,6 +52,11 @@ REQUIRED_KEYS = {
 }
 
 
+# Interface text keys that the program shows in two places with two different
+# English texts. The English file leaves them out so that both places keep their
+# own English text; a translation gives each one text that serves both places.
+SHARED_PLACE_KEYS = {"btn_save", "btn_add_weapon", "label_cost_lv", "label_health_points", "label_total_sp"}
+
 def is_int(x):
     return isinstance(x, int) and not isinstance(x, bool)
 
@@ -344,6 +349,8 @@ def main():
             for k in sorted(theirs[section] - mine.get(section, set())):
                 problems.append(f"{section}: '{k}' is missing (present in the reference)")
             for k in sorted(mine.get(section, set()) - theirs[section]):
+                if section == "ui" and k in SHARED_PLACE_KEYS:
+                    continue
                 problems.append(f"{section}: '{k}' is not in the reference")
 
     for p in problems:

@@ -102,6 +102,14 @@ def translate(lines, table):
         if kind == "names":
             line = f'{indent}key = "{raw}"\n' + line
         out[i] = line
+    # Keys that the English file leaves out on purpose (each serves two places
+    # with two English texts) but a translation gives: after the last [ui] text.
+    seen_ui = {m.group(2) for section, _, m in walk(lines) if section == "ui"}
+    last_ui = max((i for section, i, _ in walk(lines) if section == "ui"), default=None)
+    extra = [k for k in table.get("ui", {}) if k not in seen_ui and table["ui"][k]]
+    if extra and last_ui is not None:
+        added = "\n".join(f'{k} = "{toml_escape(table["ui"][k])}"' for k in extra)
+        out[last_ui] = out[last_ui] + "\n\n# Texts the English file leaves to the program (one key, two places)\n" + added
     return out, missing
 
 
