@@ -281,16 +281,16 @@ TEST_F(RulesConfig, ModifiersTheRulesSkipAreAcceptedAndChangeNoValue)
         return e;
     };
     zarn::CharacterState character;
-    auto expected = figures(zarn::derived(character));
+    auto expected = figures(character.derived());
     for (const char* name : {"Lucky", "Blank", "Reinforced"})
         character.attributes->push_back(entry(name, "2"));
     for (const char* name : {"Cursed", "Empty"})
         character.defects->push_back(entry(name, "3"));
-    EXPECT_EQ(figures(zarn::derived(character)), expected);
+    EXPECT_EQ(figures(character.derived()), expected);
     // A modifier of a known stat beside them still counts.
     character.attributes->push_back(entry("Armour", "2"));
     expected[1] = std::to_string(std::stoi(expected[1]) + 2);
-    EXPECT_EQ(figures(zarn::derived(character)), expected);
+    EXPECT_EQ(figures(character.derived()), expected);
 
     auto mecha = character.new_mecha();
     for (const char* name : {"Reinforced", "Blank", "Lucky"})
