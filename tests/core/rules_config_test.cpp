@@ -311,6 +311,14 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto no_key = zarn::parse_toml("[lang]\n[[ = 1\n");
     ASSERT_FALSE(no_key);
     EXPECT_EQ(no_key.error().rfind("Error while parsing key: ", 0), 0u) << no_key.error();
+    // Outside strings and comments TOML allows only ASCII; the reader's own test of
+    // such a character there is faulty, so the character is refused before it looks.
+    const auto outside = zarn::parse_toml("a = 1\nkey \xcb\x9e = 2\n");
+    ASSERT_FALSE(outside);
+    EXPECT_EQ(outside.error(),
+              "Error while parsing: a character outside ASCII stands outside a string or comment (line 2, column 5)");
+    const auto inside = zarn::parse_toml("s = \"\xc3\xa9\" # \xc3\xbc\nm = \'\'\'\n\xc3\xa9\'\'\'\n");
+    EXPECT_TRUE(inside) << inside.error();
 
     // Keys deep enough to exhaust the reader's stack are refused before parsing;
     // dots in strings and comments do not count.

@@ -19,13 +19,23 @@ using Json = nlohmann::ordered_json;
 
 Json convert(const toml::node& node);
 
-// The TOML library recurses once per key segment and overflows the stack on keys
-// of some ten thousand segments ("a.a.a...."). Keys that deep are refused before
-// parsing; the scan skips strings and comments so that dots in them do not count.
+// Two faults of the TOML library are kept from it by a scan before parsing, which
+// skips strings and comments:
+// - it recurses once per key segment and overflows the stack on keys of some ten
+//   thousand segments ("a.a.a...."), so keys that deep are refused;
+// - its test for non-ASCII whitespace reaches a point marked unreachable (undefined
+//   behaviour) for many characters, so a character outside ASCII where TOML allows
+//   none (anywhere but in strings and comments) is refused before it looks.
 constexpr int MAX_KEY_SEGMENTS = 128;
 
-std::optional<std::string> too_deep_key(std::string_view text)
+std::optional<std::string> refused_before_parsing(std::string_view text)
 {
+    auto position = [&](std::size_t i) {
+        const std::size_t line_start = i == 0 ? std::string_view::npos : text.rfind('\n', i - 1);
+        const std::size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n');
+        const std::size_t column = line_start == std::string_view::npos ? i + 1 : i - line_start;
+        return " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+    };
     int dots = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -42,11 +52,10 @@ std::optional<std::string> too_deep_key(std::string_view text)
         } else if (c == '.') {
             if (++dots < MAX_KEY_SEGMENTS)
                 continue;
-            const std::size_t line_start = text.rfind('\n', i);
-            const std::size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n');
-            const std::size_t column = line_start == std::string_view::npos ? i + 1 : i - line_start;
-            return "Keys nested deeper than " + std::to_string(MAX_KEY_SEGMENTS) + " levels (line "
-                   + std::to_string(line) + ", column " + std::to_string(column) + ")";
+            return "Keys nested deeper than " + std::to_string(MAX_KEY_SEGMENTS) + " levels" + position(i);
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            return "Error while parsing: a character outside ASCII stands outside a string or comment"
+                   + position(i);
         } else if (c == '\n' || c == '=' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}') {
             dots = 0;
         }
@@ -118,7 +127,7 @@ Json convert(const toml::node& node)
 
 Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_view source_name)
 {
-    if (auto fault = too_deep_key(text))
+    if (auto fault = refused_before_parsing(text))
         return Result<Json>::failure(std::move(*fault));
     try {
         const toml::table table = toml::parse(text, source_name);
