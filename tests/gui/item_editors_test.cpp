@@ -637,6 +637,25 @@ private slots:
                  QStringLiteral("first"));
     }
 
+    void after_a_language_switch_the_lists_show_and_price_in_the_new_language()
+    {
+        tab->_show_page(PAGE_ATTRS);
+        add_entry(attributes(), QStringLiteral("Tough"));
+        press(weapons(), QStringLiteral("weapon_add_button"));
+        QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
+        QVERIFY(app->switch_language("fra"));
+        tab = app->active_tab();
+        QCOMPARE(tab->_current_page, static_cast<int>(PAGE_ATTRS));
+        QVERIFY(state()._unsaved);
+        QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Robuste"));
+        QCOMPARE(find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 1"));
+        // Every change still reaches the character's totals.
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("3"));
+        QCOMPARE(status(), QStringLiteral("PP : 13/20 (BON)"));
+        press(weapons(), QStringLiteral("weapon_gear_0"));
+        QCOMPARE(status(), QStringLiteral("PP : 9/20 (BON)"));
+    }
+
     void the_large_character_opens_on_every_page()
     {
         QFile file(editors_fixture("model/large_character.json"));
