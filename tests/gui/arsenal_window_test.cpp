@@ -24,6 +24,13 @@ private:
     ArsenalWindow* arsenal = nullptr;
 
     QString status() { return text_of(arsenal, QStringLiteral("arsenal_status")); }
+    // Rows made or re-shown by a rebuild get their place and show when the event loop
+    // runs, as after any click of a player.
+    void click_row(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        click(arsenal, name);
+    }
     std::vector<std::string> names()
     {
         std::vector<std::string> out;
@@ -74,12 +81,12 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Added \"Weapon 2\"."));
 
         // Delete asks first; after deleting the first, the next new one is "Weapon 2".
-        click(arsenal, QStringLiteral("weapon_delete_0"));
+        click_row(QStringLiteral("weapon_delete_0"));
         QCOMPARE(script->last().kind, Kind::YesNo);
         QCOMPARE(script->last().text, QStringLiteral("Remove \"Weapon 1\" from the Arsenal?"));
         QCOMPARE(names().size(), 2u);
         script->yes_no_answers.push_back(true);
-        click(arsenal, QStringLiteral("weapon_delete_0"));
+        click_row(QStringLiteral("weapon_delete_0"));
         QCOMPARE(names(), (std::vector<std::string>{"Weapon 2"}));
         QCOMPARE(status(), QStringLiteral("Removed \"Weapon 1\"."));
         click(arsenal, QStringLiteral("arsenal_quick_add"));
@@ -115,7 +122,7 @@ private slots:
         script->file_answers.push_back(path);
         click(arsenal, QStringLiteral("arsenal_load"));
         QCOMPARE(script->last().title, QStringLiteral("Load Arsenal"));
-        QCOMPARE(arsenal_to_json(*arsenal->arsenal()), before);
+        QVERIFY(arsenal_to_json(*arsenal->arsenal()) == before);
         QCOMPARE(status(), QStringLiteral("Loaded 2 weapon(s)."));
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_1"))->isVisible());
     }
@@ -158,7 +165,7 @@ private slots:
         lance->advantages = {WeaponModRef("Devastating", 2)};
         arsenal->arsenal()->push_back(lance);
         click(arsenal, QStringLiteral("arsenal_quick_add"));
-        click(arsenal, QStringLiteral("weapon_action_0"));
+        click_row(QStringLiteral("weapon_action_0"));
         QCOMPARE(tab->state.weapons->size(), 1u);
         QVERIFY(tab->state._unsaved);
         QCOMPARE(status(), QStringLiteral("\"Lance\" copied to New Character."));
@@ -170,7 +177,7 @@ private slots:
         QCOMPARE(copy->advantages.size(), 1u);
 
         tab->state.char_name.set("");
-        click(arsenal, QStringLiteral("weapon_action_1"));
+        click_row(QStringLiteral("weapon_action_1"));
         QCOMPARE(status(), QStringLiteral("\"Weapon 2\" copied to the character."));
         QCOMPARE(tab->state.weapons->size(), 2u);
     }
@@ -178,7 +185,9 @@ private slots:
     void copying_without_a_character_warns()
     {
         ArsenalWindow lonely(nullptr);
+        lonely.show();
         lonely._quick_add();
+        QCoreApplication::processEvents();
         QTest::mouseClick(lonely.findChild<QAbstractButton*>(QStringLiteral("weapon_action_0")), Qt::LeftButton);
         QCOMPARE(script->last().kind, Kind::Warning);
         QCOMPARE(script->last().title, QStringLiteral("No Character"));
@@ -208,6 +217,7 @@ private slots:
 
         // A language switch re-texts the window and keeps the list.
         QVERIFY(app->switch_language("fra"));
+        QCoreApplication::processEvents();
         QCOMPARE(names(), (std::vector<std::string>{"Weapon 1"}));
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->isVisible());
     }
