@@ -3,7 +3,6 @@
 #include "app/CharacterPage.h"
 #include "app/Dialogs.h"
 #include "ui/Look.h"
-#include "app/ScrollPlaces.h"
 #include "model/CharacterFile.h"
 #include "app/SheetExport.h"
 #include "app/ZARNApp.h"
@@ -508,9 +507,6 @@ void CharacterTab::rebuild_for_language()
     Result<nlohmann::ordered_json> record = state.to_dict();
     const int page = _current_page;
     const bool unsaved = state._unsaved;
-    QList<QList<int>> places;
-    for (const CharacterPage* shown : _pages)
-        places << (shown ? take_scroll_places(shown) : QList<int>());
     {
         SilencedNotify silenced(state);
         _build_pages();
@@ -522,8 +518,6 @@ void CharacterTab::rebuild_for_language()
     _update_all();
     _show_page(page);
     _rebuild_nav_labels();
-    for (int i = 0; i < PAGE_COUNT; ++i)
-        restore_scroll_places(_pages[i], places.value(i));
 }
 
 } // namespace zarn
