@@ -31,8 +31,10 @@ const fs::path& scratch()
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("zarn_file_read_bench_" + std::to_string(::getpid()));
         fs::create_directories(d);
-        std::atexit([] { fs::remove_all(fs::temp_directory_path()
-                                        / ("zarn_file_read_bench_" + std::to_string(::getpid()))); });
+        std::atexit([] {
+            fs::remove_all(
+                fs::temp_directory_path() / ("zarn_file_read_bench_" + std::to_string(::getpid())));
+        });
         return d;
     }();
     return dir;
@@ -55,8 +57,8 @@ const fs::path& character_file(std::int64_t n)
         std::string text = "{\"name\": \"Many\", \"attributes\": [";
         for (std::int64_t i = 0; i < n; ++i) {
             text += i ? ",\n" : "\n";
-            text += std::string("{\"name\": \"") + NAMES[i % 5] + "\", \"base_cost\": " + std::to_string(1 + i % 3)
-                    + ", \"level\": \"" + std::to_string(1 + i % 4) + "\"}";
+            text += std::string("{\"name\": \"") + NAMES[i % 5] + "\", \"base_cost\": "
+                + std::to_string(1 + i % 3) + ", \"level\": \"" + std::to_string(1 + i % 4) + "\"}";
         }
         text += "]}";
         path = scratch() / ("character_" + std::to_string(n) + ".json");
@@ -76,7 +78,8 @@ const fs::path& rules_file(std::int64_t n)
             std::abort();
         std::string out = *text + "\n[ui]\n";
         for (std::int64_t i = 0; i < n; ++i)
-            out += "label_text_" + std::to_string(i) + " = \"Interface text number " + std::to_string(i) + "\"\n";
+            out += "label_text_" + std::to_string(i) + " = \"Interface text number " + std::to_string(i)
+                + "\"\n";
         path = scratch() / ("zarn2nd_config_ui" + std::to_string(n) + ".toml");
         write_file(path, out);
     }
@@ -101,8 +104,11 @@ void BM_LoadCharacterFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
 BENCHMARK(BM_LoadCharacterFile)
-    ->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_LoadRulesFileWithManyTexts(benchmark::State& state)
 {
@@ -119,9 +125,12 @@ void BM_LoadRulesFileWithManyTexts(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
 BENCHMARK(BM_LoadRulesFileWithManyTexts)
-    ->Arg(10000)->Arg(100000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

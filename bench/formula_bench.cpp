@@ -72,6 +72,6 @@ void BM_EvalBodyGeneral(benchmark::State& state)
 }
 BENCHMARK(BM_EvalBodyGeneral);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -70,7 +70,7 @@ void print(const char* what, double ms, double target)
     std::printf("%-62s %8.3f ms  (target <= %g ms)\n", what, ms, target);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -115,13 +115,12 @@ int main(int argc, char** argv)
     auto* level = tab.findChild<IntSpinBox*>(QStringLiteral("row_level_150"));
     auto* status = tab.findChild<QLabel*>(QStringLiteral("status_line"));
     int digit = 1;
-    const double level_ms = median_ms(
-        41, {}, [&] {
-            const QString before = status->text();
-            type_digit(level, digit = digit % 5 + 1);
-            if (status->text() == before && digit != 1)
-                std::fprintf(stderr, "status line did not change\n");
-        });
+    const double level_ms = median_ms(41, {}, [&] {
+        const QString before = status->text();
+        type_digit(level, digit = digit % 5 + 1);
+        if (status->text() == before && digit != 1)
+            std::fprintf(stderr, "status line did not change\n");
+    });
 
     tab._show_page(PAGE_CORE);
     qt.processEvents();
@@ -143,7 +142,8 @@ int main(int argc, char** argv)
     const double skills_ms = show(PAGE_SKILLS);
     const double mecha_ms = show(PAGE_MECHA);
 
-    std::printf("Item editors, large character (300 attributes, 100 weapons, 60 defects, 25 skills, 10 mecha)\n");
+    std::printf(
+        "Item editors, large character (300 attributes, 100 weapons, 60 defects, 25 skills, 10 mecha)\n");
     print("rebuild of the 300-row attribute list (pool exists)", rebuild_ms, 5);
     print("keystroke in an attribute level field -> status line", level_ms, 0.5);
     print("keystroke in a Core page stat field -> status line", stat_ms, 0.5);

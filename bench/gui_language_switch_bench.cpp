@@ -37,7 +37,8 @@ fs::path translation()
 {
     for (const char* sub : {"language_files", "language_files/machine_translated"}) {
         const QDir dir(QString::fromStdString((fs::path(ZARN_SOURCE_DIR) / sub).string()));
-        for (const QString& name : dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
+        for (const QString& name :
+            dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
             if (name != QStringLiteral("zarn2nd_config_eng.toml"))
                 return fs::path(dir.filePath(name).toStdString());
     }
@@ -49,7 +50,8 @@ void fill_large_character(CharacterState& state)
     const RuleTables& tables = rules();
     auto levelled = [](const std::vector<CostedEntry>& from, std::size_t i) {
         const CostedEntry& row = from[i % from.size()];
-        auto entry = std::make_shared<LevelledEntry>(row.key, Number::integer(row.costs.empty() ? 1 : row.costs.front()));
+        auto entry = std::make_shared<LevelledEntry>(
+            row.key, Number::integer(row.costs.empty() ? 1 : row.costs.front()));
         entry->level.set(std::to_string(1 + i % 5));
         return entry;
     };
@@ -58,7 +60,8 @@ void fill_large_character(CharacterState& state)
         entry->name.set("Weapon " + std::to_string(i));
         entry->level.set(std::to_string(1 + i % 4));
         if (!tables.WEAPON_ADVANTAGES.empty())
-            entry->advantages.push_back(WeaponModRef{tables.WEAPON_ADVANTAGES[i % tables.WEAPON_ADVANTAGES.size()].key, 1});
+            entry->advantages.push_back(
+                WeaponModRef{tables.WEAPON_ADVANTAGES[i % tables.WEAPON_ADVANTAGES.size()].key, 1});
         return entry;
     };
     for (std::size_t i = 0; i < 300; ++i)
@@ -79,7 +82,7 @@ void fill_large_character(CharacterState& state)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -90,7 +93,7 @@ int main(int argc, char** argv)
     Folders folders = Folders::packaged_run(fs::path(scratch.path().toStdString()));
     fs::create_directories(folders.config_dir);
     fs::copy_file(fs::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml",
-                  folders.config_dir / "zarn2nd_config_eng.toml");
+        folders.config_dir / "zarn2nd_config_eng.toml");
     fs::path other = translation();
     const fs::path other_source = other.empty() ? folders.config_dir / "zarn2nd_config_eng.toml" : other;
     const fs::path other_target =
@@ -134,9 +137,9 @@ int main(int argc, char** argv)
     }
     std::sort(times.begin(), times.end());
     std::printf("language switch (eng <-> %s), 10 large characters open, %d switches:\n", other_code.c_str(),
-                RUNS * 2);
+        RUNS * 2);
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
-                times.back());
+        times.back());
     for (CharacterTab* tab : app->_tabs)
         tab->state._unsaved = false;
     delete app;

@@ -145,8 +145,8 @@ double time_child(const QString& program, const char* kind, const QString& folde
 {
     QProcess child;
     const auto start = Clock::now();
-    child.start(program, {QStringLiteral("--child=%1").arg(QLatin1String(kind)),
-                          QStringLiteral("--folder=") + folder});
+    child.start(program,
+        {QStringLiteral("--child=%1").arg(QLatin1String(kind)), QStringLiteral("--folder=") + folder});
     child.waitForReadyRead(30000);
     const auto shown = Clock::now();
     child.waitForFinished(30000);
@@ -176,11 +176,10 @@ void start_up_figures(const QString& program)
     const double b = median(bare), x = median(text), f = median(full);
     std::printf("(a) start-up to the first shown window, median of %d fresh processes:\n", RUNS);
     std::printf("    bare Qt window              %8.1f ms\n", b);
-    std::printf("    bare window with two labels %8.1f ms   (%.2f x; the fonts and emoji alone)\n", x,
-                x / b);
+    std::printf("    bare window with two labels %8.1f ms   (%.2f x; the fonts and emoji alone)\n", x, x / b);
     std::printf("    main window                 %8.1f ms   (%.2f x the bare window; target at most "
                 "1.5 x)\n",
-                f, f / b);
+        f, f / b);
     for (const auto& [name, values] : phases())
         std::printf("      of which %-22s %6.1f ms\n", name.c_str(), median(values));
 }
@@ -249,8 +248,8 @@ void keystroke_figures()
     body->setFocus();
     std::vector<double> stat;
     for (int i = 0; i < RUNS; ++i)
-        stat.push_back(time_keystroke(body, i % 2 ? Qt::Key_4 : Qt::Key_5,
-                                      i % 2 ? QStringLiteral("4") : QStringLiteral("5")));
+        stat.push_back(time_keystroke(
+            body, i % 2 ? Qt::Key_4 : Qt::Key_5, i % 2 ? QStringLiteral("4") : QStringLiteral("5")));
 
     // An attribute's level: its cell is what the level field of a list row writes.
     ObservableText& level = tab->state.attributes->at(150)->level;
@@ -268,7 +267,7 @@ void keystroke_figures()
     delete app;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -19,7 +19,7 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size)
 {
@@ -28,8 +28,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -47,8 +53,8 @@ void apply_rules()
     applied = true;
 }
 
-const char* const ATTRIBUTES[] = {"Armour", "Flight", "Tough", "Quick", "Combat Mastery", "Genius",
-                                  "Half Step"};
+const char* const ATTRIBUTES[] = {
+    "Armour", "Flight", "Tough", "Quick", "Combat Mastery", "Genius", "Half Step"};
 const char* const DEFECTS[] = {"Frail", "Clumsy", "Dull"};
 
 LevelledEntryPtr entry(const char* name, int i)
@@ -163,6 +169,6 @@ void BM_LoadLargeCharacter(benchmark::State& bench)
 }
 BENCHMARK(BM_LoadLargeCharacter)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -11,8 +11,8 @@
 
 namespace {
 
-const std::filesystem::path ENGLISH = std::filesystem::path(ZARN_SOURCE_DIR) / "language_files"
-                                      / "zarn2nd_config_eng.toml";
+const std::filesystem::path ENGLISH =
+    std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml";
 
 void BM_ApplyEnglishRules(benchmark::State& state)
 {
@@ -38,6 +38,6 @@ void BM_ParseEnglishToml(benchmark::State& state)
 }
 BENCHMARK(BM_ParseEnglishToml)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -108,6 +108,6 @@ void BM_SheetNameOnly(benchmark::State& bench)
 }
 BENCHMARK(BM_SheetNameOnly)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

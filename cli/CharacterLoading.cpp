@@ -38,7 +38,8 @@ ApplyStatus apply_startup_language(std::string& not_chosen)
         return _apply_lang(*code);
     const std::string hint = "name a rules file with --rules RULES.toml, or start the program to choose one.";
     if (!dialog_reason.empty())
-        not_chosen = dialog_reason.substr(0, dialog_reason.find('\n')) + "\nPlease select a language to use: " + hint;
+        not_chosen =
+            dialog_reason.substr(0, dialog_reason.find('\n')) + "\nPlease select a language to use: " + hint;
     else if (_available_langs().empty())
         not_chosen = "No rules language is installed; " + hint;
     else
@@ -46,10 +47,10 @@ ApplyStatus apply_startup_language(std::string& not_chosen)
     return ApplyStatus::failure(ConfigErrorKind::Unreadable, not_chosen);
 }
 
-} // namespace
+}  // namespace
 
-LoadedCharacter load_character_for_command(const std::vector<std::string>& args, Io& io,
-                                           const std::string& usage)
+LoadedCharacter load_character_for_command(
+    const std::vector<std::string>& args, Io& io, const std::string& usage)
 {
     LoadedCharacter result;
     std::optional<std::string> rules_file;
@@ -72,9 +73,8 @@ LoadedCharacter load_character_for_command(const std::vector<std::string>& args,
     }
 
     std::string not_chosen;
-    const ApplyStatus applied = rules_file
-                                    ? apply_rules_file(*rules_file, language_code_of(*rules_file))
-                                    : apply_startup_language(not_chosen);
+    const ApplyStatus applied = rules_file ? apply_rules_file(*rules_file, language_code_of(*rules_file))
+                                           : apply_startup_language(not_chosen);
     if (!applied) {
         if (!not_chosen.empty())
             io.err << not_chosen << "\n";
@@ -93,4 +93,4 @@ LoadedCharacter load_character_for_command(const std::vector<std::string>& args,
     return result;
 }
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

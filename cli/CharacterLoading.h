@@ -20,7 +20,7 @@ struct LoadedCharacter {
 };
 
 // Prints usage or failure messages itself; `usage` is the command's usage line.
-LoadedCharacter load_character_for_command(const std::vector<std::string>& args, Io& io,
-                                           const std::string& usage);
+LoadedCharacter load_character_for_command(
+    const std::vector<std::string>& args, Io& io, const std::string& usage);
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

@@ -24,4 +24,4 @@ int run_check(const std::vector<std::string>& args, zarn::cli::Io& io)
 const zarn::cli::Command check_command{
     "check", "check RULES.toml   apply a rules file as the program would: prints OK or the fault", run_check};
 
-} // namespace
+}  // namespace

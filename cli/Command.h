@@ -19,7 +19,7 @@ using CommandFn = std::function<int(const std::vector<std::string>& args, Io& io
 
 struct CommandInfo {
     std::string name;
-    std::string usage;   // one line, shown by --help
+    std::string usage;  // one line, shown by --help
     CommandFn run;
 };
 
@@ -32,4 +32,4 @@ struct Command {
     }
 };
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

@@ -46,9 +46,8 @@ ordered_json run_case(const std::string& line)
     nlohmann::json in;
     try {
         // Refuse deep nesting: no case needs it, and it keeps the parser's memory small.
-        in = nlohmann::json::parse(line, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            return depth <= 8;
-        });
+        in = nlohmann::json::parse(
+            line, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return depth <= 8; });
     } catch (const nlohmann::json::exception& e) {
         return failure("input", std::string("malformed JSON: ") + e.what());
     }
@@ -77,7 +76,8 @@ ordered_json run_case(const std::string& line)
             return failure("input", "\"args\" must hold numbers");
 
     const std::string source = text->get<std::string>();
-    auto compiled = stat ? zarn::_compile_stat_formula(key, source) : zarn::_compile_attr_formula(key, source);
+    auto compiled =
+        stat ? zarn::_compile_stat_formula(key, source) : zarn::_compile_attr_formula(key, source);
     if (!compiled.ok())
         return failure("check", compiled.error());
     auto value = (*compiled)->evaluate(values);
@@ -121,8 +121,8 @@ int run(const std::vector<std::string>& args, zarn::cli::Io& io)
 }
 
 const zarn::cli::Command command("formula",
-                                 "formula          check and evaluate formulas: JSON Lines on standard input, "
-                                 "one answer line each",
-                                 run);
+    "formula          check and evaluate formulas: JSON Lines on standard input, "
+    "one answer line each",
+    run);
 
-} // namespace
+}  // namespace

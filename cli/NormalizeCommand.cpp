@@ -30,6 +30,6 @@ int run_normalize(const std::vector<std::string>& args, Io& io)
 
 const Command normalize_command("normalize", USAGE, run_normalize);
 
-} // namespace
+}  // namespace
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

@@ -27,10 +27,10 @@ int run_pdf(const std::vector<std::string>& args, Io& io)
         return loaded.exit_code;
     // The logo is looked for in the bundle, beside the executable, then here.
     std::error_code ec;
-    if (auto failure = export_pdf(*loaded.state, args.back(),
-                                  {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)})) {
-        io.err << (failure->missing_file ? "Template missing: " : "Export failed: ")
-               << failure->message << "\n";
+    if (auto failure = export_pdf(
+            *loaded.state, args.back(), {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)})) {
+        io.err << (failure->missing_file ? "Template missing: " : "Export failed: ") << failure->message
+               << "\n";
         return 1;
     }
     return 0;
@@ -38,6 +38,6 @@ int run_pdf(const std::vector<std::string>& args, Io& io)
 
 const Command pdf_command("pdf", USAGE, run_pdf);
 
-} // namespace
+}  // namespace
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

@@ -23,6 +23,6 @@ int run_summary(const std::vector<std::string>& args, Io& io)
 
 const Command summary_command("summary", USAGE, run_summary);
 
-} // namespace
+}  // namespace
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

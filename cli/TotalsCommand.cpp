@@ -40,7 +40,7 @@ private:
 
 class Figures {
 public:
-    explicit Figures(Io& io) : _io(io) {}
+    explicit Figures(Io& io) : _io(io) { }
     std::string operator()(const std::string& what, const NumberResult& figure)
     {
         if (!figure) {
@@ -66,9 +66,9 @@ int run_totals(const std::vector<std::string>& args, Io& io)
     const Derived d = state.derived();
 
     Object derived_object;
-    const std::pair<const char*, const NumberResult*> derived_members[] = {
-        {"ACV", &d.ACV},   {"DCV", &d.DCV},   {"HP", &d.HP},     {"EP", &d.EP},         {"SV", &d.SV},
-        {"Body", &d.Body}, {"Mind", &d.Mind}, {"Soul", &d.Soul}, {"SP_bonus", &d.SP_bonus}};
+    const std::pair<const char*, const NumberResult*> derived_members[] = {{"ACV", &d.ACV}, {"DCV", &d.DCV},
+        {"HP", &d.HP}, {"EP", &d.EP}, {"SV", &d.SV}, {"Body", &d.Body}, {"Mind", &d.Mind}, {"Soul", &d.Soul},
+        {"SP_bonus", &d.SP_bonus}};
     for (const auto& [key, value] : derived_members)
         derived_object.member(key, figure(key, *value));
 
@@ -98,6 +98,6 @@ int run_totals(const std::vector<std::string>& args, Io& io)
 
 const Command totals_command("totals", USAGE, run_totals);
 
-} // namespace
+}  // namespace
 
-} // namespace zarn::cli
+}  // namespace zarn::cli

@@ -15,13 +15,12 @@ std::vector<CommandInfo>& command_registry()
     return registry;
 }
 
-} // namespace zarn::cli
+}  // namespace zarn::cli
 
 static void print_usage(std::ostream& out)
 {
     auto commands = zarn::cli::command_registry();
-    std::sort(commands.begin(), commands.end(),
-              [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     out << "usage: zarn2nd-cli COMMAND [ARGS]\n\ncommands:\n";
     for (const auto& c : commands)
         out << "  " << c.usage << "\n";

@@ -2,12 +2,12 @@
 # Installs what is needed, builds everything and runs every test; then builds again
 # with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs every
 # test there a second time, failing on any finding.
-#   ZARN_CHECK_FORMAT=1   also check the formatting (scripts/check_format.sh)
+#   ZARN_CHECK_FORMAT=0   skip the formatting check (scripts/check_format.sh)
 #   ZARN_SKIP_SANITIZE=1  skip the sanitizer run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-if [ "${ZARN_CHECK_FORMAT:-0}" = "1" ]; then
+if [ "${ZARN_CHECK_FORMAT:-1}" = "1" ]; then
   bash scripts/check_format.sh
 fi
 

@@ -28,8 +28,8 @@ protected:
     void SetUp() override { apply_model_rules(); }
 };
 
-inline LevelledEntryPtr levelled(const std::string& name, std::int64_t base_cost,
-                                 const std::string& level, const std::string& modifier = "0")
+inline LevelledEntryPtr levelled(const std::string& name, std::int64_t base_cost, const std::string& level,
+    const std::string& modifier = "0")
 {
     auto entry = std::make_shared<LevelledEntry>(name, Number::integer(base_cost));
     entry->level.set(level);
@@ -40,7 +40,7 @@ inline LevelledEntryPtr levelled(const std::string& name, std::int64_t base_cost
 using Refs = std::vector<std::pair<std::string, std::int64_t>>;
 
 inline WeaponEntryPtr weapon(const std::string& level, bool gear = false, const Refs& advantages = {},
-                             const Refs& defects = {}, const std::string& modifier = "0")
+    const Refs& defects = {}, const std::string& modifier = "0")
 {
     auto entry = std::make_shared<WeaponEntry>();
     entry->level.set(level);
@@ -58,4 +58,4 @@ inline std::string text(const NumberResult& figure)
     return figure ? figure->text() : "error: " + figure.error();
 }
 
-} // namespace zarn::test
+}  // namespace zarn::test

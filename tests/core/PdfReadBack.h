@@ -62,17 +62,16 @@ inline std::string object_body(const std::string& pdf, int number)
 
 inline std::string cp1252_to_utf8(const std::string& bytes)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+        0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+        0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
     QString out;
     for (unsigned char c : bytes)
         out += (c >= 0x80 && c < 0xA0) ? QChar(high[c - 0x80]) : QChar(c);
     return out.toStdString();
 }
 
-} // namespace detail
+}  // namespace detail
 
 inline PdfReadBack read_back_pdf(const std::string& pdf)
 {
@@ -92,7 +91,8 @@ inline PdfReadBack read_back_pdf(const std::string& pdf)
         const std::string page = detail::object_body(pdf, pages[p]);
         std::map<std::string, std::string> fonts;
         const std::regex font_ref(R"(/(F\d+) (\d+) 0 R)");
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), font_ref); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), font_ref); it != std::sregex_iterator();
+             ++it) {
             const std::string font = detail::object_body(pdf, std::stoi((*it)[2]));
             std::smatch bm;
             if (std::regex_search(font, bm, std::regex(R"(/BaseFont /([^\s/]+))")))
@@ -154,18 +154,19 @@ inline PdfReadBack read_back_pdf(const std::string& pdf)
             } else {
                 std::size_t j = i;
                 while (j < ops.size() && !std::isspace(static_cast<unsigned char>(ops[j])) && ops[j] != '('
-                       && ops[j] != '<' && ops[j] != '[' && ops[j] != ']')
+                    && ops[j] != '<' && ops[j] != '[' && ops[j] != ']')
                     ++j;
                 const std::string token = ops.substr(i, j - i);
                 i = j;
-                if (token[0] == '/' || token[0] == '-' || token[0] == '.' || std::isdigit(static_cast<unsigned char>(token[0]))) {
+                if (token[0] == '/' || token[0] == '-' || token[0] == '.'
+                    || std::isdigit(static_cast<unsigned char>(token[0]))) {
                     operands.push_back(token);
                     continue;
                 }
                 if (token == "rg") {
                     fill = (static_cast<int>(std::lround(num(3) * 255)) << 16)
-                           | (static_cast<int>(std::lround(num(2) * 255)) << 8)
-                           | static_cast<int>(std::lround(num(1) * 255));
+                        | (static_cast<int>(std::lround(num(2) * 255)) << 8)
+                        | static_cast<int>(std::lround(num(1) * 255));
                 } else if (token == "re") {
                     pending.push_back({static_cast<int>(p + 1), num(4), num(3), num(2), num(1), fill});
                 } else if (token == "f" || token == "B") {
@@ -184,7 +185,7 @@ inline PdfReadBack read_back_pdf(const std::string& pdf)
                     const std::string raw = operands.back().substr(1);
                     const bool standard = font.rfind("Helvetica", 0) == 0;
                     result.texts.push_back({static_cast<int>(p + 1), font, size, tx, ty,
-                                            standard ? detail::cp1252_to_utf8(raw) : raw});
+                        standard ? detail::cp1252_to_utf8(raw) : raw});
                 }
                 operands.clear();
             }
@@ -193,4 +194,4 @@ inline PdfReadBack read_back_pdf(const std::string& pdf)
     return result;
 }
 
-} // namespace zarn::test
+}  // namespace zarn::test

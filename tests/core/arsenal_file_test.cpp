@@ -127,11 +127,12 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
     WeaponList list;
     for (const auto& w : weapons)
         list.push_back(w);
-    EXPECT_EQ(save_arsenal_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json", list).ok(), true);
+    EXPECT_EQ(save_arsenal_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json", list).ok(),
+        true);
     EXPECT_EQ(read_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json"),
-              read_file(root / STARTER_ARSENAL_FILE));
+        read_file(root / STARTER_ARSENAL_FILE));
     std::filesystem::remove(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json");
 }
 
-} // namespace
-} // namespace zarn::test
+}  // namespace
+}  // namespace zarn::test

@@ -18,7 +18,7 @@ nlohmann::ordered_json json(std::string_view text)
     return parsed ? *parsed : nlohmann::ordered_json();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ModelTest, SavedFormIsStableAndOlderFormsNormalise)
 {
@@ -41,7 +41,7 @@ TEST_F(ModelTest, LoadedValuesDefaultsAndReferences)
     EXPECT_FALSE(state.unsaved());
     EXPECT_EQ(state.char_name.get(), "Rook \u00e9\u4e2d");
     EXPECT_EQ(state.cp_total.get(), "45");  // a number reads as its text
-    EXPECT_EQ(state.soul.get(), "4");       // absent: 4, not a new character's 1
+    EXPECT_EQ(state.soul.get(), "4");  // absent: 4, not a new character's 1
     EXPECT_EQ(state.sp_total.get(), "30");
     EXPECT_EQ(state.hp_mod.get(), "2.5");
     EXPECT_EQ(state.skill_levels.find("Athletics")->get()->text(), "3");
@@ -84,7 +84,8 @@ TEST_F(ModelTest, ListsKeepTheirIdentityAcrossLoadsAndMechaAreReplaced)
     state.push_undo(state.attributes, 0, (*state.attributes)[0]);
     ASSERT_TRUE(state.from_dict(json(R"({"mechas": [{}]})")).ok());
     auto first_mecha = state.mechas.at(0);
-    ASSERT_TRUE(state.from_dict(json(R"({"attributes": [{"name": "Flight", "base_cost": 4}],
+    ASSERT_TRUE(state
+                    .from_dict(json(R"({"attributes": [{"name": "Flight", "base_cost": 4}],
                                          "mechas": [{}]})"))
                     .ok());
     EXPECT_EQ(state.attributes.get(), attributes);
@@ -98,7 +99,7 @@ struct RefusalCase {
     const char* message;
 };
 
-class Refusals : public ModelTest, public ::testing::WithParamInterface<RefusalCase> {};
+class Refusals : public ModelTest, public ::testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(Refusals, RecordIsRefusedWholeAndNothingChanges)
 {
@@ -120,25 +121,23 @@ TEST_P(Refusals, RecordIsRefusedWholeAndNothingChanges)
     EXPECT_EQ(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Refusals,
-    ::testing::Values(
-        RefusalCase{R"([1, 2])", "The file holds no character record (a JSON object)."},
+INSTANTIATE_TEST_SUITE_P(Table, Refusals,
+    ::testing::Values(RefusalCase{R"([1, 2])", "The file holds no character record (a JSON object)."},
         RefusalCase{R"("text")", "The file holds no character record (a JSON object)."},
         RefusalCase{R"({"skill_mods": [1]})", "\"skill_mods\" is not an object."},
         RefusalCase{R"({"attributes": {}})", "\"attributes\" is not an array."},
         RefusalCase{R"({"attributes": [{"name": "A", "base_cost": 1}, {"name": "B"}]})",
-                    "\"attributes\" entry 2 has no \"base_cost\"."},
+            "\"attributes\" entry 2 has no \"base_cost\"."},
         RefusalCase{R"({"defects": [{"base_cost": 1}]})", "\"defects\" entry 1 has no \"name\"."},
         RefusalCase{R"({"weapons": [{}, "sword"]})", "\"weapons\" entry 2 is not an object."},
         RefusalCase{R"({"weapons": [{"advantages": "Devastating"}]})",
-                    "\"weapons\" entry 1: \"advantages\" is not an array."},
+            "\"weapons\" entry 1: \"advantages\" is not an array."},
         RefusalCase{R"({"mechas": {}})", "\"mechas\" is not an array."},
         RefusalCase{R"({"mechas": [{}, 3]})", "\"mechas\" entry 2: not an object."},
         RefusalCase{R"({"mechas": [{"defects": [{"name": "Leaky"}]}]})",
-                    "\"mechas\" entry 1: \"defects\" entry 1 has no \"base_cost\"."},
+            "\"mechas\" entry 1: \"defects\" entry 1 has no \"base_cost\"."},
         RefusalCase{R"({"mechas": [{"weapons": [{"defects": 1}]}]})",
-                    "\"mechas\" entry 1: \"weapons\" entry 1: \"defects\" is not an array."}));
+            "\"mechas\" entry 1: \"weapons\" entry 1: \"defects\" is not an array."}));
 
 TEST_F(ModelTest, UnreadableSkillCellFailsTheSaveBeforeTheFileIsOpened)
 {
@@ -153,7 +152,7 @@ TEST_F(ModelTest, UnreadableSkillCellFailsTheSaveBeforeTheFileIsOpened)
     const Status status = save_character_file(state, path);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(),
-              "The SP modifier of the combat skill \"Melee Defence\" is not a whole number (\"\").");
+        "The SP modifier of the combat skill \"Melee Defence\" is not a whole number (\"\").");
     EXPECT_EQ(read_file(path), before);
 
     state.combat_mods.find("Melee Defence")->get()->set_text(" 7.9 ");

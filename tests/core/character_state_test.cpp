@@ -18,7 +18,7 @@ TEST_F(ModelTest, NewCharacterValues)
     for (const ObservableText* stat : {&state.body, &state.mind, &state.soul})
         EXPECT_EQ(stat->get(), "1");
     for (const ObservableText* mod :
-         {&state.hp_mod, &state.ep_mod, &state.acv_mod, &state.dcv_mod, &state.sv_mod})
+        {&state.hp_mod, &state.ep_mod, &state.acv_mod, &state.dcv_mod, &state.sv_mod})
         EXPECT_EQ(mod->get(), "0");
     EXPECT_EQ(state.skill_setting.get(), "Fantasy");
     ASSERT_EQ(state.skill_levels.size(), 3u);
@@ -37,10 +37,8 @@ TEST_F(ModelTest, EveryWatchedCellMarksUnsavedAndCallsTheCallbackOnce)
     int calls = 0;
     CharacterState state([&] { ++calls; });
     std::vector<std::function<void()>> writes = {
-        [&] { state.body.set("5"); },
-        [&] { state.char_name.set("Ann"); },
-        [&] { state.skill_setting.set("Space"); },
-        [&] { state.skill_levels.find("Driving")->get()->set(2); },
+        [&] { state.body.set("5"); }, [&] { state.char_name.set("Ann"); },
+        [&] { state.skill_setting.set("Space"); }, [&] { state.skill_levels.find("Driving")->get()->set(2); },
         [&] { state.combat_descs.find("Melee Attack")->get()->set("sword"); },
         [&] { state.sp_total.set("20"); },  // unchanged value still counts
     };
@@ -128,7 +126,7 @@ void delete_at(CharacterState& state, const LevelledListPtr& list, std::size_t p
     list->erase(pos);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ModelTest, UndoRestoresDeletionsInReverseOrder)
 {
@@ -188,7 +186,7 @@ TEST_F(ModelTest, UndoOfAClosedMechaIsDroppedAtItsTurn)
     delete_at(state, state.attributes, 0);
     delete_at(state, mecha->attributes, 0);
     auto editor_copy = mecha->attributes;  // an editor may still hold the list
-    state.mechas.clear();                  // the mecha is closed
+    state.mechas.clear();  // the mecha is closed
     mecha.reset();
 
     EXPECT_TRUE(state.pop_undo());  // used up, nothing visible

@@ -28,19 +28,18 @@ const DerivedCase DERIVED_CASES[] = {
     {"HP attribute feeds SV", "4", "4", "4", "0", {{"Tough", "2"}}, {}, "4", "2", "60", "40", "12", "0"},
     {"unreadable stat is 0", "abc", "4", "4", "0", {}, {}, "2", "0", "20", "40", "4", "0"},
     {"negative sum floors", "-4", "0", "0", "0", {}, {}, "-2", "-4", "-20", "0", "-4", "0"},
-    {"defects subtract", "4", "4", "4", "0", {}, {{"Frail", "2"}, {"Clumsy", "1"}, {"Dull", "3"}},
-     "4", "1", "30", "40", "6", "-6"},
-    {"SP and keys without modifier", "1", "1", "1", "0",
-     {{"Genius", "2"}, {"Odd", "5"}, {"Flight", "3"}}, {}, "1", "-1", "10", "10", "2", "6"},
-    {"fractional per_level", "1", "1", "1", "0", {{"Half Step", "3"}}, {}, "1", "-1", "10", "11.5",
-     "2", "0"},
-    {"level read with int_or", "1", "1", "1", "0", {{"Tough", "x"}, {"Tough", "1_0"}}, {}, "1", "-1",
-     "110", "10", "22", "0"},
+    {"defects subtract", "4", "4", "4", "0", {}, {{"Frail", "2"}, {"Clumsy", "1"}, {"Dull", "3"}}, "4", "1",
+        "30", "40", "6", "-6"},
+    {"SP and keys without modifier", "1", "1", "1", "0", {{"Genius", "2"}, {"Odd", "5"}, {"Flight", "3"}}, {},
+        "1", "-1", "10", "10", "2", "6"},
+    {"fractional per_level", "1", "1", "1", "0", {{"Half Step", "3"}}, {}, "1", "-1", "10", "11.5", "2", "0"},
+    {"level read with int_or", "1", "1", "1", "0", {{"Tough", "x"}, {"Tough", "1_0"}}, {}, "1", "-1", "110",
+        "10", "22", "0"},
 };
 
-} // namespace
+}  // namespace
 
-class DerivedTable : public ModelTest, public ::testing::WithParamInterface<DerivedCase> {};
+class DerivedTable : public ModelTest, public ::testing::WithParamInterface<DerivedCase> { };
 
 TEST_P(DerivedTable, ComputesTheRecord)
 {
@@ -64,14 +63,13 @@ TEST_P(DerivedTable, ComputesTheRecord)
     EXPECT_EQ(text(d.Body), std::to_string(int_or(state.body)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DerivedTable, ::testing::ValuesIn(DERIVED_CASES),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, DerivedTable, ::testing::ValuesIn(DERIVED_CASES), [](const auto& info) {
+    std::string name = info.param.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 TEST_F(ModelTest, HandModifiersAndSpBudget)
 {
@@ -102,9 +100,14 @@ TEST_F(ModelTest, AttrCostLevelsFormulasAndFallbacks)
         const char* expected;
     };
     const Case cases[] = {
-        {3, 2, "Default", "6"},  {3, 2, "Double", "12"}, {3, 3, "Half", "4.5"},
-        {3, 2, "Gone", "6"},     {3, 0, "Broken", "0"},  {3, -4, "Broken", "0"},
-        {3, 0, "Default", "0"},  {5, 3, "Broken", "2"},
+        {3, 2, "Default", "6"},
+        {3, 2, "Double", "12"},
+        {3, 3, "Half", "4.5"},
+        {3, 2, "Gone", "6"},
+        {3, 0, "Broken", "0"},
+        {3, -4, "Broken", "0"},
+        {3, 0, "Default", "0"},
+        {5, 3, "Broken", "2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(attr_cost(Number::integer(c.base), c.level, c.formula)), c.expected)
@@ -133,14 +136,14 @@ const WeaponCase WEAPON_CASES[] = {
     {"net level below zero", "1", false, {{"Heavy", 1}, {"Accurate", 1}}, {}, "0", "4", "0"},
     {"defect weight raises damage", "2", false, {}, {{"Slow", 1}}, "0", "8", "45"},
     {"Devastating capped at 3, weight counted 5 times", "6", false, {{"Devastating", 5}}, {}, "0", "27",
-     "27"},
+        "27"},
     {"gear with Devastating 2", "2", true, {{"Devastating", 2}}, {}, "1", "1", "2"},
     {"same weapon not gear", "3", false, {{"Devastating", 2}}, {}, "1", "15", "23"},
     {"gear Ineffective 3 at net 0", "0", true, {{"Heavy", 1}, {"Accurate", 1}}, {{"Ineffective", 3}}, "0",
-     "0", "0"},
+        "0", "0"},
     {"gear Ineffective lowers damage", "0", true, {}, {{"Ineffective", 3}}, "2", "2", "12"},
-    {"only the first Devastating counts", "3", false, {{"Devastating", 1}, {"Devastating", 2}}, {}, "0",
-     "13", "4"},
+    {"only the first Devastating counts", "3", false, {{"Devastating", 1}, {"Devastating", 2}}, {}, "0", "13",
+        "4"},
     {"unknown advantage weighs 1", "3", false, {{"Nonesuch", 2}}, {}, "0", "12", "15"},
     {"fractional weight", "3", false, {{"Spread", 3}}, {}, "0", "12", "22.5"},
     {"negative Ineffective level", "2", false, {}, {{"Ineffective", -2}}, "0", "10", "8"},
@@ -148,9 +151,9 @@ const WeaponCase WEAPON_CASES[] = {
     {"unreadable level", "two", false, {}, {}, "1", "1", "0"},
 };
 
-} // namespace
+}  // namespace
 
-class WeaponTable : public ModelTest, public ::testing::WithParamInterface<WeaponCase> {};
+class WeaponTable : public ModelTest, public ::testing::WithParamInterface<WeaponCase> { };
 
 TEST_P(WeaponTable, CostAndDamage)
 {
@@ -165,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeaponTable, ::testing::ValuesIn(WEAPON_CASES));
 
 TEST_F(ModelTest, WeightsAndCappedLevels)
 {
-    auto w = weapon("1", false, {{"Devastating", 5}, {"Heavy", 2}, {"Unknown", 3}},
-                    {{"Ineffective", 4}, {"Slow", 1}});
+    auto w = weapon(
+        "1", false, {{"Devastating", 5}, {"Heavy", 2}, {"Unknown", 3}}, {{"Ineffective", 4}, {"Slow", 1}});
     EXPECT_EQ(text(weap_adv_weight(w->advantages)), "12");  // 5 + 2*2 + 3
     EXPECT_EQ(text(weap_def_weight(w->defects)), "5");
     EXPECT_EQ(_devastating_level(*w).text(), "3");
@@ -181,8 +184,8 @@ TEST_F(ModelTest, CpSpentAddsStatsItemsWeaponsAndRefundsDefects)
     CharacterState state;  // stats 1: 3 x (1 * 5)
     EXPECT_EQ(text(state.cp_spent()), "15");
     state.attributes->push_back(levelled("Armour", 2, "3", "1"));  // 6 + 1
-    state.weapons->push_back(weapon("2"));                        // 8
-    state.defects->push_back(levelled("Frail", 1, "2", "1"));     // refund 2 + 1
+    state.weapons->push_back(weapon("2"));  // 8
+    state.defects->push_back(levelled("Frail", 1, "2", "1"));  // refund 2 + 1
     EXPECT_EQ(text(state.cp_spent()), "27");
 
     state.attr_formula.set("Double");  // attributes and weapons double, defects stay on Default
@@ -249,11 +252,11 @@ TEST_F(ModelTest, SpSpentBySettingLevelsAndModifiers)
         const char* expected;
     };
     const Case cases[] = {
-        {"Fantasy", "0", "5", "0", "0", "0", "0"},      // level 0: modifier ignored
-        {"Fantasy", "2", "-1", "0", "0", "0", "3"},     // 2 x 2 - 1
-        {"Space", "2", "-1", "0", "0", "0", "5"},       // 2 x 3 - 1
-        {"Space", "2", "0", "1", "1", "2", "13"},       // 6 + 2 + 3 + 2
-        {"Nowhere", "2", "1", "3", "1", "2", "3"},      // costs 0: modifiers only
+        {"Fantasy", "0", "5", "0", "0", "0", "0"},  // level 0: modifier ignored
+        {"Fantasy", "2", "-1", "0", "0", "0", "3"},  // 2 x 2 - 1
+        {"Space", "2", "-1", "0", "0", "0", "5"},  // 2 x 3 - 1
+        {"Space", "2", "0", "1", "1", "2", "13"},  // 6 + 2 + 3 + 2
+        {"Nowhere", "2", "1", "3", "1", "2", "3"},  // costs 0: modifiers only
         {"Fantasy", "-1", "9", "1", "0", "0", "1"},
     };
     for (const Case& c : cases) {
@@ -280,11 +283,11 @@ TEST_F(ModelTest, MechaMpAndHp)
     EXPECT_EQ(text(mecha_hp(*mecha)), "40");
 
     mecha->attributes->push_back(levelled("Hull Plating", 2, "2", "1"));  // 4 + 1, HP +40
-    mecha->attributes->push_back(levelled("Tough", 1, "1"));              // 1, HP +10
-    mecha->attributes->push_back(levelled("Quick", 2, "1"));              // 2, not HP
-    mecha->weapons->push_back(weapon("1"));                              // 4
-    mecha->defects->push_back(levelled("Leaky", 1, "1"));                 // refund 1, HP -10
-    mecha->defects->push_back(levelled("Clumsy", 2, "1"));                // refund 2
+    mecha->attributes->push_back(levelled("Tough", 1, "1"));  // 1, HP +10
+    mecha->attributes->push_back(levelled("Quick", 2, "1"));  // 2, not HP
+    mecha->weapons->push_back(weapon("1"));  // 4
+    mecha->defects->push_back(levelled("Leaky", 1, "1"));  // refund 1, HP -10
+    mecha->defects->push_back(levelled("Clumsy", 2, "1"));  // refund 2
     EXPECT_EQ(text(mecha->mp_spent("Default")), "9");
     EXPECT_EQ(text(mecha->mp_spent("Double")), "20");  // defects stay on Default
     EXPECT_EQ(text(mecha->mp_spent("Unknown")), "9");

@@ -38,7 +38,8 @@ std::string check_stat(const std::string& text)
 
 std::string compile_outcome(FormulaKind kind, const std::string& text)
 {
-    const auto r = kind == FormulaKind::Stat ? _compile_stat_formula("K", text) : _compile_attr_formula("K", text);
+    const auto r =
+        kind == FormulaKind::Stat ? _compile_stat_formula("K", text) : _compile_attr_formula("K", text);
     return r.ok() ? "ok" : classify(r.error());
 }
 
@@ -50,24 +51,28 @@ TEST(FormulaCheck, TheFourMessagesAreWordForWord)
         const char* message;
     } cases[] = {
         {FormulaKind::Stat, "level",
-         "Formula 'K': unknown name 'level' \u2014 allowed names are: ['False', 'None', 'True', 'abs', 'float', "
-         "'int', 'max', 'min', 'round', 'v']."},
+            "Formula 'K': unknown name 'level' \u2014 allowed names are: ['False', 'None', 'True', 'abs', "
+            "'float', "
+            "'int', 'max', 'min', 'round', 'v']."},
         {FormulaKind::Attribute, "v * level",
-         "Formula 'K': unknown name 'v' \u2014 allowed names are: ['False', 'None', 'True', 'abs', 'base_cost', "
-         "'float', 'int', 'level', 'max', 'min', 'round']."},
+            "Formula 'K': unknown name 'v' \u2014 allowed names are: ['False', 'None', 'True', 'abs', "
+            "'base_cost', "
+            "'float', 'int', 'level', 'max', 'min', 'round']."},
         {FormulaKind::Stat, "sqrt(v)",
-         "Formula 'K': forbidden call 'sqrt' \u2014 only ['abs', 'float', 'int', 'max', 'min', 'round'] are "
-         "allowed."},
+            "Formula 'K': forbidden call 'sqrt' \u2014 only ['abs', 'float', 'int', 'max', 'min', 'round'] "
+            "are "
+            "allowed."},
         {FormulaKind::Attribute, "math.floor(level)",
-         "Formula 'K': forbidden call 'math.floor' \u2014 only ['abs', 'float', 'int', 'max', 'min', 'round'] "
-         "are allowed."},
+            "Formula 'K': forbidden call 'math.floor' \u2014 only ['abs', 'float', 'int', 'max', 'min', "
+            "'round'] "
+            "are allowed."},
         {FormulaKind::Stat, "v.real",
-         "Formula 'K': forbidden construct 'Attribute' \u2014 only arithmetic expressions are allowed in TOML "
-         "formulas."},
-        {FormulaKind::Stat, "v +",
-         "Formula 'K': syntax error \u2014 invalid syntax (line 1, col 4)"},
+            "Formula 'K': forbidden construct 'Attribute' \u2014 only arithmetic expressions are allowed in "
+            "TOML "
+            "formulas."},
+        {FormulaKind::Stat, "v +", "Formula 'K': syntax error \u2014 invalid syntax (line 1, col 4)"},
         {FormulaKind::Stat, "if v > 3:\n    return 1\nreturn (2",
-         "Formula 'K': syntax error \u2014 '(' was never closed (line 3, col 8)"},
+            "Formula 'K': syntax error \u2014 '(' was never closed (line 3, col 8)"},
     };
     for (const auto& c : cases) {
         const auto r = c.kind == FormulaKind::Stat ? _compile_stat_formula("K", c.text)
@@ -157,7 +162,8 @@ TEST(FormulaCheck, TheWalkNamesTheFirstRejectedConstruct)
         {"b'x' + 1j + ... + None", "ok"},
         {"0x10 + 0o17 + 0b101 + 1_000 + 1.5e3 + .5", "ok"},
         {"True and False or None", "ok"},
-        {"-v ** 2 // 3 % 4 / 5 - +6 if not v < 1 <= 2 == 3 != 4 > 5 >= 6 else abs(int(float(round(v))))", "ok"},
+        {"-v ** 2 // 3 % 4 / 5 - +6 if not v < 1 <= 2 == 3 != 4 > 5 >= 6 else abs(int(float(round(v))))",
+            "ok"},
         // syntax errors
         {"v +", "syntax"},
         {"(v", "syntax"},
@@ -216,7 +222,8 @@ TEST(FormulaCheck, FormsForValidationAndCompilationDiffer)
         {FormulaKind::Attribute, "base_cost * (level +\n 1)", "ok", "ok"},
         {FormulaKind::Attribute, "base_cost *\\\n level", "ok", "ok"},
         {FormulaKind::Attribute, "base_cost *\n level", "syntax", "syntax"},
-        {FormulaKind::Attribute, "if level <= 3:\n    return level * 2\nreturn 6 + (level - 3) * 3", "ok", "syntax"},
+        {FormulaKind::Attribute, "if level <= 3:\n    return level * 2\nreturn 6 + (level - 3) * 3", "ok",
+            "syntax"},
         {FormulaKind::Attribute, "return base_cost", "ok", "syntax"},
         // A definition inside a body passes the whitelist but could never be called.
         {FormulaKind::Stat, "def f(v): return v\nreturn v", "ok", "construct FunctionDef"},
@@ -238,7 +245,8 @@ TEST(FormulaCheck, SyntaxErrorsCarryTheirPosition)
         {"(v", "'(' was never closed (line 1, col 1)"},
         {"v)", "unmatched ')' (line 1, col 2)"},
         {"v + \u00e9\u2713 $", "invalid character '$' (U+0024) (line 1, col 8)"},
-        {"if v:\n    return 1\n  return 2", "unindent does not match any outer indentation level (line 3, col 3)"},
+        {"if v:\n    return 1\n  return 2",
+            "unindent does not match any outer indentation level (line 3, col 3)"},
         {"if v:\nreturn 1", "expected an indented block after 'if' statement on line 1 (line 2, col 1)"},
         {"return v\n  return 2", "unexpected indent (line 2, col 3)"},
         {"return 'abc", "unterminated string literal (detected at line 1) (line 1, col 8)"},
@@ -266,26 +274,22 @@ TEST(FormulaCheck, DeepNestingAndLongChainsAreRefused)
         {repeat("(", 150) + "v" + repeat(")", 150), true},
         {repeat("(", 5000) + "v" + repeat(")", 5000), false},
         {repeat("abs(", 150) + "v" + repeat(")", 150), true},
-        {repeat("abs(", 5000) + "v" + repeat(")", 5000), false},
-        {repeat("-", 150) + "v", true},
-        {repeat("-", 20000) + "v", false},
-        {repeat("not ", 20000) + "v", false},
-        {repeat("2 ** ", 20000) + "v", false},
-        {repeat("v if v else ", 20000) + "v", false},
-        {"v" + repeat(" + v", 500), true},
-        {"v" + repeat(" + v", 20000), false},
+        {repeat("abs(", 5000) + "v" + repeat(")", 5000), false}, {repeat("-", 150) + "v", true},
+        {repeat("-", 20000) + "v", false}, {repeat("not ", 20000) + "v", false},
+        {repeat("2 ** ", 20000) + "v", false}, {repeat("v if v else ", 20000) + "v", false},
+        {"v" + repeat(" + v", 500), true}, {"v" + repeat(" + v", 20000), false},
         {"v" + repeat(" < v", 20000), true},  // a chain of comparisons is flat
         {"v" + repeat(" and v", 20000), true},
         {"return v\n" + repeat("if v:\n", 1) + repeat(" ", 1) + "pass", true},
-        {"x" + repeat(".y", 20000), false},
-        {"x" + repeat("[0]", 20000), false},
+        {"x" + repeat(".y", 20000), false}, {"x" + repeat("[0]", 20000), false},
         {"v" + repeat("()", 20000), false},
         {"9" + repeat("9", 5000), false},  // an integer literal beyond the size limit
     };
     for (const auto& c : cases) {
         const auto r = _compile_stat_formula("K", c.text);
         EXPECT_EQ(r.ok(), c.accepted) << c.text.substr(0, 40) << (r.ok() ? "" : r.error());
-        if (!c.accepted && !r.ok() && c.text.find('.') == std::string::npos && c.text.find('[') == std::string::npos) {
+        if (!c.accepted && !r.ok() && c.text.find('.') == std::string::npos
+            && c.text.find('[') == std::string::npos) {
             EXPECT_EQ(classify(r.error()), "syntax") << c.text.substr(0, 40);
         }
     }
@@ -309,4 +313,4 @@ TEST(FormulaCheck, DeepNestingAndLongChainsAreRefused)
     EXPECT_NE(long_chain.error().find("too many nested expressions"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

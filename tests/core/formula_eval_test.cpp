@@ -25,25 +25,44 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
-Number I(std::int64_t v) { return Number::integer(v); }
-Number F(double v) { return Number::fraction(v); }
-Number B(bool v) { return Number::truth(v); }
+Number I(std::int64_t v)
+{
+    return Number::integer(v);
+}
+Number F(double v)
+{
+    return Number::fraction(v);
+}
+Number B(bool v)
+{
+    return Number::truth(v);
+}
 
 std::string run(FormulaKind kind, const std::string& text, std::vector<Number> args)
 {
-    const auto f = kind == FormulaKind::Stat ? _compile_stat_formula("K", text) : _compile_attr_formula("K", text);
+    const auto f =
+        kind == FormulaKind::Stat ? _compile_stat_formula("K", text) : _compile_attr_formula("K", text);
     if (!f.ok())
         return "rejected: " + f.error();
     const auto r = (*f)->evaluate(args);
     return r.ok() ? r->text() : "error: " + r.error();
 }
 
-std::string stat(const std::string& text, Number v) { return run(FormulaKind::Stat, text, {v}); }
+std::string stat(const std::string& text, Number v)
+{
+    return run(FormulaKind::Stat, text, {v});
+}
 
 const char* const THREE_LINE_BODY = "if v <= 3:\n    return v * 2\nreturn 6 + (v - 3) * 3";
 
@@ -210,8 +229,10 @@ TEST(FormulaEval, BodyForm)
         {"if v < 0:\n    return 0\nelif v < 10:\n    return 1\nelse:\n    return 2", I(50), "2"},
         {"if v > 1: return 10\nreturn 20", I(2), "10"},
         {"pass; v * 100\nreturn v", I(3), "3"},
-        {"pass; v * 100; return v", I(3), "rejected: Formula 'K': syntax error \u2014 invalid syntax (line 1, col 1)"},
-        {"# cost table\nif v:\n\n    # nested\n    if v > 5:\n        return v\n    pass\nreturn -1", I(9), "9"},
+        {"pass; v * 100; return v", I(3),
+            "rejected: Formula 'K': syntax error \u2014 invalid syntax (line 1, col 1)"},
+        {"# cost table\nif v:\n\n    # nested\n    if v > 5:\n        return v\n    pass\nreturn -1", I(9),
+            "9"},
         {"if v:\n    pass\nreturn -1", I(9), "-1"},
         {"if v:\n\treturn 1\nreturn 2", I(1), "1"},
         {"return v +\\\n    1", I(1), "2"},
@@ -267,7 +288,7 @@ TEST(FormulaEval, HostileFormulasFailFast)
 {
     const auto start = std::chrono::steady_clock::now();
     for (const char* text : {"9 ** 9 ** 9 ** 9", "v ** (v ** v)", "(v * 2 ** 4000) * (v * 2 ** 4000)",
-                             "round(2 ** 4000, -(10 ** 100))"}) {
+             "round(2 ** 4000, -(10 ** 100))"}) {
         const auto out = stat(text, I(99));
         EXPECT_TRUE(out.starts_with("error: ") || out == "0") << text << " gave " << out;
     }
@@ -281,19 +302,26 @@ TEST(FormulaEval, HostileFormulasFailFast)
 TEST(FormulaEval, IntegerPathAgreesWithGeneralPath)
 {
     const char* formulas[] = {
-        "v * 2", "v * v * v - v", "-v ** 3", "v // 7 + v % 7", "abs(v) + max(v, -v, 3) - min(0, v)",
-        "v if v > 0 else -v", "(v > 2 and v) or 1", THREE_LINE_BODY, "int(v) + round(v)", "v ** 2 // (v or 1)",
+        "v * 2",
+        "v * v * v - v",
+        "-v ** 3",
+        "v // 7 + v % 7",
+        "abs(v) + max(v, -v, 3) - min(0, v)",
+        "v if v > 0 else -v",
+        "(v > 2 and v) or 1",
+        THREE_LINE_BODY,
+        "int(v) + round(v)",
+        "v ** 2 // (v or 1)",
     };
     const std::int64_t BIG = std::int64_t{1} << 40;
     const std::int64_t values[] = {0, 1, -1, 2, 3, 4, 5, -7, 1000, BIG, -BIG, 3037000499, 3037000500,
-                                   std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+        std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
     for (const char* text : formulas) {
         const std::string t = text;
         // The same formula with a branch that is never taken but returns a fraction:
         // the integer path refuses it, so it always runs on the general path.
-        const std::string general_text = t.find('\n') != std::string::npos
-                                             ? "if False:\n    return 0.5\n" + t
-                                             : "(" + t + ") if True else 0.5";
+        const std::string general_text = t.find('\n') != std::string::npos ? "if False:\n    return 0.5\n" + t
+                                                                           : "(" + t + ") if True else 0.5";
         const auto fast = _compile_stat_formula("K", t);
         const auto general = _compile_stat_formula("K", general_text);
         ASSERT_TRUE(fast.ok() && general.ok()) << text;
@@ -311,8 +339,12 @@ TEST(FormulaEval, IntegerPathAgreesWithGeneralPath)
 TEST(FormulaEval, IntegerPathAgreesWithGeneralPathForTwoParameters)
 {
     const char* formulas[] = {
-        "base_cost * level", "level * base_cost - level // 2", "max(base_cost, level) ** 2 % 7",
-        "level if base_cost > level else base_cost * level", "base_cost - level", "base_cost // level",
+        "base_cost * level",
+        "level * base_cost - level // 2",
+        "max(base_cost, level) ** 2 % 7",
+        "level if base_cost > level else base_cost * level",
+        "base_cost - level",
+        "base_cost // level",
     };
     const std::int64_t values[] = {0, 1, -3, 7, 3037000500, std::numeric_limits<std::int64_t>::min()};
     for (const char* text : formulas) {
@@ -359,4 +391,4 @@ TEST(FormulaEval, WrongArgumentCountIsAnError)
     EXPECT_EQ((*f)->kind(), FormulaKind::Attribute);
 }
 
-} // namespace
+}  // namespace

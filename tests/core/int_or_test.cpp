@@ -10,7 +10,7 @@ struct IntOrCase {
     std::int64_t expected;
 };
 
-class IntOrText : public ::testing::TestWithParam<IntOrCase> {};
+class IntOrText : public ::testing::TestWithParam<IntOrCase> { };
 
 TEST_P(IntOrText, ReadsWholeNumbersLeniently)
 {
@@ -20,27 +20,25 @@ TEST_P(IntOrText, ReadsWholeNumbersLeniently)
     EXPECT_EQ(int_or(cell), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IntOrText,
-    ::testing::Values(IntOrCase{"5", 5}, IntOrCase{"-12", -12}, IntOrCase{"+7", 7},
-                      IntOrCase{"  42\t\n", 42}, IntOrCase{"1_000", 1000},
-                      IntOrCase{"1_0_0", 100}, IntOrCase{"007", 7},
-                      // full-width, Arabic-Indic and Devanagari digits
-                      IntOrCase{"\xEF\xBC\x91\xEF\xBC\x92", 12},
-                      IntOrCase{"\xD9\xA3\xD9\xA4", 34},
-                      IntOrCase{"-\xE0\xA5\xAB", -5},
-                      // Unicode white space at the ends (no-break space, ideographic space)
-                      IntOrCase{"\xC2\xA0" "8\xE3\x80\x80", 8},
-                      IntOrCase{"", 0}, IntOrCase{"   ", 0}, IntOrCase{"2.5", 0},
-                      IntOrCase{"abc", 0}, IntOrCase{"1__0", 0}, IntOrCase{"_1", 0},
-                      IntOrCase{"1_", 0}, IntOrCase{"+_1", 0}, IntOrCase{"- 1", 0},
-                      IntOrCase{"1 2", 0}, IntOrCase{"++1", 0}, IntOrCase{"0x10", 0},
-                      IntOrCase{"\xC2\xB2", 0},  // superscript two is no decimal digit
-                      IntOrCase{"\xFF" "1", 0},  // broken UTF-8
-                      IntOrCase{"9223372036854775807", INT64_MAX},
-                      IntOrCase{"-9223372036854775808", INT64_MIN},
-                      IntOrCase{"9223372036854775808", 0},
-                      IntOrCase{"99999999999999999999999", 0}));
+INSTANTIATE_TEST_SUITE_P(Table, IntOrText,
+    ::testing::Values(IntOrCase{"5", 5}, IntOrCase{"-12", -12}, IntOrCase{"+7", 7}, IntOrCase{"  42\t\n", 42},
+        IntOrCase{"1_000", 1000}, IntOrCase{"1_0_0", 100}, IntOrCase{"007", 7},
+        // full-width, Arabic-Indic and Devanagari digits
+        IntOrCase{"\xEF\xBC\x91\xEF\xBC\x92", 12}, IntOrCase{"\xD9\xA3\xD9\xA4", 34},
+        IntOrCase{"-\xE0\xA5\xAB", -5},
+        // Unicode white space at the ends (no-break space, ideographic space)
+        IntOrCase{"\xC2\xA0"
+                  "8\xE3\x80\x80",
+            8},
+        IntOrCase{"", 0}, IntOrCase{"   ", 0}, IntOrCase{"2.5", 0}, IntOrCase{"abc", 0}, IntOrCase{"1__0", 0},
+        IntOrCase{"_1", 0}, IntOrCase{"1_", 0}, IntOrCase{"+_1", 0}, IntOrCase{"- 1", 0}, IntOrCase{"1 2", 0},
+        IntOrCase{"++1", 0}, IntOrCase{"0x10", 0},
+        IntOrCase{"\xC2\xB2", 0},  // superscript two is no decimal digit
+        IntOrCase{"\xFF"
+                  "1",
+            0},  // broken UTF-8
+        IntOrCase{"9223372036854775807", INT64_MAX}, IntOrCase{"-9223372036854775808", INT64_MIN},
+        IntOrCase{"9223372036854775808", 0}, IntOrCase{"99999999999999999999999", 0}));
 
 TEST(IntOr, OtherCellsAndNoCell)
 {

@@ -28,7 +28,7 @@ std::shared_ptr<MechaState> walker(CharacterState& owner)
     return mecha;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ModelTest, MechaFileHasTheFormOfACharacterRecord)
 {
@@ -52,7 +52,7 @@ TEST_F(ModelTest, MechaFileHasTheFormOfACharacterRecord)
     EXPECT_EQ(rec["name"], "Walker");
     EXPECT_EQ(rec["cp_total"], "60");
     EXPECT_EQ(rec["skill_setting"], "Space");
-    EXPECT_EQ(rec["body"], "1");                 // a new character's, not the saver's
+    EXPECT_EQ(rec["body"], "1");  // a new character's, not the saver's
     EXPECT_EQ(rec["sp_total"], "20");
     EXPECT_EQ(rec["skill_levels"]["Driving"], 0);
     EXPECT_EQ(rec["attributes"].size(), 2u);

@@ -15,12 +15,27 @@ using namespace zarn;
 
 namespace {
 
-Number I(std::int64_t v) { return Number::integer(v); }
-Number F(double v) { return Number::fraction(v); }
-Number B(bool v) { return Number::truth(v); }
-Number Big(const char* digits) { return Number::integer(BigInt(digits)); }
+Number I(std::int64_t v)
+{
+    return Number::integer(v);
+}
+Number F(double v)
+{
+    return Number::fraction(v);
+}
+Number B(bool v)
+{
+    return Number::truth(v);
+}
+Number Big(const char* digits)
+{
+    return Number::integer(BigInt(digits));
+}
 
-std::string shown(const NumberResult& r) { return r.ok() ? r->text() : "error: " + r.error(); }
+std::string shown(const NumberResult& r)
+{
+    return r.ok() ? r->text() : "error: " + r.error();
+}
 
 TEST(NumberText, EachKindIsWrittenInItsOwnForm)
 {
@@ -92,7 +107,7 @@ TEST(NumberArithmetic, ResultKindsAndSignsFollowTheLanguage)
         {DIV, Big("1000000000000000000000000000001"), I(3), "3.333333333333333e+29"},
         {DIV, Big("1208925819614629308923905"), I(134217728), "9007199254740994.0"},
         {DIV, Big("1798465042647412146620280340569649349251249"), Big("12157665459056928801"),
-         "1.4792848583505268e+23"},
+            "1.4792848583505268e+23"},
         {DIV, I(1), Number::integer(BigInt(1) << 1070), "8e-323"},
         {FLOOR, I(7), I(2), "3"},
         {FLOOR, I(-7), I(2), "-4"},
@@ -120,7 +135,8 @@ TEST(NumberArithmetic, ResultKindsAndSignsFollowTheLanguage)
         {POW, F(-8.0), I(3), "-512.0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shown(c.op.fn(c.a, c.b)), c.expected) << c.a.text() << " " << c.op.name << " " << c.b.text();
+        EXPECT_EQ(shown(c.op.fn(c.a, c.b)), c.expected)
+            << c.a.text() << " " << c.op.name << " " << c.b.text();
 }
 
 TEST(NumberArithmetic, FailuresComeBackAsMessages)
@@ -143,7 +159,8 @@ TEST(NumberArithmetic, FailuresComeBackAsMessages)
         {power, I(9), Big("387420489"), "integer too large"},
         {power, I(2), I(4096), "integer too large"},
         {add, Number::integer(BigInt(1) << 2000), F(1.0), "integer too large to convert to a fraction"},
-        {true_div, Number::integer(BigInt(1) << 2000), I(3), "integer division result too large for a fraction"},
+        {true_div, Number::integer(BigInt(1) << 2000), I(3),
+            "integer division result too large for a fraction"},
         {mul, Number::integer(BigInt(1) << 3000), Number::integer(BigInt(1) << 3000), "integer too large"},
     };
     for (const auto& c : cases) {
@@ -228,4 +245,4 @@ TEST(NumberConvert, BigIntegersBecomeTheNearestDouble)
     EXPECT_EQ(Number::integer((BigInt(1) << 53) + 3).as_double(), 9007199254740996.0);
 }
 
-} // namespace
+}  // namespace

@@ -100,10 +100,18 @@ TEST(ObservableInt, HoldsWhatWasPutAndReadsAnInteger)
         std::optional<std::int64_t> reading;
     };
     const Case cases[] = {
-        {"12", 12},         {" -3 ", -3},        {"+4", 4},
-        {"2.9", 2},         {"-2.9", -2},        {".5", 0},
-        {"7.", 7},          {"", std::nullopt},  {"abc", std::nullopt},
-        {"1_000", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt},
+        {"12", 12},
+        {" -3 ", -3},
+        {"+4", 4},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {".5", 0},
+        {"7.", 7},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1_000", std::nullopt},
+        {"1e3", std::nullopt},
+        {"-", std::nullopt},
         {"9223372036854775807", INT64_MAX},
         {"-9223372036854775808", INT64_MIN},
         {"9223372036854775808", std::nullopt},

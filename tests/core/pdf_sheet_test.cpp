@@ -72,26 +72,27 @@ TEST_F(PdfSheetTest, NameOnlyCharacterMatchesTheLayoutToATenthOfAMillimetre)
     };
     // Boxes across the page, from the top; a zero fill matches any colour.
     const Box boxes[] = {
-        {0x1a1a2e, 279, 297},   // header band
-        {0xc0392b, 278.2, 279}, // accent line
-        {0x344060, 272, 277},   // Character Details bar
-        {0xfffcd6, 257, 271},   // details box
-        {0xc7ebfc, 238, 254},   // stat boxes
-        {0xd8e8d8, 238, 254},   // derived boxes
-        {0x344060, 229, 234},   // Attributes and Defects bars
-        {0xdddddd, 223, 228},   // their heading rows
-        {0x344060, 215, 220},   // Weapons bar
-        {0xdddddd, 209, 214},   // weapon heading row
-        {0x344060, 201, 206},   // Equipment bar
-        {0xd8e8d8, 185.5, 200}, // notes box
+        {0x1a1a2e, 279, 297},  // header band
+        {0xc0392b, 278.2, 279},  // accent line
+        {0x344060, 272, 277},  // Character Details bar
+        {0xfffcd6, 257, 271},  // details box
+        {0xc7ebfc, 238, 254},  // stat boxes
+        {0xd8e8d8, 238, 254},  // derived boxes
+        {0x344060, 229, 234},  // Attributes and Defects bars
+        {0xdddddd, 223, 228},  // their heading rows
+        {0x344060, 215, 220},  // Weapons bar
+        {0xdddddd, 209, 214},  // weapon heading row
+        {0x344060, 201, 206},  // Equipment bar
+        {0xd8e8d8, 185.5, 200},  // notes box
     };
     for (const Box& box : boxes) {
         bool found = false;
         for (const PdfRect& r : pdf.rects)
-            found = found || (r.fill == box.fill && std::abs(r.y - box.bottom_mm * MM) < TOLERANCE
-                              && std::abs(r.y + r.h - box.top_mm * MM) < TOLERANCE);
-        EXPECT_TRUE(found) << "no box " << std::hex << box.fill << std::dec << " from "
-                           << box.bottom_mm << " to " << box.top_mm << " mm";
+            found = found
+                || (r.fill == box.fill && std::abs(r.y - box.bottom_mm * MM) < TOLERANCE
+                    && std::abs(r.y + r.h - box.top_mm * MM) < TOLERANCE);
+        EXPECT_TRUE(found) << "no box " << std::hex << box.fill << std::dec << " from " << box.bottom_mm
+                           << " to " << box.top_mm << " mm";
     }
 
     struct Text {
@@ -132,8 +133,7 @@ TEST_F(PdfSheetTest, NameOnlyCharacterMatchesTheLayoutToATenthOfAMillimetre)
     const PdfText* page = pdf.find("Page 1 / 1");
     ASSERT_TRUE(page);
     PdfCanvas canvas;
-    EXPECT_NEAR(page->x + canvas.width(Face::Regular, 7, QStringLiteral("Page 1 / 1")), 198 * MM,
-                TOLERANCE);
+    EXPECT_NEAR(page->x + canvas.width(Face::Regular, 7, QStringLiteral("Page 1 / 1")), 198 * MM, TOLERANCE);
     EXPECT_NEAR(page->y, 6 * MM, TOLERANCE);
 }
 
@@ -334,18 +334,16 @@ TEST_F(PdfSheetTest, OnlyEightBitNonInterlacedPngsReachThePdfLibrary)
     // crash or draw garbage); the document stays sound.
     PdfCanvas canvas(false);
     canvas.new_page();
-    for (const char* name : {"interlaced.png", "rgba16.png", "damaged.png", "truncated.png",
-                             "absent.png"})
+    for (const char* name : {"interlaced.png", "rgba16.png", "damaged.png", "truncated.png", "absent.png"})
         EXPECT_FALSE(canvas.image(fixture(std::string("sheet/") + name), 0, 0, 10, 10)) << name;
     EXPECT_TRUE(canvas.ok());
     EXPECT_TRUE(canvas.image(fixture("sheet/rgba8.png"), 0, 0, 10, 10));
-    const auto logo = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path()
-                      / SHEET_LOGO_FILE;
+    const auto logo = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path() / SHEET_LOGO_FILE;
     EXPECT_TRUE(canvas.image(logo, 0, 0, 10, 10));
     const Result<std::string> bytes = canvas.bytes();
     ASSERT_TRUE(bytes.ok());
     EXPECT_NE(bytes->find("/SMask"), std::string::npos) << "transparency kept";
 }
 
-} // namespace
-} // namespace zarn::test
+}  // namespace
+}  // namespace zarn::test

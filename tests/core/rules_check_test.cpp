@@ -20,12 +20,14 @@ TEST(RulesCheck, ReportsOkOrTheMessageTheProgramWouldShow)
         {fixture("rules/translated_fra.toml"), 0, "OK"},
         {std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml", 0, "OK"},
         {fixture("rules/broken_formula.toml"), 1,
-         "Formula 'Default': forbidden call '__import__('os').system' — only ['abs', 'float', 'int', 'max', 'min', 'round'] are "
-         "allowed."},
-        {fixture("rules/broken_toml.toml"), 1, "Error while parsing array: encountered end-of-file (line 6, column 15)"},
+            "Formula 'Default': forbidden call '__import__('os').system' — only ['abs', 'float', 'int', "
+            "'max', 'min', 'round'] are "
+            "allowed."},
+        {fixture("rules/broken_toml.toml"), 1,
+            "Error while parsing array: encountered end-of-file (line 6, column 15)"},
         {fixture("rules/broken_missing_section.toml"), 1, "Section 'stat_formulas' is missing."},
         {fixture("rules/no_such_file.toml"), 1,
-         "No such file or directory: '" + fixture("rules/no_such_file.toml").string() + "'"},
+            "No such file or directory: '" + fixture("rules/no_such_file.toml").string() + "'"},
     };
     for (const auto& c : cases) {
         const auto outcome = zarn::check_rules_file(c.file, zarn::language_code(c.file));
@@ -34,4 +36,4 @@ TEST(RulesCheck, ReportsOkOrTheMessageTheProgramWouldShow)
     }
 }
 
-} // namespace
+}  // namespace

@@ -68,13 +68,13 @@ TEST_F(RulesConfig, NamesOnlyFileBuildsEveryTable)
     EXPECT_EQ(evaluate_stat(*r.STAT_FORMULAS.find("Steep"), 2), "4");
     EXPECT_EQ(evaluate_stat(*r.STAT_FORMULAS.find("Steep"), 5), "12");
     EXPECT_EQ(r.ATTR_FORMULAS, (std::vector<std::string>{"Default", "Discounted"}));
-    auto attr = r._attr_formula_fns.at("Discounted")->evaluate_attr(zarn::Number::integer(2),
-                                                                    zarn::Number::integer(4));
+    auto attr = r._attr_formula_fns.at("Discounted")
+                    ->evaluate_attr(zarn::Number::integer(2), zarn::Number::integer(4));
     ASSERT_TRUE(attr) << attr.error();
     EXPECT_EQ(attr->text(), "7");
 
     EXPECT_EQ(keys_of(r.ATTRIBUTES),
-              (std::vector<std::string>{"Flight", "Armour", "Telepathy", "Unique Attribute"}));
+        (std::vector<std::string>{"Flight", "Armour", "Telepathy", "Unique Attribute"}));
     EXPECT_EQ(r.ATTRIBUTES[0].costs, (std::vector<std::int64_t>{3, 2}));
     EXPECT_EQ(r.ATTRIBUTES[1].costs, (std::vector<std::int64_t>{2}));
     EXPECT_EQ(r.ATTR_MODIFIES.at("Armour").stat, "DCV");
@@ -90,10 +90,10 @@ TEST_F(RulesConfig, NamesOnlyFileBuildsEveryTable)
 
     // Banned attributes leave the mecha list only; a banned key naming nothing is harmless.
     EXPECT_EQ(keys_of(r.MECHA_ALL_ATTRIBUTES),
-              (std::vector<std::string>{"Flight", "Armour", "Unique Attribute", "── Mecha Only ──", "Reinforced"}));
+        (std::vector<std::string>{"Flight", "Armour", "Unique Attribute", "── Mecha Only ──", "Reinforced"}));
     EXPECT_TRUE(r.MECHA_ALL_ATTRIBUTES[3].costs.empty());
     EXPECT_EQ(keys_of(r.MECHA_ALL_DEFECTS),
-              (std::vector<std::string>{"Fragile", "Unique Defect", "── Mecha Only ──", "Rusty"}));
+        (std::vector<std::string>{"Fragile", "Unique Defect", "── Mecha Only ──", "Rusty"}));
 
     EXPECT_EQ(r.SETTINGS, (std::vector<std::string>{"Fantasy", "Modern"}));
     EXPECT_EQ(keys_in_order(r.SKILLS), (std::vector<std::string>{"Athletics", "Lore"}));
@@ -122,7 +122,7 @@ TEST_F(RulesConfig, TranslatedFileKeepsEnglishKeysAndShowsItsNames)
     EXPECT_EQ(r.FORMULA_NAMES, std::vector<std::string>{"Standard"});
     EXPECT_FALSE(r._formula_default);
     EXPECT_EQ(keys_of(r.MECHA_ALL_ATTRIBUTES),
-              (std::vector<std::string>{"Flight", "Armour", "── Mécha seulement ──", "Reinforced"}));
+        (std::vector<std::string>{"Flight", "Armour", "── Mécha seulement ──", "Reinforced"}));
     EXPECT_EQ(keys_in_order(r.SKILLS), std::vector<std::string>{"Athletics"});
     EXPECT_TRUE(r.COMBAT_SKILLS.empty());
 
@@ -130,9 +130,16 @@ TEST_F(RulesConfig, TranslatedFileKeepsEnglishKeysAndShowsItsNames)
         const char* key;
         const char* shown;
     } names[] = {
-        {"Flight", "Vol"}, {"Armour", "Armour"}, {"Standard", "Norme"}, {"Default", "Par défaut"},
-        {"Devastating", "Dévastateur"}, {"Rusty", "Rusty"}, {"Athletics", "Athlétisme"},
-        {"Fantasy", "Fantastique"}, {"Modern", "Modern"}, {"x", "x"},
+        {"Flight", "Vol"},
+        {"Armour", "Armour"},
+        {"Standard", "Norme"},
+        {"Default", "Par défaut"},
+        {"Devastating", "Dévastateur"},
+        {"Rusty", "Rusty"},
+        {"Athletics", "Athlétisme"},
+        {"Fantasy", "Fantastique"},
+        {"Modern", "Modern"},
+        {"x", "x"},
     };
     for (const auto& n : names)
         EXPECT_EQ(zarn::display_name(n.key), n.shown) << n.key;
@@ -171,70 +178,87 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
     const std::string base = read_file(fixture("rules/names_only_eng.toml"));
     const BrokenCase cases[] = {
         {"forbidden call in a stat formula", {{"\"v * 2\"", "\"sqrt(v)\""}}, ConfigErrorKind::Formula,
-         "Formula 'Default': forbidden call 'sqrt' — only ['abs', 'float', 'int', 'max', 'min', 'round'] are allowed."},
+            "Formula 'Default': forbidden call 'sqrt' — only ['abs', 'float', 'int', 'max', 'min', 'round'] "
+            "are allowed."},
         {"stat formulas are checked before attribute formulas",
-         {{"\"base_cost * level\"", "\"base_cost.real\""}, {"\"v * 10\"", "\"v[0]\""}}, ConfigErrorKind::Formula,
-         "Formula 'Default': forbidden construct 'Subscript' — only arithmetic expressions are allowed in TOML formulas."},
+            {{"\"base_cost * level\"", "\"base_cost.real\""}, {"\"v * 10\"", "\"v[0]\""}},
+            ConfigErrorKind::Formula,
+            "Formula 'Default': forbidden construct 'Subscript' — only arithmetic expressions are allowed in "
+            "TOML formulas."},
         {"unknown name in an attribute formula", {{"\"base_cost * level\"", "\"base_cost * v\""}},
-         ConfigErrorKind::Formula,
-         "Formula 'Default': unknown name 'v' — allowed names are: ['False', 'None', 'True', 'abs', 'base_cost', "
-         "'float', 'int', 'level', 'max', 'min', 'round']."},
+            ConfigErrorKind::Formula,
+            "Formula 'Default': unknown name 'v' — allowed names are: ['False', 'None', 'True', 'abs', "
+            "'base_cost', "
+            "'float', 'int', 'level', 'max', 'min', 'round']."},
         {"invalid TOML", {{"[mecha]", "[mecha"}}, ConfigErrorKind::InvalidToml,
-         "Error while parsing table header: expected ']', saw '\\n' (line 92, column 7)"},
-        {"missing section", {{"[skills_config]\nsettings = [\"Fantasy\", \"Modern\"]", ""}}, ConfigErrorKind::Schema,
-         "Section 'skills_config' is missing."},
+            "Error while parsing table header: expected ']', saw '\\n' (line 92, column 7)"},
+        {"missing section", {{"[skills_config]\nsettings = [\"Fantasy\", \"Modern\"]", ""}},
+            ConfigErrorKind::Schema, "Section 'skills_config' is missing."},
         {"costs as text", {{"costs = 2", "costs = \"2\""}}, ConfigErrorKind::Schema,
-         "Section 'attributes', entry 2 ('Armour'): field 'costs' must be an integer or an array of integers, "
-         "not a text."},
+            "Section 'attributes', entry 2 ('Armour'): field 'costs' must be an integer or an array of "
+            "integers, "
+            "not a text."},
         {"costs holding a float", {{"costs = [1, 2, 3]", "costs = [1, 2.5]"}}, ConfigErrorKind::Schema,
-         "Section 'attributes', entry 4 ('Unique Attribute'): field 'costs' must be an integer or an array of "
-         "integers, but holds a float."},
+            "Section 'attributes', entry 4 ('Unique Attribute'): field 'costs' must be an integer or an "
+            "array of "
+            "integers, but holds a float."},
         {"levelled as a number", {{"levelled = true", "levelled = 1"}}, ConfigErrorKind::Schema,
-         "Section 'weapon_advantages', entry 1 ('Accurate'): field 'levelled' must be a boolean (true or false), "
-         "not an integer."},
+            "Section 'weapon_advantages', entry 1 ('Accurate'): field 'levelled' must be a boolean (true or "
+            "false), "
+            "not an integer."},
         {"weight missing", {{"weight = 0.5\n", ""}}, ConfigErrorKind::Schema,
-         "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' is missing."},
+            "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' is missing."},
         {"a table where an array is due",
-         {{"banned_attributes = [\"Telepathy\", \"No Such Attribute\"]", "banned_attributes = { a = 1 }"}},
-         ConfigErrorKind::Schema, "Section 'mecha': field 'banned_attributes' must be an array of texts, not a table."},
+            {{"banned_attributes = [\"Telepathy\", \"No Such Attribute\"]", "banned_attributes = { a = 1 }"}},
+            ConfigErrorKind::Schema,
+            "Section 'mecha': field 'banned_attributes' must be an array of texts, not a table."},
         {"a skill without the cost of one setting", {{"Modern = 3\n", ""}}, ConfigErrorKind::Schema,
-         "Section 'skills', entry 'lore' ('Lore'): field 'Modern' is missing."},
+            "Section 'skills', entry 'lore' ('Lore'): field 'Modern' is missing."},
         {"a combat skill without is_attack", {{"is_attack = false\n", ""}}, ConfigErrorKind::Schema,
-         "Section 'combat_skills', entry 'dodge' ('Dodge Defence'): field 'is_attack' is missing."},
+            "Section 'combat_skills', entry 'dodge' ('Dodge Defence'): field 'is_attack' is missing."},
         {"an entry with neither key nor name", {{"name = \"Fragile\"\n", ""}}, ConfigErrorKind::Schema,
-         "Section 'defects', entry 1: field 'name' is missing or empty; it is required when 'key' is absent or "
-         "empty."},
+            "Section 'defects', entry 1: field 'name' is missing or empty; it is required when 'key' is "
+            "absent or "
+            "empty."},
         {"a modifier's stat of the wrong kind", {{"stat = \"DCV\"", "stat = 3"}}, ConfigErrorKind::Schema,
-         "Section 'attr_modifies', entry 'Armour': field 'stat' must be a text, not an integer."},
-        {"a modifier without its stat", {{"stat = \"HP\", per_level = 5", "per_level = 5"}}, ConfigErrorKind::Schema,
-         "Section 'defect_modifies', entry 'Fragile': field 'stat' is missing."},
+            "Section 'attr_modifies', entry 'Armour': field 'stat' must be a text, not an integer."},
+        {"a modifier without its stat", {{"stat = \"HP\", per_level = 5", "per_level = 5"}},
+            ConfigErrorKind::Schema, "Section 'defect_modifies', entry 'Fragile': field 'stat' is missing."},
         {"a modifier that is no table", {{"Fragile = { stat = \"HP\", per_level = 5 }", "Fragile = 5"}},
-         ConfigErrorKind::Schema, "Section 'defect_modifies', entry 'Fragile' must be a table, not an integer."},
+            ConfigErrorKind::Schema,
+            "Section 'defect_modifies', entry 'Fragile' must be a table, not an integer."},
         {"per_level not a number", {{"per_level = 2.5", "per_level = \"2.5\""}}, ConfigErrorKind::Schema,
-         "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a number, not a text."},
+            "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a number, not a text."},
         {"per_level nan", {{"per_level = 2.5", "per_level = nan"}}, ConfigErrorKind::Schema,
-         "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a finite number, not nan."},
+            "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a finite number, not "
+            "nan."},
         {"per_level -inf", {{"per_level = 5", "per_level = -inf"}}, ConfigErrorKind::Schema,
-         "Section 'defect_modifies', entry 'Fragile': field 'per_level' must be a finite number, not -inf."},
+            "Section 'defect_modifies', entry 'Fragile': field 'per_level' must be a finite number, not "
+            "-inf."},
         {"weight inf", {{"weight = 0.5", "weight = +inf"}}, ConfigErrorKind::Schema,
-         "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' must be a finite number, not inf."},
+            "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' must be a finite number, "
+            "not inf."},
         {"weight nan", {{"name = \"Ineffective\"\nweight = 1", "name = \"Ineffective\"\nweight = -nan"}},
-         ConfigErrorKind::Schema,
-         "Section 'weapon_defects', entry 1 ('Ineffective'): field 'weight' must be a finite number, not nan."},
-        {"no attribute formula keyed Default", {{"name = \"Default\"\nexpression = \"base_cost", "name = \"Plain\"\nexpression = \"base_cost"}},
-         ConfigErrorKind::Schema,
-         "Section 'attr_formulas' has no formula with the key 'Default'; defects and characters without a "
-         "formula are priced with it."},
+            ConfigErrorKind::Schema,
+            "Section 'weapon_defects', entry 1 ('Ineffective'): field 'weight' must be a finite number, not "
+            "nan."},
+        {"no attribute formula keyed Default",
+            {{"name = \"Default\"\nexpression = \"base_cost", "name = \"Plain\"\nexpression = \"base_cost"}},
+            ConfigErrorKind::Schema,
+            "Section 'attr_formulas' has no formula with the key 'Default'; defects and characters without a "
+            "formula are priced with it."},
         {"no settings", {{"settings = [\"Fantasy\", \"Modern\"]", "settings = []"}}, ConfigErrorKind::Schema,
-         "Section 'skills_config': field 'settings' must name at least one setting."},
-        {"an interface text that is no text", {{"btn_load = \"Load\"", "btn_load = 3"}}, ConfigErrorKind::Schema,
-         "Section 'ui': text 'btn_load' must be a text, not an integer."},
+            "Section 'skills_config': field 'settings' must name at least one setting."},
+        {"an interface text that is no text", {{"btn_load = \"Load\"", "btn_load = 3"}},
+            ConfigErrorKind::Schema, "Section 'ui': text 'btn_load' must be a text, not an integer."},
         {"a value where an array of tables is due",
-         {{"[[mecha_defects]]\nname = \"Rusty\"\ncosts = [1]", ""}, {"[lang]", "mecha_defects = 3\n[lang]"}},
-         ConfigErrorKind::Schema, "Section 'mecha_defects' must be an array of tables, not an integer."},
-        {"an array holding a text where tables are due", {{"[[mecha_attributes]]\nname = \"Reinforced\"\ncosts = [2]", ""},
-         {"[lang]", "mecha_attributes = [\"Reinforced\"]\n[lang]"}}, ConfigErrorKind::Schema,
-         "Section 'mecha_attributes', entry 1 must be a table, not a text."},
+            {{"[[mecha_defects]]\nname = \"Rusty\"\ncosts = [1]", ""},
+                {"[lang]", "mecha_defects = 3\n[lang]"}},
+            ConfigErrorKind::Schema, "Section 'mecha_defects' must be an array of tables, not an integer."},
+        {"an array holding a text where tables are due",
+            {{"[[mecha_attributes]]\nname = \"Reinforced\"\ncosts = [2]", ""},
+                {"[lang]", "mecha_attributes = [\"Reinforced\"]\n[lang]"}},
+            ConfigErrorKind::Schema, "Section 'mecha_attributes', entry 1 must be a table, not a text."},
     };
 
     // Whatever fails, the tables and language in force stay as they were.
@@ -316,7 +340,8 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto outside = zarn::parse_toml("a = 1\nkey \xcb\x9e = 2\n");
     ASSERT_FALSE(outside);
     EXPECT_EQ(outside.error(),
-              "Error while parsing: a character outside ASCII stands outside a string or comment (line 2, column 5)");
+        "Error while parsing: a character outside ASCII stands outside a string or comment (line 2, column "
+        "5)");
     const auto inside = zarn::parse_toml("s = \"\xc3\xa9\" # \xc3\xbc\nm = \'\'\'\n\xc3\xa9\'\'\'\n");
     EXPECT_TRUE(inside) << inside.error();
 
@@ -328,7 +353,8 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto too_deep = zarn::parse_toml("ok = 1\n" + deep + "b = 1\n");
     ASSERT_FALSE(too_deep);
     EXPECT_EQ(too_deep.error(), "Keys nested deeper than 128 levels (line 2, column 256)");
-    const auto dotted_text = zarn::parse_toml("s = \"" + deep + "\" # " + deep + "\nm = '''\n" + deep + "'''\n");
+    const auto dotted_text =
+        zarn::parse_toml("s = \"" + deep + "\" # " + deep + "\nm = '''\n" + deep + "'''\n");
     EXPECT_TRUE(dotted_text) << dotted_text.error();
 
     const auto missing = zarn::apply_rules_file("/nonexistent/zarn2nd_config_eng.toml", "eng");
@@ -355,8 +381,8 @@ x = 1
 )");
     ASSERT_TRUE(doc) << doc.error();
     EXPECT_EQ(doc->dump(),
-              R"({"zeta":1,"alpha":{"y":1,"b":2},"dotted":{"z":1,"a":2},"b":{"inner":{"k":1},"second":2,"first":1},)"
-              R"("arr":[{"q":1,"p":2}],"a":{"x":1}})");
+        R"({"zeta":1,"alpha":{"y":1,"b":2},"dotted":{"z":1,"a":2},"b":{"inner":{"k":1},"second":2,"first":1},)"
+        R"("arr":[{"q":1,"p":2}],"a":{"x":1}})");
 }
 
 TEST_F(RulesConfig, TablesOfManyKeysKeepDocumentOrder)
@@ -425,4 +451,4 @@ banned_attributes = "not even an array"
     EXPECT_EQ(names.at("Fantasy"), "Fantastique");
 }
 
-} // namespace
+}  // namespace

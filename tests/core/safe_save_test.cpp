@@ -47,7 +47,7 @@ TEST(SafeSave, WritesNewFilesAndReplacesOldOnesWithoutLeftovers)
     ::chmod(path.c_str(), 0640);
     ASSERT_TRUE(zarn::safe_save(path, std::string(200000, 'x')));
     EXPECT_EQ(read_file(path), std::string(200000, 'x'));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
@@ -107,11 +107,11 @@ TEST(SafeSave, RemovesItsOwnStaleTemporaryFilesOnly)
         if (stale)
             fs::last_write_time(dir / name, old);
     };
-    make(".zarn2nd-abcdefgh0123.tmp", true);   // a killed save: removed
-    make(".zarn2nd-zz99zz99zz99.tmp", true);   // the same
+    make(".zarn2nd-abcdefgh0123.tmp", true);  // a killed save: removed
+    make(".zarn2nd-zz99zz99zz99.tmp", true);  // the same
     make(".zarn2nd-abcdefgh0124.tmp", false);  // a save that may be in progress
-    make(".zarn2nd-abcdefgh0125.tmp", true);   // locked: another instance is saving
-    make(".char.json.abcdefgh.tmp", true);     // not of the program's form
+    make(".zarn2nd-abcdefgh0125.tmp", true);  // locked: another instance is saving
+    make(".char.json.abcdefgh.tmp", true);  // not of the program's form
     make(".zarn2nd-ABCDEFGH0123.tmp", true);
     make(".zarn2nd-abcdefgh012.tmp", true);
     make("zarn2nd-abcdefgh0123.tmp", true);
@@ -128,10 +128,10 @@ TEST(SafeSave, RemovesItsOwnStaleTemporaryFilesOnly)
     std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path()))
         left.insert(e.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{".zarn2nd-abcdefgh0124.tmp", ".zarn2nd-abcdefgh0125.tmp",
-                                           ".char.json.abcdefgh.tmp", ".zarn2nd-ABCDEFGH0123.tmp",
-                                           ".zarn2nd-abcdefgh012.tmp", "zarn2nd-abcdefgh0123.tmp",
-                                           ".zarn2nd-link00000000.tmp", "other", "char.json"}));
+    EXPECT_EQ(left,
+        (std::set<std::string>{".zarn2nd-abcdefgh0124.tmp", ".zarn2nd-abcdefgh0125.tmp",
+            ".char.json.abcdefgh.tmp", ".zarn2nd-ABCDEFGH0123.tmp", ".zarn2nd-abcdefgh012.tmp",
+            "zarn2nd-abcdefgh0123.tmp", ".zarn2nd-link00000000.tmp", "other", "char.json"}));
     EXPECT_TRUE(fs::exists(dir / "other/.zarn2nd-abcdefgh0123.tmp"));
 }
 
@@ -141,7 +141,7 @@ TEST(SafeSave, AFailureLeavesTheOldFileIntact)
     TempDir dir;
     const auto path = dir / "prefs.json";
     write_plain(path, "{\"lang\": \"eng\"}");
-    struct rlimit old_limit {};
+    struct rlimit old_limit { };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old_limit;
@@ -196,7 +196,9 @@ TEST(ReadWholeFile, ReadsOnlyRegularFilesOfABoundedSize)
     // A pipe with no writer would block the reader for ever.
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     // Sparse: no disk space is used.
-    { std::ofstream(dir / "huge", std::ios::binary); }
+    {
+        std::ofstream(dir / "huge", std::ios::binary);
+    }
     fs::resize_file(dir / "huge", zarn::MAX_READ_BYTES + 1);
     const struct {
         fs::path path;
@@ -237,7 +239,7 @@ TEST(ReadWholeFile, RunningOutOfMemoryIsAMessage)
     array += "]";
     write_plain(dir / "numbers.json", array);
 
-    struct rlimit old_limit {};
+    struct rlimit old_limit { };
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &old_limit), 0);
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
@@ -255,4 +257,4 @@ TEST(ReadWholeFile, RunningOutOfMemoryIsAMessage)
     EXPECT_EQ(parsed.error(), "Not enough memory to read the file.");
 }
 
-} // namespace
+}  // namespace

@@ -97,7 +97,7 @@ TEST(Prefs, AnythingButAnObjectReadsAsEmpty)
         {"{\"lang\": \"eng\"", "{}"},
         {"{\"lang\": \"\xff\"}", "{}"},
         {"{\"scheme\": \"Custom\", \"lang\": \"fra\", \"x\": [1]}",
-         "{\"scheme\":\"Custom\",\"lang\":\"fra\",\"x\":[1]}"},
+            "{\"scheme\":\"Custom\",\"lang\":\"fra\",\"x\":[1]}"},
     };
     for (const auto& c : cases) {
         ScratchFolders folders(true);
@@ -117,8 +117,8 @@ TEST(Prefs, APipeAsThePreferencesFileReadsAsEmptyWithoutWaiting)
     ASSERT_EQ(::mkfifo(zarn::PREFS_FILE().c_str(), 0600), 0);
     EXPECT_EQ(zarn::_load_prefs(), Json::object());
     bool dialog_shown = false;
-    const auto chosen = zarn::_pick_startup_lang([&](const std::string&) { return dialog_shown = true; },
-                                                 [](int) {});
+    const auto chosen =
+        zarn::_pick_startup_lang([&](const std::string&) { return dialog_shown = true; }, [](int) {});
     EXPECT_EQ(chosen, std::optional<std::string>("eng"));
     EXPECT_FALSE(dialog_shown);
 }
@@ -130,8 +130,8 @@ TEST(Prefs, RewriteKeepsPlacesCarriesUnknownKeysAndAppendsNewOnes)
     zarn::save_pref("lang", "fra");
     zarn::save_pref("custom_colours", Json::object({{"BG", "#000000"}}));
     EXPECT_EQ(read_file(zarn::PREFS_FILE()),
-              "{\n  \"scheme\": \"Forest\",\n  \"future_key\": {\n    \"a\": 1\n  },\n"
-              "  \"lang\": \"fra\",\n  \"custom_colours\": {\n    \"BG\": \"#000000\"\n  }\n}");
+        "{\n  \"scheme\": \"Forest\",\n  \"future_key\": {\n    \"a\": 1\n  },\n"
+        "  \"lang\": \"fra\",\n  \"custom_colours\": {\n    \"BG\": \"#000000\"\n  }\n}");
 }
 
 TEST(Prefs, WriteFailureIsIgnored)
@@ -154,35 +154,31 @@ TEST(LanguageDiscovery, FindsInstalledLanguages)
 {
     const DiscoveryCase cases[] = {
         {"sorted by file name, label or code in capitals", true,
-         {{"zarn2nd_config_fra.toml", "[ui]\n"},
-          {"zarn2nd_config_eng.toml", LABELLED_ENG},
-          {"zarn2nd_config_pt_br.toml", "[lang]\nlabel = \"Português\"\n"}},
-         {{"eng", "English"}, {"fra", "FRA"}, {"br", "Português"}}},
+            {{"zarn2nd_config_fra.toml", "[ui]\n"}, {"zarn2nd_config_eng.toml", LABELLED_ENG},
+                {"zarn2nd_config_pt_br.toml", "[lang]\nlabel = \"Português\"\n"}},
+            {{"eng", "English"}, {"fra", "FRA"}, {"br", "Português"}}},
         {"unreadable, invalid or lang no table: left out", true,
-         {{"zarn2nd_config_deu.toml", "[lang\n"},
-          {"zarn2nd_config_ita.toml", "lang = \"Italiano\"\n"},
-          {"zarn2nd_config_spa.toml", "[lang]\nlabel = 3\n"},
-          {"zarn2nd_config_eng.toml", LABELLED_ENG},
-          {"other.toml", LABELLED_ENG},
-          {"zarn2nd_config_nld.txt", LABELLED_ENG}},
-         {{"eng", "English"}, {"spa", "SPA"}}},
+            {{"zarn2nd_config_deu.toml", "[lang\n"}, {"zarn2nd_config_ita.toml", "lang = \"Italiano\"\n"},
+                {"zarn2nd_config_spa.toml", "[lang]\nlabel = 3\n"}, {"zarn2nd_config_eng.toml", LABELLED_ENG},
+                {"other.toml", LABELLED_ENG}, {"zarn2nd_config_nld.txt", LABELLED_ENG}},
+            {{"eng", "English"}, {"spa", "SPA"}}},
         {"machine_translated is scanned only in a development run", true,
-         {{"zarn2nd_config_eng.toml", LABELLED_ENG},
-          {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
-         {{"eng", "English"}}},
+            {{"zarn2nd_config_eng.toml", LABELLED_ENG},
+                {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
+            {{"eng", "English"}}},
         {"development run scans machine_translated after the main folder", false,
-         {{"zarn2nd_config_eng.toml", LABELLED_ENG},
-          {"machine_translated/zarn2nd_config_eng.toml", "[lang]\nlabel = \"Machine English\"\n"},
-          {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
-         {{"eng", "English"}, {"fra", "Français"}}},
+            {{"zarn2nd_config_eng.toml", LABELLED_ENG},
+                {"machine_translated/zarn2nd_config_eng.toml", "[lang]\nlabel = \"Machine English\"\n"},
+                {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
+            {{"eng", "English"}, {"fra", "Français"}}},
         {"a code is taken by its first file even when that one is broken", false,
-         {{"zarn2nd_config_fra.toml", "[lang]\nlabel = \n"},
-          {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
-         {}},
+            {{"zarn2nd_config_fra.toml", "[lang]\nlabel = \n"},
+                {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},
+            {}},
         {"two names with one code: the first by name wins", true,
-         {{"zarn2nd_config_x_fra.toml", "[lang]\nlabel = \"X\"\n"},
-          {"zarn2nd_config_fra.toml", "[lang]\nlabel = \"Plain\"\n"}},
-         {{"fra", "Plain"}}},
+            {{"zarn2nd_config_x_fra.toml", "[lang]\nlabel = \"X\"\n"},
+                {"zarn2nd_config_fra.toml", "[lang]\nlabel = \"Plain\"\n"}},
+            {{"fra", "Plain"}}},
         {"no configuration folder", true, {}, {}},
     };
     for (const auto& c : cases) {
@@ -206,8 +202,7 @@ TEST(LanguageDiscovery, BundledFilesMainFolderFirstEachNameOnce)
         write_text(lf / name, "");
     for (const char* name : {"zarn2nd_config_fra.toml", "zarn2nd_config_deu.toml", "zarn2nd_config_cat.toml"})
         write_text(lf / "machine_translated" / name, "");
-    const std::vector<fs::path> expected{
-        lf / "zarn2nd_config_eng.toml", lf / "zarn2nd_config_fra.toml",
+    const std::vector<fs::path> expected{lf / "zarn2nd_config_eng.toml", lf / "zarn2nd_config_fra.toml",
         lf / "machine_translated" / "zarn2nd_config_cat.toml",
         lf / "machine_translated" / "zarn2nd_config_deu.toml"};
     EXPECT_EQ(zarn::_bundled_tomls(), expected);
@@ -215,13 +210,13 @@ TEST(LanguageDiscovery, BundledFilesMainFolderFirstEachNameOnce)
 
 struct PickCase {
     const char* name;
-    std::vector<std::string> installed;       // codes with a rules file
-    const char* prefs;                         // nullptr: no preferences file
+    std::vector<std::string> installed;  // codes with a rules file
+    const char* prefs;  // nullptr: no preferences file
     std::optional<std::string> dialog_stores;  // what the dialog writes as lang
     bool dialog_accepts;
     // expected
     std::optional<std::string> dialog_reason;  // nullopt: dialog not shown
-    std::optional<std::string> start_lang;     // nullopt: process ended with 0
+    std::optional<std::string> start_lang;  // nullopt: process ended with 0
 };
 
 TEST(StartupLanguage, ChoosesFromPreferencesAndInstalledFiles)
@@ -236,7 +231,7 @@ TEST(StartupLanguage, ChoosesFromPreferencesAndInstalledFiles)
         {"nothing installed, dialog installs", {}, nullptr, "eng", true, "", "eng"},
         {"stored language gone", {"eng", "fra"}, "{\"lang\": \"deu\"}", "fra", true, deu_reason, "fra"},
         {"stored language gone, cancelled", {"eng", "fra"}, "{\"lang\": \"deu\"}", {}, false, deu_reason,
-         std::nullopt},
+            std::nullopt},
         {"stored language and all others gone: no reason", {}, "{\"lang\": \"deu\"}", "eng", true, "", "eng"},
         {"no preference and no English", {"fra"}, nullptr, "fra", true, "", "fra"},
         {"dialog accepted but stored nothing", {"fra"}, nullptr, {}, true, "", std::nullopt},
@@ -269,14 +264,14 @@ TEST(StartupLanguage, ChoosesFromPreferencesAndInstalledFiles)
 
 struct SequenceCase {
     const char* name;
-    const char* installed_eng;          // content of the English file; nullptr: none
-    const char* dialog_installs;        // file the dialog copies in as "fra"; nullptr: none
-    const char* dialog_stores;          // language the dialog stores; nullptr: cancels
+    const char* installed_eng;  // content of the English file; nullptr: none
+    const char* dialog_installs;  // file the dialog copies in as "fra"; nullptr: none
+    const char* dialog_stores;  // language the dialog stores; nullptr: cancels
     bool ready;
     int exit_status;
     std::string box_title;
     std::string box_text;
-    std::vector<std::string> listed;    // LANGS codes afterwards
+    std::vector<std::string> listed;  // LANGS codes afterwards
 };
 
 TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
@@ -284,19 +279,22 @@ TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
     const std::string good = read_file(zarn::test::fixture("rules/names_only_eng.toml"));
     std::string bad_formula = good;
     bad_formula.replace(bad_formula.find("\"v * 2\""), 7, "\"sqrt(v)\"");
-    const std::string gone = "The rules file of the language 'deu' cannot be used:\n\nNo such file or directory: '";
+    const std::string gone =
+        "The rules file of the language 'deu' cannot be used:\n\nNo such file or directory: '";
 
     const SequenceCase cases[] = {
         {"English installed", good.c_str(), nullptr, nullptr, true, 0, "", "", {"eng"}},
         {"forbidden call in the start-up language", bad_formula.c_str(), nullptr, nullptr, false, 1,
-         zarn::INVALID_FORMULA_TITLE,
-         "The TOML configuration contains an unsafe formula:\n\nFormula 'Default': forbidden call 'sqrt' — only "
-         "['abs', 'float', 'int', 'max', 'min', 'round'] are allowed.\n\nOnly arithmetic expressions are "
-         "allowed.\nThe application cannot start.",
-         {"eng"}},
-        {"the dialog installs a language: it is listed", nullptr, good.c_str(), "fra", true, 0, "", "", {"fra"}},
+            zarn::INVALID_FORMULA_TITLE,
+            "The TOML configuration contains an unsafe formula:\n\nFormula 'Default': forbidden call 'sqrt' "
+            "— only "
+            "['abs', 'float', 'int', 'max', 'min', 'round'] are allowed.\n\nOnly arithmetic expressions are "
+            "allowed.\nThe application cannot start.",
+            {"eng"}},
+        {"the dialog installs a language: it is listed", nullptr, good.c_str(), "fra", true, 0, "", "",
+            {"fra"}},
         {"the dialog stores a language without a file", nullptr, nullptr, "deu", false, 1,
-         zarn::UNUSABLE_RULES_TITLE, gone, {}},
+            zarn::UNUSABLE_RULES_TITLE, gone, {}},
         {"installation cancelled", nullptr, nullptr, nullptr, false, 0, "", "", {}},
     };
     for (const auto& c : cases) {
@@ -334,4 +332,4 @@ TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
     zarn::set_langs({});
 }
 
-} // namespace
+}  // namespace

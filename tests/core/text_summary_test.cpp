@@ -40,7 +40,7 @@ std::string dashes()
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ModelTest, SummaryOfAFullCharacterMatchesCharacterForCharacter)
 {
@@ -53,29 +53,29 @@ TEST_F(ModelTest, SummaryOfANewCharacterHasThreeSections)
 {
     CharacterState state;
     const std::string expected = RULE + "\n  New Character\n" + RULE + "\n\nCORE VALUES\n" + dashes()
-                                 + "\n"
-                                   "Stat Formula                Default\n"
-                                   "Body (CP Cost 5 CP)         1\n"
-                                   "Mind (CP Cost 5 CP)         1\n"
-                                   "Soul (CP Cost 5 CP)         1\n"
-                                   "Health Points               10\n"
-                                   "Energy Points               10\n"
-                                   "Attack Combat Value         1\n"
-                                   "Defence Combat Value        -1\n"
-                                   "Shock Value                 2\n"
-                                   "\nCHARACTER POINTS\n"
-                                 + dashes()
-                                 + "\n"
-                                   "CP total                    20\n"
-                                   "CP spent                    15\n"
-                                   "\nSKILL POINTS  [SETTING: FANTASY]\n"
-                                 + dashes()
-                                 + "\n"
-                                   "SP total                    20\n"
-                                   "SP spent                    0\n"
-                                   "SP remaining                +20\n"
-                                   "\n"
-                                 + RULE;
+        + "\n"
+          "Stat Formula                Default\n"
+          "Body (CP Cost 5 CP)         1\n"
+          "Mind (CP Cost 5 CP)         1\n"
+          "Soul (CP Cost 5 CP)         1\n"
+          "Health Points               10\n"
+          "Energy Points               10\n"
+          "Attack Combat Value         1\n"
+          "Defence Combat Value        -1\n"
+          "Shock Value                 2\n"
+          "\nCHARACTER POINTS\n"
+        + dashes()
+        + "\n"
+          "CP total                    20\n"
+          "CP spent                    15\n"
+          "\nSKILL POINTS  [SETTING: FANTASY]\n"
+        + dashes()
+        + "\n"
+          "SP total                    20\n"
+          "SP spent                    0\n"
+          "SP remaining                +20\n"
+          "\n"
+        + RULE;
     EXPECT_EQ(_build_text_summary(state), expected);
 }
 
@@ -88,37 +88,49 @@ TEST_F(ModelTest, SummaryNameRemainingAndFailedFigures)
     };
     const Case cases[] = {
         {"empty name", [](CharacterState& s) { s.char_name.set(""); }, "  Unnamed"},
-        {"over budget", [](CharacterState& s) {
-             s.sp_total.set("2");
-             s.skill_levels.find("Athletics")->get()->set(3);
-         }, "SP remaining                -4"},
-        {"exact budget", [](CharacterState& s) {
-             s.sp_total.set("6");
-             s.skill_levels.find("Athletics")->get()->set(3);
-         }, "SP remaining                +0"},
-        {"half-typed skill level counts as 0", [](CharacterState& s) {
-             s.skill_levels.find("Athletics")->get()->set_text("");
-         }, "SP spent                    0"},
-        {"failing formula shows as ERR", [](CharacterState& s) {
-             s.attr_formula.set("Broken");
-             s.attributes->push_back(levelled("Armour", 2, "1"));
-         }, "Armour                      Lv 1          (ERR CP)"},
-        {"failing formula in the total", [](CharacterState& s) {
-             s.attr_formula.set("Broken");
-             s.weapons->push_back(weapon("1"));
-         }, "CP spent                    ERR"},
+        {"over budget",
+            [](CharacterState& s) {
+                s.sp_total.set("2");
+                s.skill_levels.find("Athletics")->get()->set(3);
+            },
+            "SP remaining                -4"},
+        {"exact budget",
+            [](CharacterState& s) {
+                s.sp_total.set("6");
+                s.skill_levels.find("Athletics")->get()->set(3);
+            },
+            "SP remaining                +0"},
+        {"half-typed skill level counts as 0",
+            [](CharacterState& s) { s.skill_levels.find("Athletics")->get()->set_text(""); },
+            "SP spent                    0"},
+        {"failing formula shows as ERR",
+            [](CharacterState& s) {
+                s.attr_formula.set("Broken");
+                s.attributes->push_back(levelled("Armour", 2, "1"));
+            },
+            "Armour                      Lv 1          (ERR CP)"},
+        {"failing formula in the total",
+            [](CharacterState& s) {
+                s.attr_formula.set("Broken");
+                s.weapons->push_back(weapon("1"));
+            },
+            "CP spent                    ERR"},
         // These two put a fractional SP bonus in force for the rest of the table.
-        {"fractional remaining is cut toward zero", [](CharacterState& s) {
-             RuleTables tables = rules();
-             tables.ATTR_MODIFIES["Genius"].per_level = Number::fraction(0.5);
-             set_rules(std::move(tables));
-             s.attributes->push_back(levelled("Genius", 1, "3"));
-         }, "SP remaining                +21"},
-        {"negative fractional remaining is cut toward zero", [](CharacterState& s) {
-             s.sp_total.set("2");
-             s.skill_levels.find("Athletics")->get()->set(3);
-             s.attributes->push_back(levelled("Genius", 1, "3"));
-         }, "SP remaining                -2"},
+        {"fractional remaining is cut toward zero",
+            [](CharacterState& s) {
+                RuleTables tables = rules();
+                tables.ATTR_MODIFIES["Genius"].per_level = Number::fraction(0.5);
+                set_rules(std::move(tables));
+                s.attributes->push_back(levelled("Genius", 1, "3"));
+            },
+            "SP remaining                +21"},
+        {"negative fractional remaining is cut toward zero",
+            [](CharacterState& s) {
+                s.sp_total.set("2");
+                s.skill_levels.find("Athletics")->get()->set(3);
+                s.attributes->push_back(levelled("Genius", 1, "3"));
+            },
+            "SP remaining                -2"},
     };
     for (const Case& c : cases) {
         CharacterState state;

@@ -43,8 +43,8 @@ public:
         QDir().mkpath(QString::fromStdString(f.mecha_dir.string()));
         for (const char* code : {"eng", "fra", "bad"}) {
             const QString name = QStringLiteral("zarn2nd_config_%1.toml").arg(QLatin1String(code));
-            QFile::copy(fixture_path(name),
-                        QString::fromStdString((f.config_dir / name.toStdString()).string()));
+            QFile::copy(
+                fixture_path(name), QString::fromStdString((f.config_dir / name.toStdString()).string()));
         }
         folders = f;
         set_folders(f);
@@ -108,4 +108,4 @@ inline void click(QWidget* root, const QString& name)
         QTest::mouseClick(button, Qt::LeftButton);
 }
 
-} // namespace zarn::shell_test
+}  // namespace zarn::shell_test

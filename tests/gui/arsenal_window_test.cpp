@@ -188,11 +188,12 @@ private slots:
         lonely.show();
         lonely._quick_add();
         QCoreApplication::processEvents();
-        QTest::mouseClick(lonely.findChild<QAbstractButton*>(QStringLiteral("weapon_action_0")), Qt::LeftButton);
+        QTest::mouseClick(
+            lonely.findChild<QAbstractButton*>(QStringLiteral("weapon_action_0")), Qt::LeftButton);
         QCOMPARE(script->last().kind, Kind::Warning);
         QCOMPARE(script->last().title, QStringLiteral("No Character"));
         QCOMPARE(script->last().text,
-                 QStringLiteral("No character tab is open.\nOpen or create a character first."));
+            QStringLiteral("No character tab is open.\nOpen or create a character first."));
     }
 
     void the_status_clears_itself_unless_replaced()

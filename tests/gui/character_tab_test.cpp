@@ -75,11 +75,26 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("within") << "20" << "4" << "Default" << "CP: 6/20 (OK)";
-        QTest::newRow("exactly at the total") << "6" << "4" << "Default" << "CP: 6/6 (OK)";
-        QTest::newRow("over") << "5" << "4" << "Default" << "CP: 6/5 (OVER)";
-        QTest::newRow("total no integer counts 0") << "abc" << "1" << "Default" << "CP: 3/0 (OVER)";
-        QTest::newRow("fractions keep their point") << "20" << "3" << "Halves" << "CP: 2.5/20 (OK)";
+        QTest::newRow("within") << "20"
+                                << "4"
+                                << "Default"
+                                << "CP: 6/20 (OK)";
+        QTest::newRow("exactly at the total") << "6"
+                                              << "4"
+                                              << "Default"
+                                              << "CP: 6/6 (OK)";
+        QTest::newRow("over") << "5"
+                              << "4"
+                              << "Default"
+                              << "CP: 6/5 (OVER)";
+        QTest::newRow("total no integer counts 0") << "abc"
+                                                   << "1"
+                                                   << "Default"
+                                                   << "CP: 3/0 (OVER)";
+        QTest::newRow("fractions keep their point") << "20"
+                                                    << "3"
+                                                    << "Halves"
+                                                    << "CP: 2.5/20 (OK)";
     }
 
     void the_status_line_compares_spent_with_the_total()
@@ -115,11 +130,10 @@ private slots:
         QCOMPARE(dialog.kind, Kind::SaveFile);
         QCOMPARE(dialog.title, QStringLiteral("Save Character"));
         QCOMPARE(dialog.options.proposed_name, QStringLiteral("Kara_Zed_.json"));
-        QCOMPARE(dialog.options.start_dir,
-                 QString::fromStdString(sandbox->folders.chars_dir.string()));
+        QCOMPARE(dialog.options.start_dir, QString::fromStdString(sandbox->folders.chars_dir.string()));
         QCOMPARE(dialog.options.default_suffix, QStringLiteral("json"));
-        QCOMPARE(file_filter(dialog.options.types),
-                 QStringLiteral("ZARN Character (*.json);;All files (*.*)"));
+        QCOMPARE(
+            file_filter(dialog.options.types), QStringLiteral("ZARN Character (*.json);;All files (*.*)"));
         QCOMPARE(script->calls[1].kind, Kind::Info);
         QCOMPARE(script->calls[1].title, QStringLiteral("Saved"));
         QCOMPARE(script->calls[1].text, QStringLiteral("Character saved:\n") + path);
@@ -146,9 +160,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("forbidden characters") << "Kara/Zed?" << "Kara_Zed_.json";
-        QTest::newRow("empty") << "" << "character.json";
-        QTest::newRow("blanks around") << "  Ann  " << "Ann.json";
+        QTest::newRow("forbidden characters") << "Kara/Zed?"
+                                              << "Kara_Zed_.json";
+        QTest::newRow("empty") << ""
+                               << "character.json";
+        QTest::newRow("blanks around") << "  Ann  "
+                                       << "Ann.json";
     }
 
     void proposed_file_names_come_from_the_name()
@@ -177,9 +194,9 @@ private slots:
         QTest::newRow("nesting inside a field")
             << QByteArray("{\"name\": ") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}"
             << "";
-        QTest::newRow("wrong types")
-            << QByteArray(R"({"name": 5, "body": [1], "attributes": {"a": 1}, "mechas": "x"})")
-            << "";
+        QTest::newRow("wrong types") << QByteArray(
+            R"({"name": 5, "body": [1], "attributes": {"a": 1}, "mechas": "x"})")
+                                     << "";
         QTest::newRow("entries of the wrong kind")
             << QByteArray(R"({"attributes": [5, null], "weapons": [[]], "mechas": [7]})") << "";
     }
@@ -199,7 +216,7 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("Error"));
         QVERIFY2(script->last().text.startsWith(QStringLiteral("Could not load:\n")),
-                 qPrintable(script->last().text));
+            qPrintable(script->last().text));
         QVERIFY(script->last().text.contains(reason));
         QVERIFY2(*tab->state.to_dict() == before, tab->state.to_dict()->dump().c_str());
         QVERIFY(tab->unsaved());
@@ -248,8 +265,7 @@ private slots:
         click(tab, QStringLiteral("btn_save"));
         QCOMPARE(script->last().kind, Kind::Error);
         QVERIFY(script->last().text.startsWith(QStringLiteral("Could not save:\n")));
-        QCOMPARE(QString::fromStdString(*read_whole_file(path.toStdString())),
-                 QStringLiteral("old content"));
+        QCOMPARE(QString::fromStdString(*read_whole_file(path.toStdString())), QStringLiteral("old content"));
         QVERIFY(tab->unsaved());
 
         script->file_answers.push_back(sandbox->path(QStringLiteral("no/such/folder/x.json")));
@@ -303,10 +319,9 @@ private slots:
         }
         const auto opened = script->of_kind(Kind::OpenFile);
         QCOMPARE(opened[0].title, QStringLiteral("Load Mecha"));
-        QCOMPARE(opened[0].options.start_dir,
-                 QString::fromStdString(sandbox->folders.mecha_dir.string()));
-        QCOMPARE(file_filter(opened[0].options.types),
-                 QStringLiteral("ZARN Mecha (*.json);;All files (*.*)"));
+        QCOMPARE(opened[0].options.start_dir, QString::fromStdString(sandbox->folders.mecha_dir.string()));
+        QCOMPARE(
+            file_filter(opened[0].options.types), QStringLiteral("ZARN Mecha (*.json);;All files (*.*)"));
         CharacterState& state = tab->state;
         QCOMPARE(state.mechas.size(), std::size_t(2));
         QVERIFY(state.mechas[0] != state.mechas[1]);
@@ -324,8 +339,7 @@ private slots:
         QTest::newRow("string at the top") << QByteArray("\"Walker\"");
         QTest::newRow("invalid UTF-8") << QByteArray("{\"name\": \"W\xc3\"}");
         QTest::newRow("hostile nesting") << QByteArray(200000, '{');
-        QTest::newRow("wrong types")
-            << QByteArray(R"({"name": ["W"], "cp_total": {}, "attributes": "all"})");
+        QTest::newRow("wrong types") << QByteArray(R"({"name": ["W"], "cp_total": {}, "attributes": "all"})");
     }
 
     void a_refused_mecha_adds_nothing()
@@ -353,7 +367,7 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Info);
         QCOMPARE(script->last().title, QStringLiteral("Exported"));
         QCOMPARE(script->last().text,
-                 QStringLiteral("Sheet saved:\n") + sandbox->path(QStringLiteral("sheet.pdf")));
+            QStringLiteral("Sheet saved:\n") + sandbox->path(QStringLiteral("sheet.pdf")));
         QVERIFY(QFile(sandbox->path(QStringLiteral("sheet.pdf"))).size() > 1000);
         QVERIFY(!tab->unsaved());
 

@@ -84,14 +84,34 @@ private slots:
         QTest::addColumn<QString>("hp");
         QTest::addColumn<QString>("acv");
         QTest::addColumn<bool>("red");
-        QTest::newRow("body 4") << "stat_spin_Body" << "4" << "stat_cost_Body" << "4" << "6" << "25"
+        QTest::newRow("body 4") << "stat_spin_Body"
+                                << "4"
+                                << "stat_cost_Body"
+                                << "4"
+                                << "6"
+                                << "25"
                                 << "2" << false;
-        QTest::newRow("mind 14, above the arrows' range")
-            << "stat_spin_Mind" << "14" << "stat_cost_Mind" << "14" << "16" << "10" << "5" << false;
-        QTest::newRow("cleared body counts 0") << "stat_spin_Body" << "" << "stat_cost_Body" << "0"
-                                               << "2" << "5" << "0" << true;
-        QTest::newRow("no integer counts 0") << "stat_spin_Soul" << "abc" << "stat_cost_Soul" << "0"
-                                             << "2" << "5" << "0" << true;
+        QTest::newRow("mind 14, above the arrows' range") << "stat_spin_Mind"
+                                                          << "14"
+                                                          << "stat_cost_Mind"
+                                                          << "14"
+                                                          << "16"
+                                                          << "10"
+                                                          << "5" << false;
+        QTest::newRow("cleared body counts 0") << "stat_spin_Body"
+                                               << ""
+                                               << "stat_cost_Body"
+                                               << "0"
+                                               << "2"
+                                               << "5"
+                                               << "0" << true;
+        QTest::newRow("no integer counts 0") << "stat_spin_Soul"
+                                             << "abc"
+                                             << "stat_cost_Soul"
+                                             << "0"
+                                             << "2"
+                                             << "5"
+                                             << "0" << true;
     }
 
     void typing_a_stat_reprices_it()
@@ -120,11 +140,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
-        QTest::newRow("health") << "mod_spin_hp_mod" << "5" << "derived_HP" << "15";
-        QTest::newRow("energy") << "mod_spin_ep_mod" << "-3" << "derived_EP" << "7";
-        QTest::newRow("acv raises dcv too") << "mod_spin_acv_mod" << "2" << "derived_DCV" << "1";
-        QTest::newRow("dcv") << "mod_spin_dcv_mod" << "4" << "derived_DCV" << "3";
-        QTest::newRow("shock") << "mod_spin_sv_mod" << "1" << "derived_SV" << "3";
+        QTest::newRow("health") << "mod_spin_hp_mod"
+                                << "5"
+                                << "derived_HP"
+                                << "15";
+        QTest::newRow("energy") << "mod_spin_ep_mod"
+                                << "-3"
+                                << "derived_EP"
+                                << "7";
+        QTest::newRow("acv raises dcv too") << "mod_spin_acv_mod"
+                                            << "2"
+                                            << "derived_DCV"
+                                            << "1";
+        QTest::newRow("dcv") << "mod_spin_dcv_mod"
+                             << "4"
+                             << "derived_DCV"
+                             << "3";
+        QTest::newRow("shock") << "mod_spin_sv_mod"
+                               << "1"
+                               << "derived_SV"
+                               << "3";
     }
 
     void modifiers_move_the_derived_values()
@@ -160,8 +195,8 @@ private slots:
         tab->state.stat_formula.set("Gone");
         QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("3"));
         for (const char* key : {"Default", "Double", "Halves"})
-            QVERIFY(!find<QRadioButton>(tab, QStringLiteral("stat_formula_") + QLatin1String(key))
-                         ->isChecked());
+            QVERIFY(
+                !find<QRadioButton>(tab, QStringLiteral("stat_formula_") + QLatin1String(key))->isChecked());
     }
 
     // To accessibility tools and the keyboard the formula choices are radio choices:
@@ -200,7 +235,7 @@ private slots:
         QCOMPARE(shown(QStringLiteral("stat_cost_Mind")), QStringLiteral("-6.0"));
         QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("ERR"));
         QVERIFY2(text_of(tab, QStringLiteral("status_line")).startsWith(QStringLiteral("CP: ERR/20 (")),
-                 qPrintable(text_of(tab, QStringLiteral("status_line"))));
+            qPrintable(text_of(tab, QStringLiteral("status_line"))));
 
         // Away from the failing value everything is priced again.
         tab->state.body.set("4");
@@ -307,9 +342,9 @@ private slots:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();
-        QVERIFY2(bytes.contains(QByteArray("\"char_details\": \"") + tab->state.char_details.get().c_str()
-                                + '"'),
-                 bytes.constData());
+        QVERIFY2(
+            bytes.contains(QByteArray("\"char_details\": \"") + tab->state.char_details.get().c_str() + '"'),
+            bytes.constData());
     }
 
     // Shift+Enter breaks the line with a newline (Qt's own would be a line separator,
@@ -347,8 +382,8 @@ private slots:
         QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
         tab->state.char_details.set("https://example.org/" + std::string(400, 'x'));
         QApplication::processEvents();
-        QVERIFY(field->document()->documentLayout()->documentSize().width()
-                <= field->viewport()->width() + 1);
+        QVERIFY(
+            field->document()->documentLayout()->documentSize().width() <= field->viewport()->width() + 1);
     }
 
     // Tab and Shift+Tab leave a notes field, which keeps its text; Ctrl+Tab types a tab.
@@ -401,7 +436,7 @@ private slots:
         QCOMPARE(shown(QStringLiteral("stat_cost_Body")), QStringLiteral("8"));
         QCOMPARE(shown(QStringLiteral("stat_total")), QStringLiteral("12"));
         QCOMPARE(find<NotesField>(tab, QStringLiteral("notes_char_details"))->toPlainText(),
-                 QStringLiteral("Brave"));
+            QStringLiteral("Brave"));
         auto* doubled = find<QRadioButton>(tab, QStringLiteral("stat_formula_Double"));
         QVERIFY(doubled->isChecked());
         QCOMPARE(doubled->text(), QStringLiteral("Doublé"));
@@ -414,7 +449,7 @@ private slots:
         // The old page's watchers are gone: writing the notes reaches only the new field.
         tab->state.char_details.set("Bold");
         QCOMPARE(find<NotesField>(tab, QStringLiteral("notes_char_details"))->toPlainText(),
-                 QStringLiteral("Bold"));
+            QStringLiteral("Bold"));
     }
 };
 

@@ -50,13 +50,13 @@ QStringList shipped_rule_files()
     for (const char* sub : {"language_files", "language_files/machine_translated"}) {
         QDir dir(QStringLiteral(ZARN_SOURCE_DIR "/") + QLatin1String(sub));
         for (const QString& name :
-             dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
+            dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
             files << dir.filePath(name);
     }
     return files;
 }
 
-} // namespace
+}  // namespace
 
 class InstallDialogTest : public QObject {
     Q_OBJECT
@@ -73,16 +73,19 @@ private:
         const fs::path bundle = to_path(scratch->filePath(QStringLiteral("bundle")));
         for (const auto& [name, source] : files)
             fs::copy_file(to_path(source), bundle / "language_files" / name.toStdString(),
-                          fs::copy_options::overwrite_existing);
+                fs::copy_options::overwrite_existing);
         folders.bundle_dir = bundle;
         set_folders(folders);
     }
     void three_file_bundle()
     {
         fs::create_directories(to_path(scratch->filePath(QStringLiteral("bundle/language_files"))));
-        make_bundle({{QStringLiteral("zarn2nd_config_eng.toml"), fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))},
-                     {QStringLiteral("zarn2nd_config_fra.toml"), fixture_path(QStringLiteral("zarn2nd_config_fra.toml"))},
-                     {QStringLiteral("zarn2nd_config_xyz.toml"), fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))}});
+        make_bundle({{QStringLiteral("zarn2nd_config_eng.toml"),
+                         fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))},
+            {QStringLiteral("zarn2nd_config_fra.toml"),
+                fixture_path(QStringLiteral("zarn2nd_config_fra.toml"))},
+            {QStringLiteral("zarn2nd_config_xyz.toml"),
+                fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))}});
     }
     QCheckBox* check(InstallDialog& dialog, int row)
     {
@@ -130,7 +133,8 @@ private slots:
         QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("install_reason")));
         QVERIFY(find<QLabel>(&dialog, QStringLiteral("install_folder"))
                     ->text()
-                    .startsWith(QStringLiteral("Config folder:  ") + QString::fromStdString(CONFIG_DIR().string())));
+                    .startsWith(
+                        QStringLiteral("Config folder:  ") + QString::fromStdString(CONFIG_DIR().string())));
 
         dialog.show();
         install(dialog);
@@ -244,7 +248,7 @@ private slots:
         three_file_bundle();
         write_file(CONFIG_DIR() / "zarn2nd_config_eng.toml", "# my edits\n");
         write_file(CONFIG_DIR() / "zarn2nd_config_fra.toml",
-                   read_file(folders.bundle_dir / "language_files" / "zarn2nd_config_fra.toml"));
+            read_file(folders.bundle_dir / "language_files" / "zarn2nd_config_fra.toml"));
         InstallDialog dialog(_bundled_tomls(), {});
         install(dialog);
         QVERIFY(dialog.installed());
@@ -260,9 +264,10 @@ private slots:
     void a_broken_file_is_listed_by_its_name_and_installable()
     {
         fs::create_directories(to_path(scratch->filePath(QStringLiteral("bundle/language_files"))));
-        make_bundle({{QStringLiteral("zarn2nd_config_eng.toml"), fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))},
-                     {QStringLiteral("zarn2nd_config_brk.toml"),
-                      QStringLiteral(ZARN_FIXTURES_DIR "/rules/broken_toml.toml")}});
+        make_bundle({{QStringLiteral("zarn2nd_config_eng.toml"),
+                         fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))},
+            {QStringLiteral("zarn2nd_config_brk.toml"),
+                QStringLiteral(ZARN_FIXTURES_DIR "/rules/broken_toml.toml")}});
         InstallDialog dialog(_bundled_tomls(), {});
         QCOMPARE(check(dialog, 0)->text(), QStringLiteral("zarn2nd_config_brk"));
         QTest::mouseClick(check(dialog, 1), Qt::LeftButton);
@@ -278,8 +283,9 @@ private slots:
         InstallDialog dialog(_bundled_tomls(), reason);
         auto* label = find<QLabel>(&dialog, QStringLiteral("install_reason"));
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("The previously selected language 'deu' is no longer available.\n"
-                                               "Please select a language to use."));
+        QCOMPARE(label->text(),
+            QStringLiteral("The previously selected language 'deu' is no longer available.\n"
+                           "Please select a language to use."));
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(QStringLiteral("#aa2200")));
         QVERIFY(label->font().italic());
         dialog.show();
@@ -300,10 +306,10 @@ private slots:
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("Installation failed"));
         QVERIFY2(script->last().text.contains(QString::fromStdString(CONFIG_DIR().string())),
-                 qPrintable(script->last().text));
-        QVERIFY2(script->last().text.contains(QStringLiteral("exists")) ||
-                     script->last().text.contains(QStringLiteral("Not a directory")),
-                 qPrintable(script->last().text));
+            qPrintable(script->last().text));
+        QVERIFY2(script->last().text.contains(QStringLiteral("exists"))
+                || script->last().text.contains(QStringLiteral("Not a directory")),
+            qPrintable(script->last().text));
     }
 
     void no_offered_file_says_where_files_belong()
@@ -314,10 +320,10 @@ private slots:
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("No config files found"));
         QCOMPARE(script->last().text,
-                 QStringLiteral("The configuration folder is missing or empty:\n\n  %1\n\n"
-                                "No bundled TOML files were found to install.\n"
-                                "Please add at least one  zarn2nd_config_XXX.toml  file to that folder.")
-                     .arg(QString::fromStdString(CONFIG_DIR().string())));
+            QStringLiteral("The configuration folder is missing or empty:\n\n  %1\n\n"
+                           "No bundled TOML files were found to install.\n"
+                           "Please add at least one  zarn2nd_config_XXX.toml  file to that folder.")
+                .arg(QString::fromStdString(CONFIG_DIR().string())));
         QVERIFY(fs::is_directory(CONFIG_DIR()));
     }
 

@@ -36,7 +36,7 @@ QString editors_fixture(const char* name)
     return QStringLiteral(ZARN_FIXTURES_DIR "/") + QLatin1String(name);
 }
 
-} // namespace
+}  // namespace
 
 class ItemEditorsTest : public QObject {
     Q_OBJECT
@@ -49,8 +49,14 @@ private:
 
     CharacterState& state() { return tab->state; }
     QWidget* page(int index) { return tab->_pages[index]; }
-    ed::LevelledList* attributes() { return find<ed::LevelledList>(page(PAGE_ATTRS), QStringLiteral("attributes_editor")); }
-    ed::WeaponList* weapons() { return find<ed::WeaponList>(page(PAGE_ATTRS), QStringLiteral("weapons_editor")); }
+    ed::LevelledList* attributes()
+    {
+        return find<ed::LevelledList>(page(PAGE_ATTRS), QStringLiteral("attributes_editor"));
+    }
+    ed::WeaponList* weapons()
+    {
+        return find<ed::WeaponList>(page(PAGE_ATTRS), QStringLiteral("weapons_editor"));
+    }
     QString status() { return text_of(tab, QStringLiteral("status_line")); }
 
     // Picks an item of a drop-down list with the keyboard, as a player does.
@@ -168,7 +174,8 @@ private slots:
         QCOMPARE(QString::fromStdString(entry.custom_name), row_name);
         QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), row_name);
         // Its costs follow the table element: three per-level costs to choose from.
-        QVERIFY(find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_0"))->isVisibleTo(attributes()));
+        QVERIFY(
+            find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_0"))->isVisibleTo(attributes()));
     }
 
     void a_level_change_reprices_the_row_the_status_and_the_core_page()
@@ -193,7 +200,8 @@ private slots:
 
         // A change of the attribute formula reprices attributes, not defect refunds.
         tab->_show_page(PAGE_DEFECTS);
-        add_entry(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor")), QStringLiteral("Frail"));
+        add_entry(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor")),
+            QStringLiteral("Frail"));
         tab->_show_page(PAGE_ATTRS);
         retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("3"));
         state().attr_formula.set("Steep");
@@ -220,8 +228,10 @@ private slots:
         QCOMPARE(state().attributes->size(), std::size_t{3});
         QCOMPARE(state().attributes->at(1).get(), flight);
         QCOMPARE(text_of(attributes(), QStringLiteral("row_name_1")), QStringLiteral("Flight"));
-        QCOMPARE(find<IntSpinBox>(attributes(), QStringLiteral("row_level_1"))->cell().text(), std::string("4"));
-        QCOMPARE(find<GrowingText>(attributes(), QStringLiteral("row_desc_1"))->toPlainText(), QStringLiteral("wings"));
+        QCOMPARE(
+            find<IntSpinBox>(attributes(), QStringLiteral("row_level_1"))->cell().text(), std::string("4"));
+        QCOMPARE(find<GrowingText>(attributes(), QStringLiteral("row_desc_1"))->toPlainText(),
+            QStringLiteral("wings"));
         QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_1")), QStringLiteral("12 CP"));
         QCOMPARE(status(), QStringLiteral("CP: 21/20 (OVER)"));
 
@@ -272,7 +282,8 @@ private slots:
 
         // An element with one cost shows no chooser.
         add_entry(attributes(), QStringLiteral("Tough"));
-        QVERIFY(!find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_1"))->isVisibleTo(attributes()));
+        QVERIFY(
+            !find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_1"))->isVisibleTo(attributes()));
         QVERIFY(!form_costs->isVisibleTo(attributes()));
     }
 
@@ -281,13 +292,15 @@ private slots:
         tab->_show_page(PAGE_ATTRS);
         for (const char* name : {"Tough", "Flight", "Flexible"})
             add_entry(attributes(), QLatin1String(name));
-        const auto rows_before = attributes()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^row_\\d+$")));
+        const auto rows_before =
+            attributes()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^row_\\d+$")));
         QCOMPARE(rows_before.size(), 3);
         for (int i = 0; i < 3; ++i)
             press(attributes(), QStringLiteral("row_delete_0"));
         QVERIFY(state().attributes->empty());
         add_entry(attributes(), QStringLiteral("Flight"));
-        const auto rows_after = attributes()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^row_\\d+$")));
+        const auto rows_after =
+            attributes()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^row_\\d+$")));
         QCOMPARE(rows_after.size(), 3);
         QCOMPARE(attributes()->pool_size(), std::size_t{3});
         QFrame* first = find<QFrame>(attributes(), QStringLiteral("row_0"));
@@ -311,8 +324,8 @@ private slots:
         QWidget* next = QApplication::focusWidget();
         QVERIFY(next);
         QVERIFY2(find<IntSpinBox>(attributes(), QStringLiteral("row_modifier_0"))->isAncestorOf(next)
-                     || next == find<QWidget>(attributes(), QStringLiteral("row_modifier_0")),
-                 qPrintable(next->objectName()));
+                || next == find<QWidget>(attributes(), QStringLiteral("row_modifier_0")),
+            qPrintable(next->objectName()));
 
         auto* form_modifier = find<IntSpinBox>(attributes(), QStringLiteral("form_modifier"));
         form_modifier->setFocus();
@@ -332,7 +345,8 @@ private slots:
         // Gear: the modifier alone; damage 5 x (6 - 5) + min(5, 3).
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_cost_0")), QStringLiteral("2 CP"));
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_damage_0")), QStringLiteral("Dmg: 8"));
-        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")), QStringLiteral("▶ Adv/Def  Devastating  [+5]"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
+            QStringLiteral("▶ Adv/Def  Devastating  [+5]"));
         QCOMPARE(find<IntSpinBox>(weapons(), QStringLiteral("weapon_level_0"))->lowest(), 0);
 
         press(weapons(), QStringLiteral("weapon_adv_def_0"));
@@ -366,7 +380,7 @@ private slots:
             "advantages": [["Devastating", 1], ["Accurate", 2]], "defects": ["Slow"]}]})");
         tab->_show_page(PAGE_ATTRS);
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
-                 QStringLiteral("▶ Adv/Def  Devastating, Accurate, Slow  [+3, -1]"));
+            QStringLiteral("▶ Adv/Def  Devastating, Accurate, Slow  [+3, -1]"));
         press(weapons(), QStringLiteral("weapon_adv_def_0"));
         auto* devastating = find<QCheckBox>(weapons(), QStringLiteral("adv_Devastating"));
         devastating->click();
@@ -381,7 +395,7 @@ private slots:
         QCOMPARE(advantages[2].level, Number::integer(1));
         press(weapons(), QStringLiteral("weapon_adv_def_0"));
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
-                 QStringLiteral("▶ Adv/Def  Accurate, Devastating, Spreading, Slow  [+5, -1]"));
+            QStringLiteral("▶ Adv/Def  Accurate, Devastating, Spreading, Slow  [+5, -1]"));
 
         // Every rebuild closes an open panel; the choices stay in the weapon.
         press(weapons(), QStringLiteral("weapon_adv_def_0"));
@@ -406,11 +420,14 @@ private slots:
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_form_adv_def")), QStringLiteral("▶ Adv/Def"));
         const WeaponEntry* sword = state().weapons->at(0).get();
         press(weapons(), QStringLiteral("weapon_delete_0"));
-        QCOMPARE(find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 2"));
+        QCOMPARE(
+            find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 2"));
         press_undo();
         QCOMPARE(state().weapons->at(0).get(), sword);
-        QCOMPARE(find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Sword"));
-        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")), QStringLiteral("▶ Adv/Def  Accurate  [+1]"));
+        QCOMPARE(
+            find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Sword"));
+        QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
+            QStringLiteral("▶ Adv/Def  Accurate  [+1]"));
     }
 
     void the_skill_setting_reprices_both_tables_and_follows_a_file()
@@ -437,11 +454,12 @@ private slots:
         load_character(R"({"skill_setting": "Modern", "skill_levels": {"climbing": 0, "Driving": 3},
             "combat_levels": {"Blades": 0}, "sp_total": "5"})");
         skills = page(PAGE_SKILLS);
-        QCOMPARE(find<QComboBox>(skills, QStringLiteral("setting_selector"))->currentText(), QStringLiteral("Modern"));
+        QCOMPARE(find<QComboBox>(skills, QStringLiteral("setting_selector"))->currentText(),
+            QStringLiteral("Modern"));
         QCOMPARE(text_of(skills, QStringLiteral("skill_Driving_total")), QStringLiteral("6"));
         QCOMPARE(text_of(skills, QStringLiteral("sp_label")), QStringLiteral("SP: 6/5"));
         QCOMPARE(find<QLabel>(skills, QStringLiteral("sp_label"))->palette().color(QPalette::WindowText),
-                 QColor(colours().RED_C));
+            QColor(colours().RED_C));
     }
 
     void skills_are_listed_by_case_folded_name_with_tags()
@@ -450,16 +468,17 @@ private slots:
         QApplication::processEvents();
         QWidget* skills = page(PAGE_SKILLS);
         QStringList order;
-        const auto labels = skills->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
+        const auto labels =
+            skills->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
         QList<QPair<int, QString>> placed;
         for (QLabel* label : labels)
             placed << qMakePair(label->mapTo(skills, QPoint(0, 0)).y(), label->text());
         std::sort(placed.begin(), placed.end());
         for (const auto& p : placed)
             order << p.second;
-        QCOMPARE(order, (QStringList{QStringLiteral("climbing"), QStringLiteral("Driving"),
-                                     QStringLiteral("Stealth"), QStringLiteral("Straßenbahn"),
-                                     QStringLiteral("Strassenfest")}));
+        QCOMPARE(order,
+            (QStringList{QStringLiteral("climbing"), QStringLiteral("Driving"), QStringLiteral("Stealth"),
+                QStringLiteral("Straßenbahn"), QStringLiteral("Strassenfest")}));
         QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_name")), QStringLiteral("Blades ⚔"));
         QCOMPARE(text_of(skills, QStringLiteral("combat_Dodge_name")), QStringLiteral("Dodge 🛡"));
     }
@@ -478,8 +497,9 @@ private slots:
         QVERIFY(!find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_0")), QStringLiteral("New Mecha"));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 0"));
-        QCOMPARE(find<QLabel>(mecha_page, QStringLiteral("mecha_mp_label"))->palette().color(QPalette::WindowText),
-                 QColor(colours().GREEN));
+        QCOMPARE(
+            find<QLabel>(mecha_page, QStringLiteral("mecha_mp_label"))->palette().color(QPalette::WindowText),
+            QColor(colours().GREEN));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 40"));
 
         retype(find<QLineEdit>(mecha_page, QStringLiteral("mecha_name_entry")), QStringLiteral("Walker"));
@@ -492,9 +512,10 @@ private slots:
         QStringList listed;
         for (int i = 0; i < chooser->count(); ++i)
             listed << chooser->itemText(i);
-        QCOMPARE(listed, (QStringList{QStringLiteral("Tough"), QStringLiteral("Flexible"),
-                                      QStringLiteral("Unique Attribute"), QStringLiteral("── Mecha Only ──"),
-                                      QStringLiteral("Armour Plating")}));
+        QCOMPARE(listed,
+            (QStringList{QStringLiteral("Tough"), QStringLiteral("Flexible"),
+                QStringLiteral("Unique Attribute"), QStringLiteral("── Mecha Only ──"),
+                QStringLiteral("Armour Plating")}));
         // The separator row cannot be picked, neither with the keys nor by its text.
         auto* model = qobject_cast<QStandardItemModel*>(chooser->model());
         QVERIFY(!model->item(3)->isEnabled());
@@ -510,8 +531,9 @@ private slots:
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
         retype(find<QWidget>(mecha_attrs, QStringLiteral("row_level_0")), QStringLiteral("30"));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 60"));
-        QCOMPARE(find<QLabel>(mecha_page, QStringLiteral("mecha_mp_label"))->palette().color(QPalette::WindowText),
-                 QColor(colours().RED_C));
+        QCOMPARE(
+            find<QLabel>(mecha_page, QStringLiteral("mecha_mp_label"))->palette().color(QPalette::WindowText),
+            QColor(colours().RED_C));
         auto* mecha_defects = find<ed::LevelledList>(mecha_page, QStringLiteral("mecha_defects_editor"));
         add_entry(mecha_defects, QStringLiteral("Rusty"));
         QCOMPARE(text_of(mecha_defects, QStringLiteral("row_cost_0")), QStringLiteral("1 MP refund"));
@@ -599,7 +621,8 @@ private slots:
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 40"));
         press_undo();
         QCOMPARE(state().mechas[0]->attributes->size(), std::size_t{1});
-        QCOMPARE(text_of(editor->attributes_editor(), QStringLiteral("row_name_0")), QStringLiteral("Armour Plating"));
+        QCOMPARE(text_of(editor->attributes_editor(), QStringLiteral("row_name_0")),
+            QStringLiteral("Armour Plating"));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
     }
 
@@ -611,7 +634,8 @@ private slots:
         const QString path = sandbox->path(QStringLiteral("m.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"name": "Imported", "cp_total": "50", "attributes": [{"name": "Armour Plating", "base_cost": 2, "level": "2"}]})");
+        file.write(
+            R"({"name": "Imported", "cp_total": "50", "attributes": [{"name": "Armour Plating", "base_cost": 2, "level": "2"}]})");
         file.close();
         script->file_answers.push_back(path);
         press(tab, QStringLiteral("btn_load_mecha"));
@@ -634,7 +658,7 @@ private slots:
         QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_1")), QStringLiteral("Two"));
         QCOMPARE(text_of(mecha->_editors[0], QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
         QCOMPARE(find<QPlainTextEdit>(mecha->_editors[0], QStringLiteral("mecha_details_box"))->toPlainText(),
-                 QStringLiteral("first"));
+            QStringLiteral("first"));
     }
 
     void after_a_language_switch_the_lists_show_and_price_in_the_new_language()
@@ -648,7 +672,8 @@ private slots:
         QCOMPARE(tab->_current_page, static_cast<int>(PAGE_ATTRS));
         QVERIFY(state()._unsaved);
         QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Robuste"));
-        QCOMPARE(find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 1"));
+        QCOMPARE(
+            find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 1"));
         // Every change still reaches the character's totals.
         retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("3"));
         QCOMPARE(status(), QStringLiteral("PP : 13/20 (BON)"));
@@ -672,7 +697,7 @@ private slots:
         QCOMPARE(page2->attributes_editor()->shown_rows(), std::size_t{300});
         QCOMPARE(page2->_weap_list->pool_size(), std::size_t{100});
         QCOMPARE(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor"))->shown_rows(),
-                 std::size_t{60});
+            std::size_t{60});
         QCOMPARE(text_of(page(PAGE_ATTRS), QStringLiteral("row_name_299")).isEmpty(), false);
         const auto skill_rows =
             page(PAGE_SKILLS)->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));

@@ -42,7 +42,8 @@ QStringList shipped_files()
     QStringList files;
     for (const char* sub : {"/language_files", "/language_files/machine_translated"}) {
         QDir dir(SOURCE + QLatin1String(sub));
-        for (const QString& name : dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
+        for (const QString& name :
+            dir.entryList({QStringLiteral("zarn2nd_config_*.toml")}, QDir::Files, QDir::Name))
             files << dir.filePath(name);
     }
     return files;
@@ -82,7 +83,8 @@ const QMap<QString, QStringList>& program_fallbacks()
         {QStringLiteral("label_cost_lv"), {QStringLiteral("Cost/Lv:"), QStringLiteral("Cost/Lv")}},
         {QStringLiteral("btn_add_weapon"), {QStringLiteral("+ Add Weapon"), QStringLiteral("+ New Weapon")}},
         {QStringLiteral("label_health_points"), {QStringLiteral("Health"), QStringLiteral("Health Points")}},
-        {QStringLiteral("label_total_sp"), {QStringLiteral("Total SP available"), QStringLiteral("SP total")}},
+        {QStringLiteral("label_total_sp"),
+            {QStringLiteral("Total SP available"), QStringLiteral("SP total")}},
     };
     return fallbacks;
 }
@@ -92,11 +94,9 @@ const QMap<QString, QStringList>& program_fallbacks()
 // fixed captions.
 const QSet<QString>& fixed_english()
 {
-    static const QSet<QString> fixed{QStringLiteral("Unnamed"),      QStringLiteral("SP spent"),
-                                     QStringLiteral("Combat Skills"), QStringLiteral("ACV"),
-                                     QStringLiteral("DCV"),           QStringLiteral("HP"),
-                                     QStringLiteral("MP total"),      QStringLiteral("MP spent"),
-                                     QStringLiteral("SP remaining")};
+    static const QSet<QString> fixed{QStringLiteral("Unnamed"), QStringLiteral("SP spent"),
+        QStringLiteral("Combat Skills"), QStringLiteral("ACV"), QStringLiteral("DCV"), QStringLiteral("HP"),
+        QStringLiteral("MP total"), QStringLiteral("MP spent"), QStringLiteral("SP remaining")};
     return fixed;
 }
 
@@ -135,7 +135,7 @@ void walk(QWidget* root, const QString& where, QList<ShownText>& out)
     }
 }
 
-} // namespace
+}  // namespace
 
 class LanguageWalkTest : public QObject {
     Q_OBJECT
@@ -153,7 +153,7 @@ private:
         fs::create_directories(f.config_dir);
         for (const QString& source : {english_file(), file})
             fs::copy_file(source.toStdString(), f.config_dir / fs::path(source.toStdString()).filename(),
-                          fs::copy_options::overwrite_existing);
+                fs::copy_options::overwrite_existing);
         set_folders(f);
         set_langs(_available_langs());
         QVERIFY(use_language("eng"));
@@ -236,8 +236,9 @@ private slots:
         replaced.remove(QString());
         replaced -= fixed_english();
 
-        static const QRegularExpression raw_key(QStringLiteral(
-            "\\b(btn|label|page|section|msg|status|prompt|pdf|arsenal|settings|separator)_[a-z0-9_]+\\b|^unnamed$"));
+        static const QRegularExpression raw_key(
+            QStringLiteral("\\b(btn|label|page|section|msg|status|prompt|pdf|arsenal|settings|separator)_[a-"
+                           "z0-9_]+\\b|^unnamed$"));
         QStringList faults;
         for (const ShownText& s : shown) {
             if (raw_key.match(s.text).hasMatch())
@@ -255,7 +256,7 @@ private slots:
         // A right-to-left language: the French fixture under the Arabic code.
         start_with(fixture_path(QStringLiteral("zarn2nd_config_fra.toml")));
         fs::copy_file(fixture_path(QStringLiteral("zarn2nd_config_fra.toml")).toStdString(),
-                      CONFIG_DIR() / "zarn2nd_config_ara.toml");
+            CONFIG_DIR() / "zarn2nd_config_ara.toml");
         set_langs(_available_langs());
         QCOMPARE(layout_direction_for("ara"), Qt::RightToLeft);
         QCOMPARE(layout_direction_for("heb"), Qt::RightToLeft);

@@ -151,8 +151,7 @@ private slots:
         settle();
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
         QCOMPARE(script->last().title, QStringLiteral("Unsaved changes"));
-        QCOMPARE(script->last().text,
-                 QStringLiteral("'Zed' has unsaved changes.\nClose without saving?"));
+        QCOMPARE(script->last().text, QStringLiteral("'Zed' has unsaved changes.\nClose without saving?"));
         QCOMPARE(app->tabs().size(), answer ? 1 : 2);
         QCOMPARE(app->active_index(), answer ? 0 : 1);
     }
@@ -166,8 +165,8 @@ private slots:
         script->yes_no_answers.push_back(false);
         QVERIFY(!app->close());
         QCOMPARE(script->last().text,
-                 QStringLiteral("2 character(s) have unsaved changes:\n'Kara', 'Unnamed'\n\n"
-                                "Quit anyway?"));
+            QStringLiteral("2 character(s) have unsaved changes:\n'Kara', 'Unnamed'\n\n"
+                           "Quit anyway?"));
         QVERIFY(app->isVisible());
 
         script->yes_no_answers.push_back(true);
@@ -393,8 +392,7 @@ private slots:
         QTest::addColumn<bool>("unsafe");
         QTest::newRow("unsafe formula") << "bad" << QByteArray() << true;
         QTest::newRow("TOML syntax error") << "tml" << QByteArray("[ui\nbtn_settings = \"") << true;
-        QTest::newRow("invalid UTF-8")
-            << "utf" << QByteArray("[ui]\nbtn_settings = \"\xff\xfe\"\n") << true;
+        QTest::newRow("invalid UTF-8") << "utf" << QByteArray("[ui]\nbtn_settings = \"\xff\xfe\"\n") << true;
         QTest::newRow("hostile nesting")
             << "nst" << QByteArray("[ui]\nbtn_settings = ") + QByteArray(100000, '[') << true;
         QTest::newRow("required tables missing")
@@ -409,8 +407,7 @@ private slots:
         QFETCH(bool, unsafe);
         if (!content.isEmpty()) {
             QFile file(QString::fromStdString(
-                (sandbox->folders.config_dir / ("zarn2nd_config_" + code.toStdString() + ".toml"))
-                    .string()));
+                (sandbox->folders.config_dir / ("zarn2nd_config_" + code.toStdString() + ".toml")).string()));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
@@ -421,8 +418,8 @@ private slots:
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
         if (unsafe) {
             QCOMPARE(script->last().title, QStringLiteral("Invalid formula in config"));
-            QVERIFY(script->last().text.startsWith(QStringLiteral("The TOML configuration for '")
-                                                   + code + QStringLiteral("' contains an unsafe formula:\n\n")));
+            QVERIFY(script->last().text.startsWith(QStringLiteral("The TOML configuration for '") + code
+                + QStringLiteral("' contains an unsafe formula:\n\n")));
             QVERIFY(script->last().text.endsWith(
                 QStringLiteral("\n\nOnly arithmetic expressions are allowed.\nLanguage was not switched.")));
         }
@@ -432,8 +429,7 @@ private slots:
 
         // The tab still works under the language in force.
         app->active_tab()->state.body.set("4");
-        QCOMPARE(text_of(app->active_tab(), QStringLiteral("status_line")),
-                 QStringLiteral("CP: 6/20 (OK)"));
+        QCOMPARE(text_of(app->active_tab(), QStringLiteral("status_line")), QStringLiteral("CP: 6/20 (OK)"));
     }
 };
 

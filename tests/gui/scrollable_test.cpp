@@ -35,11 +35,14 @@ void wheel(QWidget* target, int delta)
 {
     const QPointF local(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 
-int pos(const ScrollRegion* region) { return region->canvas()->verticalScrollBar()->value(); }
+int pos(const ScrollRegion* region)
+{
+    return region->canvas()->verticalScrollBar()->value();
+}
 
 // A page region 300 px high holding a title, a list region 120 px high and more
 // rows below.
@@ -78,7 +81,7 @@ struct Page {
     }
 };
 
-} // namespace
+}  // namespace
 
 class ScrollableTest : public QObject {
     Q_OBJECT

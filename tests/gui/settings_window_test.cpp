@@ -26,13 +26,13 @@ namespace {
 // Scheme radio buttons in window order.
 int scheme_index(const QString& name)
 {
-    const QStringList names{QStringLiteral("Dark Navy"),          QStringLiteral("ZARN Light"),
-                            QStringLiteral("Deuteranopia Dark"),  QStringLiteral("Deuteranopia Light"),
-                            QStringLiteral("High Contrast"),      QStringLiteral("Custom")};
+    const QStringList names{QStringLiteral("Dark Navy"), QStringLiteral("ZARN Light"),
+        QStringLiteral("Deuteranopia Dark"), QStringLiteral("Deuteranopia Light"),
+        QStringLiteral("High Contrast"), QStringLiteral("Custom")};
     return names.indexOf(name);
 }
 
-} // namespace
+}  // namespace
 
 class SettingsWindowTest : public QObject {
     Q_OBJECT
@@ -54,9 +54,12 @@ private:
     void choose_scheme(const QString& name)
     {
         QTest::mouseClick(find<QRadioButton>(window, QStringLiteral("scheme_%1").arg(scheme_index(name))),
-                          Qt::LeftButton, {}, QPoint(6, 8));
+            Qt::LeftButton, {}, QPoint(6, 8));
     }
-    QLineEdit* hex(const char* role) { return find<QLineEdit>(window, QStringLiteral("hex_") + QLatin1String(role)); }
+    QLineEdit* hex(const char* role)
+    {
+        return find<QLineEdit>(window, QStringLiteral("hex_") + QLatin1String(role));
+    }
     // The colour the preview shows in the middle of a surface (0-4) or accent (0-6) box.
     QColor preview_pixel(bool accent, int box)
     {
@@ -108,7 +111,7 @@ private slots:
         QCOMPARE(preview_pixel(false, 0), QColor(QStringLiteral("#1a1a2e")));
         QCOMPARE(preview_pixel(true, 1), QColor(QStringLiteral("#f5a623")));
         QCOMPARE(find<QComboBox>(window, QStringLiteral("settings_language_combo"))->currentText(),
-                 QStringLiteral("English"));
+            QStringLiteral("English"));
         // The same button opens no second window.
         click(app, QStringLiteral("btn_settings"));
         QCOMPARE(app->settings_window(), window.data());
@@ -121,9 +124,10 @@ private slots:
         QCOMPARE(preview_pixel(false, 0), QColor(QStringLiteral("#000000")));
         QCOMPARE(preview_pixel(true, 2), QColor(QStringLiteral("#8080ff")));
         QVERIFY(window->restart_note()->isVisible());
-        QCOMPARE(window->restart_note()->text(), QStringLiteral("⚠  A restart is required to apply changes."));
-        QVERIFY(window->restart_note()->geometry().top() >=
-                find<QWidget>(window, QStringLiteral("settings_save"))->mapTo(window, QPoint(0, 0)).y());
+        QCOMPARE(
+            window->restart_note()->text(), QStringLiteral("⚠  A restart is required to apply changes."));
+        QVERIFY(window->restart_note()->geometry().top()
+            >= find<QWidget>(window, QStringLiteral("settings_save"))->mapTo(window, QPoint(0, 0)).y());
         choose_scheme(QStringLiteral("Dark Navy"));
         QVERIFY(!window->restart_note()->isVisible());
         QCOMPARE(preview_pixel(false, 0), QColor(QStringLiteral("#1a1a2e")));
@@ -147,7 +151,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("five digits ignored") << QStringLiteral("12345") << QStringLiteral("#e94560");
         QTest::newRow("hash added") << QStringLiteral("1a2b3c") << QStringLiteral("#1a2b3c");
-        QTest::newRow("blanks around, case kept") << QStringLiteral("  #ABCDEF ") << QStringLiteral("#ABCDEF");
+        QTest::newRow("blanks around, case kept")
+            << QStringLiteral("  #ABCDEF ") << QStringLiteral("#ABCDEF");
         QTest::newRow("not hexadecimal") << QStringLiteral("#12345g") << QStringLiteral("#e94560");
         QTest::newRow("0x form") << QStringLiteral("0x1234") << QStringLiteral("#e94560");
         QTest::newRow("sign") << QStringLiteral("-12345") << QStringLiteral("#e94560");
@@ -202,7 +207,8 @@ private slots:
         CharacterTab* first = app->_tabs[0];
         first->state.char_name.set("Kara");
         open();
-        find<QComboBox>(window, QStringLiteral("settings_language_combo"))->setCurrentText(QStringLiteral("Français"));
+        find<QComboBox>(window, QStringLiteral("settings_language_combo"))
+            ->setCurrentText(QStringLiteral("Français"));
         click(window, QStringLiteral("settings_save"));
         settle();
         QVERIFY(!window);
@@ -243,9 +249,10 @@ private slots:
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
         QCOMPARE(script->last().title, QStringLiteral("Restart Required"));
         QCOMPARE(script->last().text,
-                 unsaved ? QStringLiteral("Settings saved.\n\n2 character(s) have unsaved changes:\n'Kara', 'Unnamed'"
-                                          "\n\nRestart now? Unsaved changes will be lost.")
-                         : QStringLiteral("Settings saved.\nRestart now to apply changes?"));
+            unsaved
+                ? QStringLiteral("Settings saved.\n\n2 character(s) have unsaved changes:\n'Kara', 'Unnamed'"
+                                 "\n\nRestart now? Unsaved changes will be lost.")
+                : QStringLiteral("Settings saved.\nRestart now to apply changes?"));
         QCOMPARE(restarts, answer ? 1 : 0);
     }
 
@@ -264,13 +271,15 @@ private slots:
 
     void choosing_a_builtin_scheme_keeps_the_stored_custom_colours()
     {
-        write_prefs("{\"lang\": \"eng\", \"extra\": 1, \"scheme\": \"Custom\", \"custom_colours\": {\"BG\": \"#101010\"}}");
+        write_prefs("{\"lang\": \"eng\", \"extra\": 1, \"scheme\": \"Custom\", \"custom_colours\": {\"BG\": "
+                    "\"#101010\"}}");
         open();
         retype(hex("BG"), QStringLiteral("#202020"));
         choose_scheme(QStringLiteral("Dark Navy"));
         click(window, QStringLiteral("settings_save"));
         QCOMPARE(_load_prefs().dump(),
-                 std::string("{\"lang\":\"eng\",\"extra\":1,\"scheme\":\"Dark Navy\",\"custom_colours\":{\"BG\":\"#101010\"}}"));
+            std::string("{\"lang\":\"eng\",\"extra\":1,\"scheme\":\"Dark "
+                        "Navy\",\"custom_colours\":{\"BG\":\"#101010\"}}"));
     }
 
     void cancel_stores_nothing()

@@ -28,7 +28,8 @@ private:
     QStringList shown_texts()
     {
         QStringList texts;
-        for (QLabel* label : page()->findChild<QWidget*>(QStringLiteral("summary_content"))->findChildren<QLabel*>())
+        for (QLabel* label :
+            page()->findChild<QWidget*>(QStringLiteral("summary_content"))->findChildren<QLabel*>())
             texts << label->text();
         return texts;
     }

@@ -33,9 +33,12 @@ std::map<std::string, QString> parse_overrides(const QString& text)
     return out;
 }
 
-QColor pixel(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
+QColor pixel(QWidget* w, QPoint at)
+{
+    return w->grab().toImage().pixelColor(at);
+}
 
-} // namespace
+}  // namespace
 
 class ThemeTest : public QObject {
     Q_OBJECT
@@ -53,28 +56,45 @@ private slots:
 void ThemeTest::scheme_choice_data()
 {
     QTest::addColumn<QString>("prefs");
-    QTest::addColumn<QString>("base");       // built-in scheme expected underneath
+    QTest::addColumn<QString>("base");  // built-in scheme expected underneath
     QTest::addColumn<QString>("overrides");  // roles that differ from it
 
-    QTest::newRow("empty prefs") << "{}" << "Dark Navy" << "NAV_ACT=#e94560 NAV_INACT=#2a3f5f";
-    QTest::newRow("not an object") << "[1,2]" << "Dark Navy" << "";
-    QTest::newRow("ZARN Light") << R"({"scheme": "ZARN Light"})" << "ZARN Light"
+    QTest::newRow("empty prefs") << "{}"
+                                 << "Dark Navy"
+                                 << "NAV_ACT=#e94560 NAV_INACT=#2a3f5f";
+    QTest::newRow("not an object") << "[1,2]"
+                                   << "Dark Navy"
+                                   << "";
+    QTest::newRow("ZARN Light") << R"({"scheme": "ZARN Light"})"
+                                << "ZARN Light"
                                 << "CARD=#344060 ACCENT3=#344060 NAV_INACT=#dddddd";
-    QTest::newRow("High Contrast") << R"({"scheme": "High Contrast"})" << "High Contrast"
+    QTest::newRow("High Contrast") << R"({"scheme": "High Contrast"})"
+                                   << "High Contrast"
                                    << "NAV_ACT=#ff40c0";
-    QTest::newRow("lower-case name") << R"({"scheme": "dark navy"})" << "Dark Navy" << "";
-    QTest::newRow("unknown name") << R"({"scheme": "Solarized"})" << "Dark Navy" << "";
-    QTest::newRow("custom, no colours") << R"({"scheme": "Custom"})" << "Dark Navy" << "";
+    QTest::newRow("lower-case name") << R"({"scheme": "dark navy"})"
+                                     << "Dark Navy"
+                                     << "";
+    QTest::newRow("unknown name") << R"({"scheme": "Solarized"})"
+                                  << "Dark Navy"
+                                  << "";
+    QTest::newRow("custom, no colours") << R"({"scheme": "Custom"})"
+                                        << "Dark Navy"
+                                        << "";
     QTest::newRow("custom accent") << R"({"scheme": "Custom", "custom_colours": {"ACCENT": "#00ff00"}})"
-                                   << "Dark Navy" << "ACCENT=#00ff00 NAV_ACT=#00ff00";
+                                   << "Dark Navy"
+                                   << "ACCENT=#00ff00 NAV_ACT=#00ff00";
     QTest::newRow("custom radio fill")
         << R"({"scheme": "Custom", "custom_colours": {"RADIO_SEL": "#123456", "NOT_A_ROLE": "#ffffff"}})"
-        << "Dark Navy" << "RADIO_SEL=#123456";
+        << "Dark Navy"
+        << "RADIO_SEL=#123456";
     QTest::newRow("custom colours ignored without Custom")
-        << R"({"scheme": "ZARN Light", "custom_colours": {"RADIO_SEL": "#123456"}})" << "ZARN Light" << "";
+        << R"({"scheme": "ZARN Light", "custom_colours": {"RADIO_SEL": "#123456"}})"
+        << "ZARN Light"
+        << "";
     QTest::newRow("custom value no colour")
         << R"({"scheme": "Custom", "custom_colours": {"BG": "#12345z", "TEXT": 7, "PANEL": "#ABC"}})"
-        << "Dark Navy" << "PANEL=#aabbcc";
+        << "Dark Navy"
+        << "PANEL=#aabbcc";
 }
 
 void ThemeTest::scheme_choice()
@@ -125,17 +145,19 @@ void ThemeTest::combo_and_scroll_bar_take_role_colours()
     bar.setValue(0);
     bar.resize(14, 300);
     const QImage img = bar.grab().toImage();
-    QCOMPARE(img.pixelColor(7, 250), QColor(c.BG));        // trough
-    QCOMPARE(img.pixelColor(7, 4), QColor(c.PANEL));       // up arrow area, off the arrow
-    QCOMPARE(img.pixelColor(4, 30), QColor(c.PANEL));      // slider at the top
+    QCOMPARE(img.pixelColor(7, 250), QColor(c.BG));  // trough
+    QCOMPARE(img.pixelColor(7, 4), QColor(c.PANEL));  // up arrow area, off the arrow
+    QCOMPARE(img.pixelColor(4, 30), QColor(c.PANEL));  // slider at the top
 }
 
 void ThemeTest::combo_text_stays_readable_data()
 {
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("text");
-    QTest::newRow("light field: black") << "ZARN Light" << "#000000";
-    QTest::newRow("dark field: TEXT") << "Dark Navy" << "#eaeaea";
+    QTest::newRow("light field: black") << "ZARN Light"
+                                        << "#000000";
+    QTest::newRow("dark field: TEXT") << "Dark Navy"
+                                      << "#eaeaea";
 }
 
 void ThemeTest::combo_text_stays_readable()
@@ -165,7 +187,7 @@ void ThemeTest::emoji_render_in_colour()
     install_font_substitutions();
     for (const QString& text : {QStringLiteral("💾"), QStringLiteral("📂"), QStringLiteral("📄")}) {
         FlatButton button(nullptr, text, {Qt::black, Qt::white, Qt::black, Qt::white},
-                          kit_font("Georgia", 10, true), QMargins(8, 3, 8, 3));
+            kit_font("Georgia", 10, true), QMargins(8, 3, 8, 3));
         button.resize(button.sizeHint());
         const QImage img = button.grab().toImage();
         bool coloured = false;

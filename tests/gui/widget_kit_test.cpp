@@ -26,9 +26,12 @@ void show_focused(W* w)
     QVERIFY(QTest::qWaitForWindowActive(w->window()));
 }
 
-void type_into(QWidget* w, const QString& text) { QTest::keyClicks(w, text); }
+void type_into(QWidget* w, const QString& text)
+{
+    QTest::keyClicks(w, text);
+}
 
-} // namespace
+}  // namespace
 
 class WidgetKitTest : public QObject {
     Q_OBJECT

@@ -40,4 +40,4 @@ TempDir::~TempDir()
     std::filesystem::remove_all(_path, ec);
 }
 
-} // namespace zarn::test
+}  // namespace zarn::test

@@ -26,4 +26,4 @@ private:
     std::filesystem::path _path;
 };
 
-} // namespace zarn::test
+}  // namespace zarn::test

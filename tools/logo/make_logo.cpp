@@ -89,14 +89,13 @@ void draw(QPainter& p)
     small.setBold(true);
     small.setPixelSize(11);
     small.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    p.fillPath(text_path(QStringLiteral("2ND EDITION"), small, W / 2.0, 80),
-               QColor(0xff, 0xd2, 0x5a));
+    p.fillPath(text_path(QStringLiteral("2ND EDITION"), small, W / 2.0, 80), QColor(0xff, 0xd2, 0x5a));
     p.setPen(QPen(QColor(0xc0, 0x39, 0x2b), 2));
     p.drawLine(QPointF(24, 76), QPointF(60, 76));
     p.drawLine(QPointF(W - 60, 76), QPointF(W - 24, 76));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

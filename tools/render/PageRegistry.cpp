@@ -8,10 +8,16 @@ std::vector<RenderPage>& pages()
     static std::vector<RenderPage> list;
     return list;
 }
-} // namespace
+}  // namespace
 
-PageRegistration::PageRegistration(RenderPage page) { pages().push_back(std::move(page)); }
+PageRegistration::PageRegistration(RenderPage page)
+{
+    pages().push_back(std::move(page));
+}
 
-const std::vector<RenderPage>& registered_pages() { return pages(); }
+const std::vector<RenderPage>& registered_pages()
+{
+    return pages();
+}
 
-} // namespace zarn::render
+}  // namespace zarn::render

@@ -15,9 +15,9 @@
 namespace zarn::render {
 
 struct RenderPage {
-    std::string name;         // used on the command line and in file names
+    std::string name;  // used on the command line and in file names
     std::string description;  // shown by --list
-    QSize size;               // window size to render at; empty: the page's size hint
+    QSize size;  // window size to render at; empty: the page's size hint
     // Makes the page as a top-level widget; the tool shows, grabs and deletes it.
     // Called once per colour scheme, after the scheme is in force.
     std::function<QWidget*()> make;
@@ -30,4 +30,4 @@ public:
 
 const std::vector<RenderPage>& registered_pages();
 
-} // namespace zarn::render
+}  // namespace zarn::render

@@ -18,7 +18,7 @@ namespace {
 using namespace zarn;
 
 LevelledEntryPtr levelled(const char* key, std::int64_t cost, const char* level, const char* modifier = "0",
-                          const char* desc = "", const char* custom = "")
+    const char* desc = "", const char* custom = "")
 {
     auto entry = std::make_shared<LevelledEntry>(key, Number::integer(cost), custom);
     entry->level.set(level);
@@ -28,8 +28,7 @@ LevelledEntryPtr levelled(const char* key, std::int64_t cost, const char* level,
 }
 
 WeaponEntryPtr weapon(const char* name, const char* level, const char* modifier, bool gear,
-                      std::vector<WeaponModRef> advantages, std::vector<WeaponModRef> defects,
-                      const char* desc = "")
+    std::vector<WeaponModRef> advantages, std::vector<WeaponModRef> defects, const char* desc = "")
 {
     auto w = std::make_shared<WeaponEntry>();
     w->name.set(name);
@@ -51,15 +50,15 @@ void fill_items(CharacterState& s)
     s.soul.set("3");
     s.attributes->push_back(levelled("Aether Sense", 2, "2", "0", "Feels ley lines within a mile."));
     s.attributes->push_back(levelled("Alternate Guise", 6, "1", "-1"));
-    s.attributes->push_back(levelled("Unique Attribute", 3, "2", "1", "Never lost in any building.",
-                                     "Uncanny Knack for Finding Doors"));
+    s.attributes->push_back(levelled(
+        "Unique Attribute", 3, "2", "1", "Never lost in any building.", "Uncanny Knack for Finding Doors"));
     s.attributes->push_back(levelled("Battle Instinct", 4, "3", "0", "Line one\nLine two"));
     s.attributes->push_back(levelled("Blink Step", 5, "x"));
     s.weapons->push_back(weapon("Arc Pistol", "3", "1", false, {{"Devastating", 2}, {"Homing", 1}},
-                                {{"Loud Report", 1}}, "Sidearm, charged at dawn."));
+        {{"Loud Report", 1}}, "Sidearm, charged at dawn."));
     s.weapons->push_back(weapon("Stun Baton", "1", "2", true, {{"Energy Drain", 1}}, {}));
     s.weapons->push_back(weapon("Wrist Crossbow with a very long name indeed", "2", "0", false, {},
-                                {{"Ineffective", 1}, {"Limited Charges", 2}}));
+        {{"Ineffective", 1}, {"Limited Charges", 2}}));
     s.defects->push_back(levelled("Bane Metal", 2, "2", "0", "Cold iron burns."));
     s.defects->push_back(levelled("Battle Fright", 2, "1"));
     s.defects->push_back(levelled("Cracked Core", 1, "3", "1", "Flickers under strain."));
@@ -100,8 +99,9 @@ QWidget* make_editor_page(int index, bool open_panel)
     return tab;
 }
 
-const zarn::render::PageRegistration attrs{{"editors_attrs", "Attributes & Weapons page, filled, one panel open",
-                                            {1260, 900}, [] { return make_editor_page(1, true); }}};
+const zarn::render::PageRegistration attrs{
+    {"editors_attrs", "Attributes & Weapons page, filled, one panel open", {1260, 900},
+        [] { return make_editor_page(1, true); }}};
 const zarn::render::PageRegistration defects{
     {"editors_defects", "Defects page, filled", {1260, 760}, [] { return make_editor_page(2, false); }}};
 const zarn::render::PageRegistration skills{
@@ -109,4 +109,4 @@ const zarn::render::PageRegistration skills{
 const zarn::render::PageRegistration mecha{
     {"editors_mecha", "Mecha page, two mecha", {1260, 900}, [] { return make_editor_page(4, false); }}};
 
-} // namespace
+}  // namespace

@@ -62,12 +62,12 @@ QWidget* make_kit_page()
     int row = 0;
     auto caption = [&](const QString& text) {
         grid->addWidget(label(inner, text, c.TEXT_DIM, kit_font(QStringLiteral("Georgia"), 9)), row, 0,
-                        Qt::AlignLeft | Qt::AlignTop);
+            Qt::AlignLeft | Qt::AlignTop);
     };
 
     grid->addWidget(label(inner, QStringLiteral("Widget kit — Georgia 10 bold"), c.ACCENT,
-                          kit_font(QStringLiteral("Georgia"), 10, true)),
-                    row++, 0, 1, 3);
+                        kit_font(QStringLiteral("Georgia"), 10, true)),
+        row++, 0, 1, 3);
 
     caption(QStringLiteral("Entry (6, 24):"));
     auto* entries = new QHBoxLayout;
@@ -90,7 +90,7 @@ QWidget* make_kit_page()
     grid->addWidget(mk_text2(inner, cells->text("One line")), row++, 1, Qt::AlignLeft);
     caption(QStringLiteral("Three lines:"));
     grid->addWidget(mk_text2(inner, cells->text("First line\nSecond line is a little longer\nThird")), row++,
-                    1, Qt::AlignLeft);
+        1, Qt::AlignLeft);
 
     caption(QStringLiteral("Buttons:"));
     auto* buttons = new QHBoxLayout;
@@ -99,11 +99,11 @@ QWidget* make_kit_page()
     buttons->addWidget(mk_btn(inner, QStringLiteral("📂 Load"), {}, {.bg = c.CARD, .small = true}));
     buttons->addWidget(mk_btn(inner, QStringLiteral("📄 PDF"), {}, {.bg = c.CARD, .small = true}));
     buttons->addWidget(mk_btn(inner, QStringLiteral("✕"), {}, {.bg = c.RED_C, .small = true}));
-    buttons->addWidget(mk_btn(inner, QStringLiteral("+ New Character"), {},
-                              {.bg = c.NAV_INACT, .fg = c.TEXT_DIM, .small = true}));
+    buttons->addWidget(mk_btn(
+        inner, QStringLiteral("+ New Character"), {}, {.bg = c.NAV_INACT, .fg = c.TEXT_DIM, .small = true}));
     buttons->addWidget(mk_btn(inner, QStringLiteral("⚔  The Arsenal"), {}, {.bg = c.ACCENT3, .small = true}));
-    buttons->addWidget(mk_btn(inner, QStringLiteral("⚙ Settings"), {},
-                              {.bg = c.NAV_INACT, .fg = c.TEXT_DIM, .small = true}));
+    buttons->addWidget(mk_btn(
+        inner, QStringLiteral("⚙ Settings"), {}, {.bg = c.NAV_INACT, .fg = c.TEXT_DIM, .small = true}));
     auto* pressed = mk_btn(inner, QStringLiteral("Pressed"), {});
     pressed->setDown(true);
     buttons->addWidget(pressed);
@@ -128,8 +128,10 @@ QWidget* make_kit_page()
         fill(r, i % 2 ? c.ROW_ALT : c.PANEL);
         auto* h = new QHBoxLayout(r);
         h->setContentsMargins(6, 2, 6, 2);
-        h->addWidget(label(r, QStringLiteral("Row %1").arg(i + 1), c.TEXT, kit_font(QStringLiteral("Georgia"), 9, true)));
-        h->addWidget(label(r, QStringLiteral("%1 CP").arg((i + 1) * 3), c.ACCENT2, kit_font(QStringLiteral("Courier"), 9)));
+        h->addWidget(label(
+            r, QStringLiteral("Row %1").arg(i + 1), c.TEXT, kit_font(QStringLiteral("Georgia"), 9, true)));
+        h->addWidget(label(
+            r, QStringLiteral("%1 CP").arg((i + 1) * 3), c.ACCENT2, kit_font(QStringLiteral("Courier"), 9)));
         h->addStretch();
         list->addWidget(r);
     }
@@ -138,7 +140,8 @@ QWidget* make_kit_page()
     caption(QStringLiteral("Colours:"));
     auto* swatches = new QHBoxLayout;
     for (const char* role : {"ACCENT", "ACCENT2", "ACCENT3", "GREEN", "RED_C", "TEXT", "TEXT_DIM"})
-        swatches->addWidget(label(inner, QString::fromLatin1(role), *c.find(role), kit_font(QStringLiteral("Courier"), 10, true)));
+        swatches->addWidget(label(
+            inner, QString::fromLatin1(role), *c.find(role), kit_font(QStringLiteral("Courier"), 10, true)));
     swatches->addStretch();
     grid->addLayout(swatches, row++, 1);
 
@@ -147,7 +150,7 @@ QWidget* make_kit_page()
     return page;
 }
 
-zarn::render::PageRegistration kit_page{
-    {"kit", "every widget maker of the kit, with a nested scrollable region", QSize(900, 560), make_kit_page}};
+zarn::render::PageRegistration kit_page{{"kit",
+    "every widget maker of the kit, with a nested scrollable region", QSize(900, 560), make_kit_page}};
 
-} // namespace
+}  // namespace

@@ -23,7 +23,8 @@ void fill_full(CharacterState& state)
     state.soul.set("4");
     for (std::size_t i = 0; i < std::min<std::size_t>(3, tables.ATTRIBUTES.size()); ++i) {
         const auto& a = tables.ATTRIBUTES[i];
-        auto entry = std::make_shared<LevelledEntry>(a.key, Number::integer(a.costs.empty() ? 1 : a.costs[0]));
+        auto entry =
+            std::make_shared<LevelledEntry>(a.key, Number::integer(a.costs.empty() ? 1 : a.costs[0]));
         entry->level.set(std::to_string(i + 1));
         entry->desc.set(i == 0 ? "Plated coat over a flight suit" : "");
         state.attributes->push_back(entry);
@@ -79,4 +80,4 @@ QWidget* make_arsenal()
 const zarn::render::PageRegistration arsenal_window{
     {"arsenal", "Arsenal window with four weapons of the starter arsenal", {720, 760}, make_arsenal}};
 
-} // namespace
+}  // namespace

@@ -23,12 +23,11 @@ namespace {
 
 void usage()
 {
-    std::puts(
-        "usage: zarn2nd-render [--list] [--out DIR] [--scheme NAME]... [--rules FILE] [PAGE]...\n"
-        "Renders each PAGE (default: all registered pages) in each colour scheme\n"
-        "(default: the five built-in schemes) to DIR/<page>__<scheme>.png (default DIR: render).\n"
-        "The rules file (default: the shipped English one) is applied first, so pages show\n"
-        "their texts and game data.");
+    std::puts("usage: zarn2nd-render [--list] [--out DIR] [--scheme NAME]... [--rules FILE] [PAGE]...\n"
+              "Renders each PAGE (default: all registered pages) in each colour scheme\n"
+              "(default: the five built-in schemes) to DIR/<page>__<scheme>.png (default DIR: render).\n"
+              "The rules file (default: the shipped English one) is applied first, so pages show\n"
+              "their texts and game data.");
 }
 
 std::string slug(const std::string& name)
@@ -39,7 +38,7 @@ std::string slug(const std::string& name)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -82,7 +81,8 @@ int main(int argc, char** argv)
     }
     const zarn::ApplyStatus applied = zarn::apply_rules_file(rules_file, zarn::language_code(rules_file));
     if (!applied) {
-        std::fprintf(stderr, "zarn2nd-render: cannot apply %s: %s\n", rules_file.c_str(), applied.error().c_str());
+        std::fprintf(
+            stderr, "zarn2nd-render: cannot apply %s: %s\n", rules_file.c_str(), applied.error().c_str());
         return 1;
     }
     if (schemes.empty())
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
                 QApplication::processEvents();
             const QString file = QStringLiteral("%1/%2__%3.png")
                                      .arg(QString::fromStdString(out), QString::fromStdString(page.name),
-                                          QString::fromStdString(slug(scheme_name)));
+                                         QString::fromStdString(slug(scheme_name)));
             if (w->grab().save(file))
                 std::printf("%s\n", file.toLocal8Bit().constData());
             else {

@@ -50,10 +50,10 @@ QWidget* make_tab_page(int index)
 
 const zarn::render::PageRegistration main_window{
     {"main_window", "Main window: top bar, four tabs, Core page", {1260, 760}, make_main_window}};
-const zarn::render::PageRegistration core_page{
-    {"tab_core", "Character tab on the Core page, full height", {1260, 1000}, [] { return make_tab_page(0); }}};
-const zarn::render::PageRegistration attrs_page{
-    {"tab_attrs", "Character tab on the Attributes & Weapons page", {1260, 760}, [] { return make_tab_page(1); }}};
+const zarn::render::PageRegistration core_page{{"tab_core", "Character tab on the Core page, full height",
+    {1260, 1000}, [] { return make_tab_page(0); }}};
+const zarn::render::PageRegistration attrs_page{{"tab_attrs",
+    "Character tab on the Attributes & Weapons page", {1260, 760}, [] { return make_tab_page(1); }}};
 const zarn::render::PageRegistration defects_page{
     {"tab_defects", "Character tab on the Defects page", {1260, 760}, [] { return make_tab_page(2); }}};
 const zarn::render::PageRegistration skills_page{
@@ -63,4 +63,4 @@ const zarn::render::PageRegistration mecha_page{
 const zarn::render::PageRegistration summary_page{
     {"tab_summary", "Character tab on the Summary page", {1260, 760}, [] { return make_tab_page(5); }}};
 
-} // namespace
+}  // namespace

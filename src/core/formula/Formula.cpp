@@ -54,8 +54,8 @@ Result<FormulaPtr> compile(std::string_view key, std::string_view text, FormulaK
     if (auto message = validator.check(key, *checked.tree))
         return Result<FormulaPtr>::failure(*message);
 
-    const bool compile_body = kind == FormulaKind::Stat &&
-                              (t.find_first_of("\r\n") != std::string_view::npos || t.starts_with("if"));
+    const bool compile_body = kind == FormulaKind::Stat
+        && (t.find_first_of("\r\n") != std::string_view::npos || t.starts_with("if"));
     if (compile_body != validate_body) {
         checked = parse(t, compile_body, params);
         if (!checked.ok())
@@ -67,7 +67,7 @@ Result<FormulaPtr> compile(std::string_view key, std::string_view text, FormulaK
     return FormulaCompiler::compile(key, kind, *checked.tree, params);
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<std::string>& formula_params(FormulaKind kind)
 {
@@ -81,8 +81,8 @@ Status _sanitise_formula(std::string_view key, std::string_view text, const std:
     const std::string_view t = trimmed(text);
     const auto outcome = parse(t, has_return_line(t), params);
     if (!outcome.ok())
-        return Status::failure(FormulaValidator::syntax_message(key, outcome.error.description, outcome.error.line,
-                                                               outcome.error.column));
+        return Status::failure(FormulaValidator::syntax_message(
+            key, outcome.error.description, outcome.error.line, outcome.error.column));
     if (auto message = FormulaValidator(params).check(key, *outcome.tree))
         return Status::failure(*message);
     return ok_status();
@@ -98,4 +98,4 @@ Result<FormulaPtr> _compile_attr_formula(std::string_view key, std::string_view 
     return compile(key, text, FormulaKind::Attribute);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -14,7 +14,7 @@
 namespace zarn {
 
 enum class FormulaKind {
-    Stat,       // one parameter: v
+    Stat,  // one parameter: v
     Attribute,  // two parameters: base_cost, level
 };
 
@@ -35,7 +35,7 @@ public:
     }
 
 protected:
-    CompiledFormula(std::string key, FormulaKind kind) : _key(std::move(key)), _kind(kind) {}
+    CompiledFormula(std::string key, FormulaKind kind) : _key(std::move(key)), _kind(kind) { }
 
     // Two arguments without gathering them into an array first (the hot call of
     // the attribute cost rules); the default gathers them.
@@ -56,11 +56,10 @@ using FormulaPtr = std::shared_ptr<const CompiledFormula>;
 const std::vector<std::string>& formula_params(FormulaKind kind);
 
 // Validation alone: fails with one of the four formula messages.
-Status _sanitise_formula(std::string_view key, std::string_view text,
-                         const std::vector<std::string>& params);
+Status _sanitise_formula(std::string_view key, std::string_view text, const std::vector<std::string>& params);
 
 // Validation, then compilation in the form the kind and the text choose.
 Result<FormulaPtr> _compile_stat_formula(std::string_view key, std::string_view text);
 Result<FormulaPtr> _compile_attr_formula(std::string_view key, std::string_view text);
 
-} // namespace zarn
+}  // namespace zarn

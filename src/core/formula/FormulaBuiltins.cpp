@@ -14,8 +14,8 @@ constexpr std::array<std::string_view, 6> NAMES = {"abs", "int", "float", "round
 
 NumberResult arity_error(Builtin b, std::string_view expected, std::size_t got)
 {
-    return NumberResult::failure(std::string(builtin_name(b)) + "() takes " + std::string(expected) +
-                                 " (" + std::to_string(got) + " given)");
+    return NumberResult::failure(std::string(builtin_name(b)) + "() takes " + std::string(expected) + " ("
+        + std::to_string(got) + " given)");
 }
 
 NumberResult fraction_to_integer(double d)
@@ -56,9 +56,8 @@ NumberResult to_fraction(const Number& x)
 NumberResult extreme(Builtin b, std::span<const Number> args)
 {
     if (args.size() < 2)
-        return NumberResult::failure(std::string(builtin_name(b)) +
-                                     "() expected at least 2 arguments, got " +
-                                     std::to_string(args.size()));
+        return NumberResult::failure(std::string(builtin_name(b)) + "() expected at least 2 arguments, got "
+            + std::to_string(args.size()));
     const auto want = b == Builtin::Max ? std::partial_ordering::greater : std::partial_ordering::less;
     std::size_t best = 0;
     for (std::size_t i = 1; i < args.size(); ++i)
@@ -129,7 +128,7 @@ NumberResult round_fraction(double x, const BigInt& n)
     return Number::fraction(std::copysign(result, x));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Builtin> builtin_named(std::string_view name)
 {
@@ -194,10 +193,9 @@ NumberResult call_builtin(Builtin b, std::span<const Number> args)
             return round_number(args[0], args[1]);
         return arity_error(b, "one or two arguments", args.size());
     case Builtin::Max:
-    case Builtin::Min:
-        return extreme(b, args);
+    case Builtin::Min: return extreme(b, args);
     }
     return NumberResult::failure("unknown function");
 }
 
-} // namespace zarn
+}  // namespace zarn

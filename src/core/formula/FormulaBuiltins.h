@@ -24,4 +24,4 @@ NumberResult call_builtin(Builtin b, std::span<const Number> args);
 NumberResult round_number(const Number& x);
 NumberResult round_number(const Number& x, const Number& ndigits);
 
-} // namespace zarn
+}  // namespace zarn

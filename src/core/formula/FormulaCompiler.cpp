@@ -67,8 +67,8 @@ bool integer_literal(std::string_view text, BigInt& out)
     out = 0;
     for (std::size_t i = from; i < digits.size(); ++i) {
         const char c = digits[i];
-        const unsigned d = c <= '9' ? static_cast<unsigned>(c - '0')
-                                    : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+        const unsigned d =
+            c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
         out = out * base + d;
         if (detail::bit_length(out) > MAX_INTEGER_BITS)
             return false;
@@ -78,7 +78,7 @@ bool integer_literal(std::string_view text, BigInt& out)
 
 class Builder {
 public:
-    Builder(const std::vector<std::string>& params) : _params(params) {}
+    Builder(const std::vector<std::string>& params) : _params(params) { }
 
     ProgramCode code;
 
@@ -244,8 +244,8 @@ public:
             for (std::uint32_t k = 0; k < n.count; ++k) {
                 const SyntaxNode& arg = *ch[1 + k];
                 // round(x, None) is round(x).
-                if (*builtin == Builtin::Round && k == 1 && arg.kind == NodeKind::Constant &&
-                    arg.constant == ConstantKind::None)
+                if (*builtin == Builtin::Round && k == 1 && arg.kind == NodeKind::Constant
+                    && arg.constant == ConstantKind::None)
                     continue;
                 args.push_back(expression(arg));
             }
@@ -267,13 +267,13 @@ public:
             p.fast_cond = p.fast_int;
             return push(p);
         }
-        default:
-            break;
+        default: break;
         }
         fail(n, "unsupported expression");
     }
 
-    std::vector<std::int32_t> statements(const std::vector<SyntaxPtr>& ch, std::size_t from, std::size_t to, bool& fast)
+    std::vector<std::int32_t> statements(
+        const std::vector<SyntaxPtr>& ch, std::size_t from, std::size_t to, bool& fast)
     {
         std::vector<std::int32_t> out;
         for (std::size_t k = from; k < to; ++k)
@@ -314,8 +314,7 @@ public:
         case NodeKind::FunctionDef:
             // A definition inside a formula could never be called; refuse it.
             throw CompileFailure{"", n.line, n.column, true};
-        default:
-            fail(n, "unsupported statement");
+        default: fail(n, "unsupported statement");
         }
     }
 
@@ -339,10 +338,10 @@ private:
     int _depth = 0;
 };
 
-} // namespace
+}  // namespace
 
-Result<FormulaPtr> FormulaCompiler::compile(std::string_view key, FormulaKind kind, const SyntaxNode& root,
-                                            const std::vector<std::string>& params)
+Result<FormulaPtr> FormulaCompiler::compile(
+    std::string_view key, FormulaKind kind, const SyntaxNode& root, const std::vector<std::string>& params)
 {
     Builder b(params);
     try {
@@ -361,13 +360,13 @@ Result<FormulaPtr> FormulaCompiler::compile(std::string_view key, FormulaKind ki
         }
     } catch (const CompileFailure& f) {
         if (f.forbidden)
-            return Result<FormulaPtr>::failure("Formula '" + std::string(key) +
-                                               "': forbidden construct 'FunctionDef' \u2014 only arithmetic "
-                                               "expressions are allowed in TOML formulas.");
+            return Result<FormulaPtr>::failure("Formula '" + std::string(key)
+                + "': forbidden construct 'FunctionDef' \u2014 only arithmetic "
+                  "expressions are allowed in TOML formulas.");
         return Result<FormulaPtr>::failure(
             FormulaValidator::syntax_message(key, f.description, f.line, f.column));
     }
     return FormulaPtr(std::make_shared<FormulaProgram>(std::string(key), kind, std::move(b.code)));
 }
 
-} // namespace zarn
+}  // namespace zarn

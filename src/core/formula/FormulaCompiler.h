@@ -14,7 +14,7 @@ class FormulaCompiler {
 public:
     // On failure the message is a complete formula message.
     static Result<FormulaPtr> compile(std::string_view key, FormulaKind kind, const SyntaxNode& root,
-                                      const std::vector<std::string>& params);
+        const std::vector<std::string>& params);
 };
 
-} // namespace zarn
+}  // namespace zarn

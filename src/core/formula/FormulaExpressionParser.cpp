@@ -27,18 +27,24 @@ bool FormulaReader::ends_expression_list() const
     case TokenType::Number:
     case TokenType::String: return false;
     case TokenType::Name:
-        return is_keyword_name(c.text) && c.text != "True" && c.text != "False" && c.text != "None" &&
-               c.text != "not" && c.text != "lambda" && c.text != "await";
+        return is_keyword_name(c.text) && c.text != "True" && c.text != "False" && c.text != "None"
+            && c.text != "not" && c.text != "lambda" && c.text != "await";
     case TokenType::Op:
-        return !(c.text == "(" || c.text == "[" || c.text == "{" || c.text == "-" || c.text == "+" ||
-                 c.text == "~" || c.text == "..." || c.text == "*");
+        return !(c.text == "(" || c.text == "[" || c.text == "{" || c.text == "-" || c.text == "+"
+            || c.text == "~" || c.text == "..." || c.text == "*");
     default: return true;
     }
 }
 
 // expression (',' expression)* [','] — the whole of an expression-form formula
-SyntaxPtr FormulaReader::expressions() { return expression_list(&FormulaReader::expression); }
-SyntaxPtr FormulaReader::star_expressions() { return expression_list(&FormulaReader::star_expression); }
+SyntaxPtr FormulaReader::expressions()
+{
+    return expression_list(&FormulaReader::expression);
+}
+SyntaxPtr FormulaReader::star_expressions()
+{
+    return expression_list(&FormulaReader::star_expression);
+}
 
 // One item alone, or several separated by commas (a trailing comma allowed) as a tuple.
 SyntaxPtr FormulaReader::expression_list(SyntaxPtr (FormulaReader::*item)())
@@ -148,8 +154,14 @@ SyntaxPtr FormulaReader::bool_chain(const char* word, NodeKind op, SyntaxPtr (Fo
     return n;
 }
 
-SyntaxPtr FormulaReader::disjunction() { return bool_chain("or", NodeKind::Or, &FormulaReader::conjunction); }
-SyntaxPtr FormulaReader::conjunction() { return bool_chain("and", NodeKind::And, &FormulaReader::inversion); }
+SyntaxPtr FormulaReader::disjunction()
+{
+    return bool_chain("or", NodeKind::Or, &FormulaReader::conjunction);
+}
+SyntaxPtr FormulaReader::conjunction()
+{
+    return bool_chain("and", NodeKind::And, &FormulaReader::inversion);
+}
 
 SyntaxPtr FormulaReader::inversion()
 {
@@ -169,8 +181,7 @@ bool FormulaReader::comparison_operator(NodeKind& kind)
     const auto& c = cur();
     if (c.type == TokenType::Op) {
         static constexpr BinaryOperator OPS[] = {{"==", NodeKind::Eq}, {"!=", NodeKind::NotEq},
-                                                 {"<", NodeKind::Lt},  {"<=", NodeKind::LtE},
-                                                 {">", NodeKind::Gt},  {">=", NodeKind::GtE}};
+            {"<", NodeKind::Lt}, {"<=", NodeKind::LtE}, {">", NodeKind::Gt}, {">=", NodeKind::GtE}};
         for (const auto& o : OPS)
             if (c.text == o.text) {
                 kind = o.kind;
@@ -268,11 +279,8 @@ SyntaxPtr FormulaReader::sum()
 }
 SyntaxPtr FormulaReader::term()
 {
-    static constexpr BinaryOperator OPS[] = {{"*", NodeKind::Mult},
-                                             {"/", NodeKind::Div},
-                                             {"//", NodeKind::FloorDiv},
-                                             {"%", NodeKind::Mod},
-                                             {"@", NodeKind::MatMult}};
+    static constexpr BinaryOperator OPS[] = {{"*", NodeKind::Mult}, {"/", NodeKind::Div},
+        {"//", NodeKind::FloorDiv}, {"%", NodeKind::Mod}, {"@", NodeKind::MatMult}};
     return left_chain(OPS, &FormulaReader::factor);
 }
 
@@ -382,7 +390,7 @@ SyntaxPtr FormulaReader::call(SyntaxPtr func, const FormulaToken& open)
             if (!keywords.empty())
                 fail(keyword_unpacking ? "positional argument follows keyword argument unpacking"
                                        : "positional argument follows keyword argument",
-                     tok);
+                    tok);
             args.push_back(std::move(value));
         }
         if (!accept_op(","))
@@ -493,10 +501,8 @@ SyntaxPtr FormulaReader::atom()
 {
     const FormulaToken& tok = cur();
     switch (tok.type) {
-    case TokenType::Number:
-        return constant(number_kind(tok.text), tok);
-    case TokenType::String:
-        return strings();
+    case TokenType::Number: return constant(number_kind(tok.text), tok);
+    case TokenType::String: return strings();
     case TokenType::Name:
         if (tok.text == "True")
             return constant(ConstantKind::True, tok);
@@ -518,8 +524,7 @@ SyntaxPtr FormulaReader::atom()
         if (tok.text == "{")
             return brace_display();
         fail_here();
-    default:
-        fail_here();
+    default: fail_here();
     }
 }
 
@@ -652,8 +657,8 @@ SyntaxPtr FormulaReader::dict_rest(const FormulaToken& open, SyntaxPtr key, Synt
     return finish_dict(open, keys, values, marks);
 }
 
-SyntaxPtr FormulaReader::finish_dict(const FormulaToken& open, std::vector<SyntaxPtr>& keys, std::vector<SyntaxPtr>& values,
-                      std::string& marks)
+SyntaxPtr FormulaReader::finish_dict(const FormulaToken& open, std::vector<SyntaxPtr>& keys,
+    std::vector<SyntaxPtr>& values, std::string& marks)
 {
     auto n = make(NodeKind::Dict, open);
     n->count = static_cast<std::uint32_t>(keys.size());
@@ -767,9 +772,7 @@ void FormulaReader::set_context(SyntaxNode& n, NodeKind context)
     switch (n.kind) {
     case NodeKind::Name:
     case NodeKind::Attribute:
-    case NodeKind::Subscript:
-        n.children.back()->kind = context;
-        return;
+    case NodeKind::Subscript: n.children.back()->kind = context; return;
     case NodeKind::Starred:
         n.children.back()->kind = context;
         set_context(*n.children.front(), context);
@@ -793,9 +796,9 @@ void FormulaReader::set_context(SyntaxNode& n, NodeKind context)
         case NodeKind::Lambda: what = "lambda"; break;
         default: break;
         }
-        throw FormulaParseFailure{{std::string(context == NodeKind::Del ? "cannot delete " : "cannot assign to ") +
-                                what,
-                            n.line, n.column}};
+        throw FormulaParseFailure{
+            {std::string(context == NodeKind::Del ? "cannot delete " : "cannot assign to ") + what, n.line,
+                n.column}};
     }
     }
 }
@@ -822,4 +825,4 @@ SyntaxPtr FormulaReader::target_list(NodeKind context)
     return result;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -13,11 +13,11 @@ using Instr = FormulaIntegerCode::Instr;
 
 constexpr std::int64_t SMALL_MIN = std::numeric_limits<std::int64_t>::min();
 
-struct TooDeep {};
+struct TooDeep { };
 
 class Generator {
 public:
-    explicit Generator(const ProgramCode& code) : _c(code) {}
+    explicit Generator(const ProgramCode& code) : _c(code) { }
 
     std::vector<Instr> out;
     int max_depth = 0;
@@ -25,7 +25,8 @@ public:
     const ProgramNode& node(std::int32_t i) const { return _c.nodes[static_cast<std::size_t>(i)]; }
     std::int32_t list(std::uint32_t first, std::uint32_t k) const { return _c.lists[first + k]; }
 
-    std::size_t emit(Op op, int depth_change, std::int32_t arg = 0, std::uint8_t sub = 0, std::int64_t value = 0)
+    std::size_t emit(
+        Op op, int depth_change, std::int32_t arg = 0, std::uint8_t sub = 0, std::int64_t value = 0)
     {
         out.push_back({op, sub, 0, arg, value});
         _depth += depth_change;
@@ -112,8 +113,8 @@ public:
             // 6 + x and 2 * x are run as x + 6 and x * 2, so the constant fuses in;
             // on integers the order changes nothing.
             const auto op = static_cast<BinaryOp>(n.sub);
-            const bool swap = (op == BinaryOp::Add || op == BinaryOp::Mult) && node(n.a).code == Code::Constant &&
-                              node(n.b).code != Code::Constant;
+            const bool swap = (op == BinaryOp::Add || op == BinaryOp::Mult)
+                && node(n.a).code == Code::Constant && node(n.b).code != Code::Constant;
             value(swap ? n.b : n.a);
             value(swap ? n.a : n.b);
             operation(Op::Binary, Op::BinaryImm, Op::BinaryParam, Op::ParamBinaryImm, n.sub);
@@ -142,7 +143,7 @@ public:
             const auto b = static_cast<Builtin>(n.sub);
             if (b == Builtin::Max || b == Builtin::Min)
                 emit(b == Builtin::Max ? Op::Max : Op::Min, 1 - static_cast<int>(n.count),
-                     static_cast<std::int32_t>(n.count));
+                    static_cast<std::int32_t>(n.count));
             else if (b == Builtin::Abs)
                 emit(Op::Abs, 0);
             return;  // int(x) and round(x) of an integer are x
@@ -306,7 +307,7 @@ private:
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FormulaIntegerCode> FormulaIntegerCode::build(const ProgramCode& code)
 {
@@ -334,10 +335,32 @@ std::optional<FormulaIntegerCode> FormulaIntegerCode::build(const ProgramCode& c
 bool FormulaIntegerCode::run(const std::int64_t* args, std::int64_t& out) const
 {
     static const void* const LABELS[] = {
-        &&push, &&param, &&binary_op, &&negate, &&absolute, &&max, &&min, &&compare, &&compare_keep, &&not_op,
-        &&jump, &&jump_if_false, &&jump_if_zero_keep, &&jump_if_nonzero_keep, &&pop, &&ret, &&end,
-        &&binary_imm, &&binary_param, &&compare_imm, &&compare_param, &&param_binary_imm, &&param_compare_imm,
-        &&compare_imm_jump_if_false, &&param_compare_imm_jump_if_false, &&param_binary_param,
+        &&push,
+        &&param,
+        &&binary_op,
+        &&negate,
+        &&absolute,
+        &&max,
+        &&min,
+        &&compare,
+        &&compare_keep,
+        &&not_op,
+        &&jump,
+        &&jump_if_false,
+        &&jump_if_zero_keep,
+        &&jump_if_nonzero_keep,
+        &&pop,
+        &&ret,
+        &&end,
+        &&binary_imm,
+        &&binary_param,
+        &&compare_imm,
+        &&compare_param,
+        &&param_binary_imm,
+        &&param_compare_imm,
+        &&compare_imm_jump_if_false,
+        &&param_compare_imm_jump_if_false,
+        &&param_binary_param,
     };
     static_assert(std::size(LABELS) == static_cast<std::size_t>(Op::ParamBinaryParam) + 1);
 
@@ -348,57 +371,57 @@ bool FormulaIntegerCode::run(const std::int64_t* args, std::int64_t& out) const
     const auto next = [&]() { return LABELS[static_cast<std::size_t>(in->op)]; };
     const auto jump_to = [&](std::int32_t target) { in = code + target; };
 
-    goto *next();
+    goto* next();
 push:
     stack[sp++] = in->value;
     ++in;
-    goto *next();
+    goto* next();
 param:
     stack[sp++] = args[in->arg];
     ++in;
-    goto *next();
+    goto* next();
 binary_op:
     --sp;
     if (!binary(static_cast<BinaryOp>(in->sub), stack[sp - 1], stack[sp], stack[sp - 1]))
         return false;
     ++in;
-    goto *next();
+    goto* next();
 binary_imm:
     if (!binary(static_cast<BinaryOp>(in->sub), stack[sp - 1], in->value, stack[sp - 1]))
         return false;
     ++in;
-    goto *next();
+    goto* next();
 binary_param:
     if (!binary(static_cast<BinaryOp>(in->sub), stack[sp - 1], args[in->arg], stack[sp - 1]))
         return false;
     ++in;
-    goto *next();
+    goto* next();
 param_binary_imm:
     if (!binary(static_cast<BinaryOp>(in->sub), args[in->arg], in->value, stack[sp]))
         return false;
     ++sp;
     ++in;
-    goto *next();
+    goto* next();
 param_binary_param:
     if (!binary(static_cast<BinaryOp>(in->sub), args[in->slot], args[in->arg], stack[sp]))
         return false;
     ++sp;
     ++in;
-    goto *next();
+    goto* next();
 negate:
     if (stack[sp - 1] == SMALL_MIN)
         return false;
     stack[sp - 1] = -stack[sp - 1];
     ++in;
-    goto *next();
+    goto* next();
 absolute:
     if (stack[sp - 1] == SMALL_MIN)
         return false;
     stack[sp - 1] = stack[sp - 1] < 0 ? -stack[sp - 1] : stack[sp - 1];
     ++in;
-    goto *next();
+    goto* next();
 max:
-min: {
+min : {
     // The first of equal values wins.
     const int base = sp - in->arg;
     std::int64_t best = stack[base];
@@ -408,25 +431,25 @@ min: {
     sp = base + 1;
     stack[base] = best;
     ++in;
-    goto *next();
+    goto* next();
 }
 compare:
     --sp;
     stack[sp - 1] = holds(static_cast<CompareOp>(in->sub), stack[sp - 1], stack[sp]) ? 1 : 0;
     ++in;
-    goto *next();
+    goto* next();
 compare_imm:
     stack[sp - 1] = holds(static_cast<CompareOp>(in->sub), stack[sp - 1], in->value) ? 1 : 0;
     ++in;
-    goto *next();
+    goto* next();
 compare_param:
     stack[sp - 1] = holds(static_cast<CompareOp>(in->sub), stack[sp - 1], args[in->arg]) ? 1 : 0;
     ++in;
-    goto *next();
+    goto* next();
 param_compare_imm:
     stack[sp++] = holds(static_cast<CompareOp>(in->sub), args[in->arg], in->value) ? 1 : 0;
     ++in;
-    goto *next();
+    goto* next();
 compare_keep:
     // Middle of a chain: the right operand stays for the next comparison.
     if (!holds(static_cast<CompareOp>(in->sub), stack[sp - 2], stack[sp - 1])) {
@@ -437,32 +460,32 @@ compare_keep:
         --sp;
         ++in;
     }
-    goto *next();
+    goto* next();
 compare_imm_jump_if_false:
     if (!holds(static_cast<CompareOp>(in->sub), stack[--sp], in->value))
         jump_to(in->arg);
     else
         ++in;
-    goto *next();
+    goto* next();
 param_compare_imm_jump_if_false:
     if (!holds(static_cast<CompareOp>(in->sub), args[in->slot], in->value))
         jump_to(in->arg);
     else
         ++in;
-    goto *next();
+    goto* next();
 not_op:
     stack[sp - 1] = stack[sp - 1] == 0 ? 1 : 0;
     ++in;
-    goto *next();
+    goto* next();
 jump:
     jump_to(in->arg);
-    goto *next();
+    goto* next();
 jump_if_false:
     if (stack[--sp] == 0)
         jump_to(in->arg);
     else
         ++in;
-    goto *next();
+    goto* next();
 jump_if_zero_keep:
     if (stack[sp - 1] == 0) {
         jump_to(in->arg);
@@ -470,7 +493,7 @@ jump_if_zero_keep:
         --sp;
         ++in;
     }
-    goto *next();
+    goto* next();
 jump_if_nonzero_keep:
     if (stack[sp - 1] != 0) {
         jump_to(in->arg);
@@ -478,11 +501,11 @@ jump_if_nonzero_keep:
         --sp;
         ++in;
     }
-    goto *next();
+    goto* next();
 pop:
     --sp;
     ++in;
-    goto *next();
+    goto* next();
 ret:
     out = stack[sp - 1];
     return true;
@@ -490,4 +513,4 @@ end:
     return false;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -21,21 +21,40 @@ public:
     bool run(const std::int64_t* args, std::int64_t& out) const;
 
     enum class Op : std::uint8_t {
-        Push, Param, Binary, Negate, Abs, Max, Min, Compare, CompareKeep, Not,
-        Jump, JumpIfFalse, JumpIfZeroKeep, JumpIfNonZeroKeep, Pop, Return, End,
+        Push,
+        Param,
+        Binary,
+        Negate,
+        Abs,
+        Max,
+        Min,
+        Compare,
+        CompareKeep,
+        Not,
+        Jump,
+        JumpIfFalse,
+        JumpIfZeroKeep,
+        JumpIfNonZeroKeep,
+        Pop,
+        Return,
+        End,
         // fused forms: the right operand is a constant (Imm) or a parameter
-        BinaryImm, BinaryParam, CompareImm, CompareParam,
-        ParamBinaryImm, ParamCompareImm,  // arg = parameter slot, value = constant
-        CompareImmJumpIfFalse,            // value = constant, arg = target
-        ParamCompareImmJumpIfFalse,       // value = constant, slot = parameter, arg = target
-        ParamBinaryParam,                 // slot = left parameter, arg = right parameter
+        BinaryImm,
+        BinaryParam,
+        CompareImm,
+        CompareParam,
+        ParamBinaryImm,
+        ParamCompareImm,  // arg = parameter slot, value = constant
+        CompareImmJumpIfFalse,  // value = constant, arg = target
+        ParamCompareImmJumpIfFalse,  // value = constant, slot = parameter, arg = target
+        ParamBinaryParam,  // slot = left parameter, arg = right parameter
     };
     struct Instr {
         Op op;
-        std::uint8_t sub = 0;     // BinaryOp or CompareOp
-        std::uint8_t slot = 0;    // a second parameter slot
-        std::int32_t arg = 0;     // parameter slot, jump target or argument count
-        std::int64_t value = 0;   // Push
+        std::uint8_t sub = 0;  // BinaryOp or CompareOp
+        std::uint8_t slot = 0;  // a second parameter slot
+        std::int32_t arg = 0;  // parameter slot, jump target or argument count
+        std::int64_t value = 0;  // Push
     };
     static constexpr int MAX_STACK = 32;
 
@@ -43,4 +62,4 @@ private:
     std::vector<Instr> _code;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -25,11 +25,10 @@ bool is_digit(char c)
 
 bool is_keyword(std::string_view w)
 {
-    static constexpr std::array<std::string_view, 35> KEYWORDS = {
-        "False", "None", "True", "and", "as", "assert", "async", "await", "break", "class", "continue",
-        "def", "del", "elif", "else", "except", "finally", "for", "from", "global", "if", "import",
-        "in", "is", "lambda", "nonlocal", "not", "or", "pass", "raise", "return", "try", "while",
-        "with", "yield"};
+    static constexpr std::array<std::string_view, 35> KEYWORDS = {"False", "None", "True", "and", "as",
+        "assert", "async", "await", "break", "class", "continue", "def", "del", "elif", "else", "except",
+        "finally", "for", "from", "global", "if", "import", "in", "is", "lambda", "nonlocal", "not", "or",
+        "pass", "raise", "return", "try", "while", "with", "yield"};
     return std::find(KEYWORDS.begin(), KEYWORDS.end(), w) != KEYWORDS.end();
 }
 
@@ -38,16 +37,17 @@ bool is_string_prefix(std::string_view p)
     std::string lower;
     for (char c : p)
         lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    static constexpr std::array<std::string_view, 9> PREFIXES = {"r", "u", "b", "f", "br", "rb", "fr", "rf", ""};
+    static constexpr std::array<std::string_view, 9> PREFIXES = {
+        "r", "u", "b", "f", "br", "rb", "fr", "rf", ""};
     return std::find(PREFIXES.begin(), PREFIXES.end(), lower) != PREFIXES.end();
 }
 
 constexpr std::array<std::string_view, 3> OPS3 = {"**=", "//=", ">>="};
-constexpr std::array<std::string_view, 20> OPS2 = {"**", "//", "<<", ">>", "<=", ">=", "==", "!=", "->", ":=",
-                                                   "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "@=", "!="};
+constexpr std::array<std::string_view, 20> OPS2 = {"**", "//", "<<", ">>", "<=", ">=", "==", "!=", "->",
+    ":=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "@=", "!="};
 constexpr std::string_view OPS1 = "+-*/%@&|^~<>()[]{},:.;=";
 
-} // namespace
+}  // namespace
 
 bool FormulaLexer::fail_at(std::string description, int line, int column)
 {
@@ -230,8 +230,8 @@ bool FormulaLexer::run()
         const auto& b = _brackets.back();
         return fail_at(std::string("'") + b.ch + "' was never closed", b.line, b.column);
     }
-    if (!_tokens.empty() && _tokens.back().type != TokenType::Newline &&
-        _tokens.back().type != TokenType::Dedent)
+    if (!_tokens.empty() && _tokens.back().type != TokenType::Newline
+        && _tokens.back().type != TokenType::Dedent)
         push(TokenType::Newline, _pos, _pos);
     while (_indents.size() > 1) {
         _indents.pop_back();
@@ -251,8 +251,8 @@ bool FormulaLexer::name_or_string()
             return false;
         p += len;
     }
-    if (p < _text.size() && (_text[p] == '"' || _text[p] == '\'') &&
-        is_string_prefix(_text.substr(begin, p - begin)))
+    if (p < _text.size() && (_text[p] == '"' || _text[p] == '\'')
+        && is_string_prefix(_text.substr(begin, p - begin)))
         return string(begin, p);
     push(TokenType::Name, begin, p);
     _pos = p;
@@ -268,10 +268,10 @@ bool FormulaLexer::string(std::size_t begin, std::size_t quote)
     std::size_t p = quote + (triple ? 3 : 1);
     while (true) {
         if (p >= _text.size()) {
-            const std::string what = triple ? "unterminated triple-quoted string literal"
-                                            : "unterminated string literal";
-            return fail_at(what + " (detected at line " + std::to_string(_line) + ")", start_line,
-                           start_column);
+            const std::string what =
+                triple ? "unterminated triple-quoted string literal" : "unterminated string literal";
+            return fail_at(
+                what + " (detected at line " + std::to_string(_line) + ")", start_line, start_column);
         }
         const char c = _text[p];
         if (c == '\\' && p + 1 < _text.size()) {
@@ -284,7 +284,7 @@ bool FormulaLexer::string(std::size_t begin, std::size_t quote)
         if (at_newline(p)) {
             if (!triple)
                 return fail_at("unterminated string literal (detected at line " + std::to_string(_line) + ")",
-                               start_line, start_column);
+                    start_line, start_column);
             p = skip_newline(p);
             continue;
         }
@@ -342,7 +342,8 @@ bool FormulaLexer::number()
         bool ok = false;
         const char* name = "hexadecimal";
         if (c1 == 'x' || c1 == 'X')
-            ok = digits([](char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }, true);
+            ok = digits(
+                [](char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }, true);
         else if (c1 == 'o' || c1 == 'O') {
             name = "octal";
             ok = digits([](char c) { return c >= '0' && c <= '7'; }, true);
@@ -364,8 +365,9 @@ bool FormulaLexer::number()
             if (is_digit(next(p)) && !digits(is_digit, false))
                 return fail("invalid decimal literal", begin);
         }
-        if ((next(p) == 'e' || next(p) == 'E') &&
-            (is_digit(next(p + 1)) || ((next(p + 1) == '+' || next(p + 1) == '-') && is_digit(next(p + 2))))) {
+        if ((next(p) == 'e' || next(p) == 'E')
+            && (is_digit(next(p + 1))
+                || ((next(p + 1) == '+' || next(p + 1) == '-') && is_digit(next(p + 2))))) {
             fraction = true;
             p += (next(p + 1) == '+' || next(p + 1) == '-') ? 2 : 1;
             if (!digits(is_digit, false))
@@ -377,11 +379,11 @@ bool FormulaLexer::number()
         }
         if (!fraction) {
             const std::string_view whole = _text.substr(int_begin, int_end - int_begin);
-            if (whole.size() > 1 && whole[0] == '0' &&
-                whole.find_first_not_of("0_") != std::string_view::npos)
+            if (whole.size() > 1 && whole[0] == '0'
+                && whole.find_first_not_of("0_") != std::string_view::npos)
                 return fail("leading zeros in decimal integer literals are not permitted; "
                             "use an 0o prefix for octal integers",
-                            begin);
+                    begin);
         }
         // A name glued to a number is an error unless it is a keyword (1if v else 2).
         if (is_name_start(static_cast<unsigned char>(next(p)))) {
@@ -442,9 +444,9 @@ bool FormulaLexer::op()
         const char open = _brackets.back().ch;
         const char want = open == '(' ? ')' : open == '[' ? ']' : '}';
         if (c != want)
-            return fail(std::string("closing parenthesis '") + c + "' does not match opening parenthesis '" +
-                            open + "'",
-                        _pos);
+            return fail(std::string("closing parenthesis '") + c + "' does not match opening parenthesis '"
+                    + open + "'",
+                _pos);
         _brackets.pop_back();
     }
     push(TokenType::Op, _pos, _pos + len);
@@ -452,4 +454,4 @@ bool FormulaLexer::op()
     return true;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -31,7 +31,7 @@ public:
     // Deeper bracket nesting than this is refused.
     static constexpr int MAX_BRACKETS = 200;
 
-    explicit FormulaLexer(std::string_view text) : _text(text) {}
+    explicit FormulaLexer(std::string_view text) : _text(text) { }
 
     // All tokens, ending with End; false with error() set on a lexical error.
     bool run();
@@ -70,4 +70,4 @@ private:
     FormulaSyntaxError _error;
 };
 
-} // namespace zarn
+}  // namespace zarn

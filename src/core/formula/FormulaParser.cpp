@@ -8,11 +8,10 @@ namespace zarn {
 
 bool is_keyword_name(std::string_view w)
 {
-    static constexpr std::string_view KEYWORDS[] = {
-        "False", "None", "True", "and", "as", "assert", "async", "await", "break", "class", "continue",
-        "def", "del", "elif", "else", "except", "finally", "for", "from", "global", "if", "import",
-        "in", "is", "lambda", "nonlocal", "not", "or", "pass", "raise", "return", "try", "while",
-        "with", "yield"};
+    static constexpr std::string_view KEYWORDS[] = {"False", "None", "True", "and", "as", "assert", "async",
+        "await", "break", "class", "continue", "def", "del", "elif", "else", "except", "finally", "for",
+        "from", "global", "if", "import", "in", "is", "lambda", "nonlocal", "not", "or", "pass", "raise",
+        "return", "try", "while", "with", "yield"};
     for (auto k : KEYWORDS)
         if (k == w)
             return true;
@@ -28,7 +27,7 @@ ParseOutcome lex_failure(const FormulaLexer& lexer)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 ParseOutcome FormulaParser::parse_expression(std::string_view text)
 {
@@ -81,4 +80,4 @@ ParseOutcome FormulaParser::parse_body(std::string_view text, const std::vector<
     return out;
 }
 
-} // namespace zarn
+}  // namespace zarn

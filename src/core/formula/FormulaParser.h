@@ -29,4 +29,4 @@ public:
     static ParseOutcome parse_body(std::string_view text, const std::vector<std::string>& params);
 };
 
-} // namespace zarn
+}  // namespace zarn

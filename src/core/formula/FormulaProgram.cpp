@@ -33,10 +33,12 @@ NumberResult apply_binary(BinaryOp op, const Number& x, const Number& y)
     return NumberResult::failure("unknown operator");
 }
 
-} // namespace
+}  // namespace
 
 FormulaProgram::FormulaProgram(std::string key, FormulaKind kind, ProgramCode code)
-    : CompiledFormula(std::move(key), kind), _code(std::move(code)), _integer(FormulaIntegerCode::build(_code))
+    : CompiledFormula(std::move(key), kind),
+      _code(std::move(code)),
+      _integer(FormulaIntegerCode::build(_code))
 {
 }
 
@@ -77,8 +79,8 @@ NumberResult FormulaProgram::evaluate_pair(const Number& a, const Number& b) con
 
 NumberResult FormulaProgram::wrong_count(std::size_t given) const
 {
-    return NumberResult::failure("formula expects " + std::to_string(_code.params) + " argument(s), got " +
-                                 std::to_string(given));
+    return NumberResult::failure(
+        "formula expects " + std::to_string(_code.params) + " argument(s), got " + std::to_string(given));
 }
 
 NumberResult FormulaProgram::general_pair(const Number& a, const Number& b) const
@@ -198,15 +200,13 @@ NumberResult FormulaProgram::eval(std::int32_t i, const Number* args) const
     return NumberResult::failure("statement used as a value");
 }
 
-FormulaProgram::Flow FormulaProgram::exec(std::uint32_t first, std::uint32_t count, const Number* args,
-                                          NumberResult& out) const
+FormulaProgram::Flow FormulaProgram::exec(
+    std::uint32_t first, std::uint32_t count, const Number* args, NumberResult& out) const
 {
     for (std::uint32_t k = 0; k < count; ++k) {
         const ProgramNode& n = _code.nodes[static_cast<std::size_t>(_code.lists[first + k])];
         switch (n.code) {
-        case Code::Return:
-            out = eval(n.a, args);
-            return out.ok() ? Flow::Returned : Flow::Failed;
+        case Code::Return: out = eval(n.a, args); return out.ok() ? Flow::Returned : Flow::Failed;
         case Code::ExprStmt: {
             auto r = eval(n.a, args);
             if (!r.ok()) {
@@ -222,8 +222,9 @@ FormulaProgram::Flow FormulaProgram::exec(std::uint32_t first, std::uint32_t cou
                 out = std::move(t);
                 return Flow::Failed;
             }
-            const Flow f = v ? exec(n.first, n.count, args, out)
-                             : exec(static_cast<std::uint32_t>(n.b), static_cast<std::uint32_t>(n.c), args, out);
+            const Flow f = v
+                ? exec(n.first, n.count, args, out)
+                : exec(static_cast<std::uint32_t>(n.b), static_cast<std::uint32_t>(n.c), args, out);
             if (f != Flow::Next)
                 return f;
             break;
@@ -234,4 +235,4 @@ FormulaProgram::Flow FormulaProgram::exec(std::uint32_t first, std::uint32_t cou
     return Flow::Next;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -41,4 +41,4 @@ private:
     std::optional<FormulaIntegerCode> _integer;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -31,7 +31,7 @@ bool is_keyword_name(std::string_view w);
 
 class FormulaReader {
 public:
-    explicit FormulaReader(const Tokens& tokens) : _t(tokens) {}
+    explicit FormulaReader(const Tokens& tokens) : _t(tokens) { }
 
     SyntaxPtr expression_root()
     {
@@ -60,7 +60,10 @@ public:
         throw FormulaParseFailure{{std::move(description), at.line, at.column}};
     }
 
-    SyntaxPtr make(NodeKind kind, const FormulaToken& at) { return std::make_unique<SyntaxNode>(kind, at.line, at.column); }
+    SyntaxPtr make(NodeKind kind, const FormulaToken& at)
+    {
+        return std::make_unique<SyntaxNode>(kind, at.line, at.column);
+    }
 
     void attach(SyntaxNode& parent, SyntaxPtr child)
     {
@@ -196,8 +199,8 @@ private:
     SyntaxPtr list_display();
     SyntaxPtr brace_display();
     SyntaxPtr dict_rest(const FormulaToken& open, SyntaxPtr key, SyntaxPtr value);
-    SyntaxPtr finish_dict(const FormulaToken& open, std::vector<SyntaxPtr>& keys, std::vector<SyntaxPtr>& values,
-                          std::string& marks);
+    SyntaxPtr finish_dict(const FormulaToken& open, std::vector<SyntaxPtr>& keys,
+        std::vector<SyntaxPtr>& values, std::string& marks);
     SyntaxPtr comprehension_node(NodeKind kind, SyntaxPtr element, const FormulaToken& at);
     void comprehensions(SyntaxNode& owner);
     SyntaxPtr yield_expression();
@@ -235,4 +238,4 @@ private:
     int _depth = 0;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -9,13 +9,22 @@ namespace zarn {
 namespace {
 
 constexpr BinaryOperator AUG_ASSIGN[] = {
-    {"+=", NodeKind::Add},       {"-=", NodeKind::Sub},     {"*=", NodeKind::Mult},   {"@=", NodeKind::MatMult},
-    {"/=", NodeKind::Div},       {"%=", NodeKind::Mod},     {"&=", NodeKind::BitAnd}, {"|=", NodeKind::BitOr},
-    {"^=", NodeKind::BitXor},    {"<<=", NodeKind::LShift}, {">>=", NodeKind::RShift}, {"**=", NodeKind::Pow},
+    {"+=", NodeKind::Add},
+    {"-=", NodeKind::Sub},
+    {"*=", NodeKind::Mult},
+    {"@=", NodeKind::MatMult},
+    {"/=", NodeKind::Div},
+    {"%=", NodeKind::Mod},
+    {"&=", NodeKind::BitAnd},
+    {"|=", NodeKind::BitOr},
+    {"^=", NodeKind::BitXor},
+    {"<<=", NodeKind::LShift},
+    {">>=", NodeKind::RShift},
+    {"**=", NodeKind::Pow},
     {"//=", NodeKind::FloorDiv},
 };
 
-} // namespace
+}  // namespace
 
 std::vector<SyntaxPtr> FormulaReader::block(const FormulaToken& owner)
 {
@@ -26,9 +35,9 @@ std::vector<SyntaxPtr> FormulaReader::block(const FormulaToken& owner)
     }
     ++_i;
     if (cur().type != TokenType::Indent)
-        fail("expected an indented block after '" + std::string(owner.text) + "' statement on line " +
-                 std::to_string(owner.line),
-             cur());
+        fail("expected an indented block after '" + std::string(owner.text) + "' statement on line "
+                + std::to_string(owner.line),
+            cur());
     ++_i;
     Nest nest(*this);
     while (cur().type != TokenType::Dedent && cur().type != TokenType::End)
@@ -103,7 +112,10 @@ SyntaxPtr FormulaReader::simple_statement()
         }
         if (w == "pass" || w == "break" || w == "continue") {
             ++_i;
-            return make(w == "pass" ? NodeKind::Pass : w == "break" ? NodeKind::Break : NodeKind::Continue, tok);
+            return make(w == "pass" ? NodeKind::Pass
+                    : w == "break"  ? NodeKind::Break
+                                    : NodeKind::Continue,
+                tok);
         }
         if (w == "import")
             return import_statement();
@@ -165,8 +177,8 @@ SyntaxPtr FormulaReader::simple_statement()
         if (is_op(o.text)) {
             const FormulaToken& op_tok = cur();
             ++_i;
-            if (first->kind != NodeKind::Name && first->kind != NodeKind::Attribute &&
-                first->kind != NodeKind::Subscript)
+            if (first->kind != NodeKind::Name && first->kind != NodeKind::Attribute
+                && first->kind != NodeKind::Subscript)
                 fail("illegal expression for augmented assignment", tok);
             set_context(*first, NodeKind::Store);
             auto n = make(NodeKind::AugAssign, tok);
@@ -446,4 +458,4 @@ SyntaxPtr FormulaReader::decorated()
     fail_here();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -8,26 +8,122 @@ namespace zarn {
 namespace {
 
 constexpr std::array KIND_NAMES = {
-    "Module", "Expression", "Expr", "FunctionDef", "arguments", "arg",
-    "Constant", "Name", "Load", "Store", "Del",
-    "BinOp", "Add", "Sub", "Mult", "Div", "FloorDiv", "Mod", "Pow", "MatMult", "LShift", "RShift",
-    "BitOr", "BitXor", "BitAnd",
-    "UnaryOp", "UAdd", "USub", "Not", "Invert",
-    "Compare", "Eq", "NotEq", "Lt", "LtE", "Gt", "GtE", "Is", "IsNot", "In", "NotIn",
-    "BoolOp", "And", "Or",
-    "IfExp", "Call", "keyword", "Starred", "Attribute", "Subscript", "Slice",
-    "List", "Tuple", "Dict", "Set", "ListComp", "SetComp", "DictComp", "GeneratorExp", "comprehension",
-    "Lambda", "NamedExpr", "JoinedStr", "FormattedValue", "Await", "Yield", "YieldFrom",
-    "Return", "If", "Pass", "Assign", "AugAssign", "AnnAssign", "For", "AsyncFor", "While", "Break",
-    "Continue", "Import", "ImportFrom", "alias", "Delete", "Assert", "Raise", "Try", "ExceptHandler",
-    "With", "AsyncWith", "withitem", "Global", "Nonlocal", "ClassDef", "AsyncFunctionDef",
+    "Module",
+    "Expression",
+    "Expr",
+    "FunctionDef",
+    "arguments",
+    "arg",
+    "Constant",
+    "Name",
+    "Load",
+    "Store",
+    "Del",
+    "BinOp",
+    "Add",
+    "Sub",
+    "Mult",
+    "Div",
+    "FloorDiv",
+    "Mod",
+    "Pow",
+    "MatMult",
+    "LShift",
+    "RShift",
+    "BitOr",
+    "BitXor",
+    "BitAnd",
+    "UnaryOp",
+    "UAdd",
+    "USub",
+    "Not",
+    "Invert",
+    "Compare",
+    "Eq",
+    "NotEq",
+    "Lt",
+    "LtE",
+    "Gt",
+    "GtE",
+    "Is",
+    "IsNot",
+    "In",
+    "NotIn",
+    "BoolOp",
+    "And",
+    "Or",
+    "IfExp",
+    "Call",
+    "keyword",
+    "Starred",
+    "Attribute",
+    "Subscript",
+    "Slice",
+    "List",
+    "Tuple",
+    "Dict",
+    "Set",
+    "ListComp",
+    "SetComp",
+    "DictComp",
+    "GeneratorExp",
+    "comprehension",
+    "Lambda",
+    "NamedExpr",
+    "JoinedStr",
+    "FormattedValue",
+    "Await",
+    "Yield",
+    "YieldFrom",
+    "Return",
+    "If",
+    "Pass",
+    "Assign",
+    "AugAssign",
+    "AnnAssign",
+    "For",
+    "AsyncFor",
+    "While",
+    "Break",
+    "Continue",
+    "Import",
+    "ImportFrom",
+    "alias",
+    "Delete",
+    "Assert",
+    "Raise",
+    "Try",
+    "ExceptHandler",
+    "With",
+    "AsyncWith",
+    "withitem",
+    "Global",
+    "Nonlocal",
+    "ClassDef",
+    "AsyncFunctionDef",
 };
 static_assert(KIND_NAMES.size() == static_cast<std::size_t>(NodeKind::AsyncFunctionDef) + 1);
 
 // Binding strength when writing an expression back, loosest first.
 enum Prec : int {
-    P_NAMED = 1, P_TUPLE, P_YIELD, P_TEST, P_OR, P_AND, P_NOT, P_CMP, P_BOR, P_BXOR, P_BAND,
-    P_SHIFT, P_ARITH, P_TERM, P_FACTOR, P_POWER, P_AWAIT, P_ATOM,
+    P_NAMED = 1,
+    P_TUPLE,
+    P_YIELD,
+    P_TEST,
+    P_OR,
+    P_AND,
+    P_NOT,
+    P_CMP,
+    P_BOR,
+    P_BXOR,
+    P_BAND,
+    P_SHIFT,
+    P_ARITH,
+    P_TERM,
+    P_FACTOR,
+    P_POWER,
+    P_AWAIT,
+    P_ATOM,
 };
 
 struct OpInfo {
@@ -135,9 +231,7 @@ private:
         switch (n.kind) {
         case NodeKind::Name:
         case NodeKind::Constant:
-        case NodeKind::JoinedStr:
-            out += n.text;
-            break;
+        case NodeKind::JoinedStr: out += n.text; break;
         case NodeKind::Attribute:
             write(*ch[0], P_ATOM);
             out += '.';
@@ -320,14 +414,12 @@ private:
                 write(*ch[0], P_TUPLE);
             }
             break;
-        default:
-            out += kind_name(n.kind);
-            break;
+        default: out += kind_name(n.kind); break;
         }
     }
 };
 
-} // namespace
+}  // namespace
 
 std::string_view kind_name(NodeKind kind)
 {
@@ -349,4 +441,4 @@ std::string expression_text(const SyntaxNode& node)
     return w.out;
 }
 
-} // namespace zarn
+}  // namespace zarn

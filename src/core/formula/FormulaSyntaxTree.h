@@ -13,27 +13,118 @@ namespace zarn {
 
 enum class NodeKind : std::uint8_t {
     // frame
-    Module, Expression, Expr, FunctionDef, arguments, arg,
+    Module,
+    Expression,
+    Expr,
+    FunctionDef,
+    arguments,
+    arg,
     // values and names
-    Constant, Name, Load, Store, Del,
+    Constant,
+    Name,
+    Load,
+    Store,
+    Del,
     // operators with their operator constructs
-    BinOp, Add, Sub, Mult, Div, FloorDiv, Mod, Pow, MatMult, LShift, RShift, BitOr, BitXor, BitAnd,
-    UnaryOp, UAdd, USub, Not, Invert,
-    Compare, Eq, NotEq, Lt, LtE, Gt, GtE, Is, IsNot, In, NotIn,
-    BoolOp, And, Or,
-    IfExp, Call, keyword, Starred, Attribute, Subscript, Slice,
-    List, Tuple, Dict, Set, ListComp, SetComp, DictComp, GeneratorExp, comprehension,
-    Lambda, NamedExpr, JoinedStr, FormattedValue, Await, Yield, YieldFrom,
+    BinOp,
+    Add,
+    Sub,
+    Mult,
+    Div,
+    FloorDiv,
+    Mod,
+    Pow,
+    MatMult,
+    LShift,
+    RShift,
+    BitOr,
+    BitXor,
+    BitAnd,
+    UnaryOp,
+    UAdd,
+    USub,
+    Not,
+    Invert,
+    Compare,
+    Eq,
+    NotEq,
+    Lt,
+    LtE,
+    Gt,
+    GtE,
+    Is,
+    IsNot,
+    In,
+    NotIn,
+    BoolOp,
+    And,
+    Or,
+    IfExp,
+    Call,
+    keyword,
+    Starred,
+    Attribute,
+    Subscript,
+    Slice,
+    List,
+    Tuple,
+    Dict,
+    Set,
+    ListComp,
+    SetComp,
+    DictComp,
+    GeneratorExp,
+    comprehension,
+    Lambda,
+    NamedExpr,
+    JoinedStr,
+    FormattedValue,
+    Await,
+    Yield,
+    YieldFrom,
     // statements
-    Return, If, Pass, Assign, AugAssign, AnnAssign, For, AsyncFor, While, Break, Continue,
-    Import, ImportFrom, alias, Delete, Assert, Raise, Try, ExceptHandler, With, AsyncWith, withitem,
-    Global, Nonlocal, ClassDef, AsyncFunctionDef,
+    Return,
+    If,
+    Pass,
+    Assign,
+    AugAssign,
+    AnnAssign,
+    For,
+    AsyncFor,
+    While,
+    Break,
+    Continue,
+    Import,
+    ImportFrom,
+    alias,
+    Delete,
+    Assert,
+    Raise,
+    Try,
+    ExceptHandler,
+    With,
+    AsyncWith,
+    withitem,
+    Global,
+    Nonlocal,
+    ClassDef,
+    AsyncFunctionDef,
 };
 
 std::string_view kind_name(NodeKind kind);
 
 // What a Constant holds.
-enum class ConstantKind : std::uint8_t { Integer, Fraction, Imaginary, Text, Bytes, True, False, None, Ellipsis };
+enum class ConstantKind : std::uint8_t {
+    Integer,
+    Fraction,
+    Imaginary,
+    Text,
+    Bytes,
+    True,
+    False,
+    None,
+    Ellipsis
+};
 
 struct SyntaxNode;
 using SyntaxPtr = std::unique_ptr<SyntaxNode>;
@@ -55,7 +146,7 @@ struct SyntaxNode {
     std::uint32_t count = 0;
     std::vector<SyntaxPtr> children;
 
-    SyntaxNode(NodeKind k, int l, int c) : kind(k), line(l), column(c) {}
+    SyntaxNode(NodeKind k, int l, int c) : kind(k), line(l), column(c) { }
     void add(SyntaxPtr child);
     ~SyntaxNode();
 };
@@ -63,4 +154,4 @@ struct SyntaxNode {
 // An expression written back as text (the callee named in a forbidden-call message).
 std::string expression_text(const SyntaxNode& node);
 
-} // namespace zarn
+}  // namespace zarn

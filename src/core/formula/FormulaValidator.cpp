@@ -10,10 +10,9 @@ namespace {
 
 constexpr std::string_view DASH = " \u2014 ";
 
-} // namespace
+}  // namespace
 
-FormulaValidator::FormulaValidator(const std::vector<std::string>& params)
-    : _names(params)
+FormulaValidator::FormulaValidator(const std::vector<std::string>& params) : _names(params)
 {
     for (auto c : ALLOWED_CALLS)
         _names.emplace_back(c);
@@ -40,11 +39,11 @@ std::string FormulaValidator::name_list(std::vector<std::string> names)
     return out + "]";
 }
 
-std::string FormulaValidator::syntax_message(std::string_view key, std::string_view description, int line,
-                                             int column)
+std::string FormulaValidator::syntax_message(
+    std::string_view key, std::string_view description, int line, int column)
 {
-    return "Formula '" + std::string(key) + "': syntax error" + std::string(DASH) + std::string(description) +
-           " (line " + std::to_string(line) + ", col " + std::to_string(column) + ")";
+    return "Formula '" + std::string(key) + "': syntax error" + std::string(DASH) + std::string(description)
+        + " (line " + std::to_string(line) + ", col " + std::to_string(column) + ")";
 }
 
 std::optional<std::string> FormulaValidator::check(std::string_view key, const SyntaxNode& root) const
@@ -58,20 +57,20 @@ std::optional<std::string> FormulaValidator::check(std::string_view key, const S
             todo.push_back(child.get());
 
         if (!allowed_kind(node->kind))
-            return prefix + "forbidden construct '" + std::string(kind_name(node->kind)) + "'" + std::string(DASH) +
-                   "only arithmetic expressions are allowed in TOML formulas.";
-        if (node->kind == NodeKind::Name &&
-            std::find(_names.begin(), _names.end(), node->text) == _names.end())
-            return prefix + "unknown name '" + node->text + "'" + std::string(DASH) +
-                   "allowed names are: " + name_list(_names) + ".";
+            return prefix + "forbidden construct '" + std::string(kind_name(node->kind)) + "'"
+                + std::string(DASH) + "only arithmetic expressions are allowed in TOML formulas.";
+        if (node->kind == NodeKind::Name
+            && std::find(_names.begin(), _names.end(), node->text) == _names.end())
+            return prefix + "unknown name '" + node->text + "'" + std::string(DASH)
+                + "allowed names are: " + name_list(_names) + ".";
         if (node->kind == NodeKind::Call) {
             const SyntaxNode& callee = *node->children.front();
             if (callee.kind != NodeKind::Name || !builtin_named(callee.text))
-                return prefix + "forbidden call '" + expression_text(callee) + "'" + std::string(DASH) + "only " +
-                       name_list({ALLOWED_CALLS.begin(), ALLOWED_CALLS.end()}) + " are allowed.";
+                return prefix + "forbidden call '" + expression_text(callee) + "'" + std::string(DASH)
+                    + "only " + name_list({ALLOWED_CALLS.begin(), ALLOWED_CALLS.end()}) + " are allowed.";
         }
     }
     return std::nullopt;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -31,8 +31,8 @@ double scaled_to_double(const BigInt& magnitude, long exp2, bool sticky, bool ne
     const long p = e < -1022 ? e + 1075 : 53;
     const long shift = n - p;
     if (shift <= 0)  // exact in p bits; callers pass sticky only with spare bits
-        return sign * std::ldexp(static_cast<double>(magnitude.convert_to<std::uint64_t>()),
-                                 static_cast<int>(exp2));
+        return sign
+            * std::ldexp(static_cast<double>(magnitude.convert_to<std::uint64_t>()), static_cast<int>(exp2));
     if (shift > n + 2)  // far below the smallest subnormal
         return sign * 0.0;
     BigInt q = magnitude >> static_cast<unsigned>(shift);
@@ -45,8 +45,8 @@ double scaled_to_double(const BigInt& magnitude, long exp2, bool sticky, bool ne
         up = sticky || bit_test(q, 0);
     if (up)
         ++q;
-    return sign * std::ldexp(static_cast<double>(q.convert_to<std::uint64_t>()),
-                             static_cast<int>(exp2 + shift));
+    return sign
+        * std::ldexp(static_cast<double>(q.convert_to<std::uint64_t>()), static_cast<int>(exp2 + shift));
 }
 
 double bigint_to_double(const BigInt& v)
@@ -70,7 +70,7 @@ BigInt integral_double_to_bigint(double d)
     return r;
 }
 
-} // namespace detail
+}  // namespace detail
 
 Number Number::integer(const BigInt& v)
 {
@@ -150,8 +150,8 @@ std::string fraction_text(double d)
 std::partial_ordering compare_int_double(const Number& i, double d)
 {
     std::int64_t small = 0;
-    if (detail::small_value(i, small) && small <= (std::int64_t{1} << 53) &&
-        small >= -(std::int64_t{1} << 53))
+    if (detail::small_value(i, small) && small <= (std::int64_t{1} << 53)
+        && small >= -(std::int64_t{1} << 53))
         return static_cast<double>(small) <=> d;
     const double f = std::floor(d);
     const BigInt bi = i.as_bigint();
@@ -163,7 +163,7 @@ std::partial_ordering compare_int_double(const Number& i, double d)
     return d > f ? std::partial_ordering::less : std::partial_ordering::equivalent;
 }
 
-} // namespace
+}  // namespace
 
 std::string Number::text() const
 {
@@ -228,4 +228,4 @@ Result<double> to_fraction_value(const Number& a)
     return d;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -20,7 +20,7 @@ class Number {
 public:
     enum class Kind { Integer, Fraction, Truth };
 
-    Number() : _v(std::int64_t{0}) {}
+    Number() : _v(std::int64_t{0}) { }
     static Number integer(std::int64_t v) { return Number(Storage(v)); }
     static Number integer(const BigInt& v);  // kept in 64 bits when it fits
     static Number fraction(double v) { return Number(Storage(v)); }
@@ -33,10 +33,10 @@ public:
 
     // Integer held in 64 bits (truth values count as 0 or 1).
     bool fits_int64() const;
-    std::int64_t as_int64() const;       // only when fits_int64()
-    BigInt as_bigint() const;            // integers and truth values
-    double as_double() const;            // correctly rounded
-    bool is_zero() const;                // 0, 0.0 or False
+    std::int64_t as_int64() const;  // only when fits_int64()
+    BigInt as_bigint() const;  // integers and truth values
+    double as_double() const;  // correctly rounded
+    bool is_zero() const;  // 0, 0.0 or False
 
     // The number text form: 12, -3, 2.0, 0.30000000000000004, 1e+16, 1.5e-05, True.
     std::string text() const;
@@ -50,7 +50,7 @@ public:
     const Storage& storage() const { return _v; }
 
 private:
-    explicit Number(Storage v) : _v(std::move(v)) {}
+    explicit Number(Storage v) : _v(std::move(v)) { }
     Storage _v;
 };
 
@@ -78,4 +78,4 @@ Result<double> to_fraction_value(const Number& a);
 // Exact three-way comparison across kinds (integers against fractions by value).
 std::partial_ordering compare(const Number& a, const Number& b);
 
-} // namespace zarn
+}  // namespace zarn

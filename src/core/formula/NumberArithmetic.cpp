@@ -108,7 +108,7 @@ NumberResult fraction_power(double x, double y)
     return Number::fraction(r);
 }
 
-} // namespace
+}  // namespace
 
 NumberResult add(const Number& a, const Number& b)
 {
@@ -331,4 +331,4 @@ Number unary_plus(const Number& a)
     return a;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -37,4 +37,4 @@ inline bool small_value(const Number& n, std::int64_t& out)
     return false;
 }
 
-} // namespace zarn::detail
+}  // namespace zarn::detail

@@ -49,14 +49,13 @@ nlohmann::ordered_json mecha_file_record(const MechaState& mecha, const Characte
     return rec;
 }
 
-Status save_mecha_file(const MechaState& mecha, const CharacterState& saver,
-                       const std::filesystem::path& path)
+Status save_mecha_file(
+    const MechaState& mecha, const CharacterState& saver, const std::filesystem::path& path)
 {
     return safe_save(path, to_file_form(mecha_file_record(mecha, saver)));
 }
 
-Result<std::shared_ptr<MechaState>> load_mecha_file(CharacterState& owner,
-                                                   const std::filesystem::path& path)
+Result<std::shared_ptr<MechaState>> load_mecha_file(CharacterState& owner, const std::filesystem::path& path)
 {
     auto rec = read_json_file(path);
     if (!rec)
@@ -69,4 +68,4 @@ Result<std::shared_ptr<MechaState>> load_mecha_file(CharacterState& owner,
     return mecha;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -28,11 +28,10 @@ Status load_character_file(CharacterState& state, const std::filesystem::path& p
 // the mecha's name as "name", its MP budget as "cp_total", the saving character's
 // skill setting, and the mecha's three lists. No "mp_total", no "details".
 nlohmann::ordered_json mecha_file_record(const MechaState& mecha, const CharacterState& saver);
-Status save_mecha_file(const MechaState& mecha, const CharacterState& saver,
-                       const std::filesystem::path& path);
+Status save_mecha_file(
+    const MechaState& mecha, const CharacterState& saver, const std::filesystem::path& path);
 // Load Mecha: a new mecha owned by `owner`, refilled from the file and appended to
 // its mecha; the owner ends up unsaved. On failure nothing is added.
-Result<std::shared_ptr<MechaState>> load_mecha_file(CharacterState& owner,
-                                                   const std::filesystem::path& path);
+Result<std::shared_ptr<MechaState>> load_mecha_file(CharacterState& owner, const std::filesystem::path& path);
 
-} // namespace zarn
+}  // namespace zarn

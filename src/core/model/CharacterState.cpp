@@ -21,7 +21,7 @@ void make_cells(SkillCells<Cell>& cells, const OrderedMap<SkillCosts>& skills)
         cells[key] = std::make_unique<Cell>();
 }
 
-} // namespace
+}  // namespace
 
 CharacterState::CharacterState(std::function<void()> notify) : _notify(std::move(notify))
 {
@@ -36,9 +36,8 @@ CharacterState::CharacterState(std::function<void()> notify) : _notify(std::move
     make_cells(combat_mods, tables.COMBAT_SKILLS);
 
     auto on_var = [this] { _on_var(); };
-    for (ObservableText* cell : {&char_name, &cp_total, &stat_formula, &attr_formula, &body, &mind,
-                                 &soul, &hp_mod, &ep_mod, &acv_mod, &dcv_mod, &sv_mod, &sp_total,
-                                 &skill_setting})
+    for (ObservableText* cell : {&char_name, &cp_total, &stat_formula, &attr_formula, &body, &mind, &soul,
+             &hp_mod, &ep_mod, &acv_mod, &dcv_mod, &sv_mod, &sp_total, &skill_setting})
         cell->add_watcher(on_var);
     for (auto& [key, cell] : skill_levels)
         cell->add_watcher(on_var);
@@ -107,8 +106,7 @@ bool CharacterState::owns_list(const void* list) const
     if (list == attributes.get() || list == weapons.get() || list == defects.get())
         return true;
     for (const auto& mecha : mechas)
-        if (list == mecha->attributes.get() || list == mecha->weapons.get()
-            || list == mecha->defects.get())
+        if (list == mecha->attributes.get() || list == mecha->weapons.get() || list == mecha->defects.get())
             return true;
     return false;
 }
@@ -167,8 +165,8 @@ const TextMember TEXT_MEMBERS[] = {
     {"skill_setting", &CharacterState::skill_setting, nullptr},
 };
 
-const char* const SKILL_MAPS[] = {"skill_levels", "skill_descs",   "skill_mods",
-                                  "combat_levels", "combat_descs", "combat_mods"};
+const char* const SKILL_MAPS[] = {
+    "skill_levels", "skill_descs", "skill_mods", "combat_levels", "combat_descs", "combat_mods"};
 
 Result<Json> int_cells_to_json(const SkillCells<ObservableInt>& cells, const char* what)
 {
@@ -177,7 +175,7 @@ Result<Json> int_cells_to_json(const SkillCells<ObservableInt>& cells, const cha
         auto value = cell->get();
         if (!value)
             return Error{std::string("The ") + what + " \"" + key + "\" is not a whole number (\""
-                         + cell->text() + "\")."};
+                + cell->text() + "\")."};
         append_new_member(object, key, *value);
     }
     return object;
@@ -220,7 +218,7 @@ std::optional<std::string> check_character_record(const Json& rec)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 Result<Json> CharacterState::to_dict() const
 {
@@ -317,4 +315,4 @@ Status CharacterState::from_dict(const Json& rec)
     }
 }
 
-} // namespace zarn
+}  // namespace zarn

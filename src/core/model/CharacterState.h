@@ -81,8 +81,8 @@ public:
     std::function<void()> _notify;
     bool _unsaved = false;
     std::vector<UndoEntry> _undo_stack;  // oldest first, at most UNDO_LIMIT
-    std::string _saved_details;          // char_details at the last mark_clean
-    std::string _saved_notes;            // equip_notes at the last mark_clean
+    std::string _saved_details;  // char_details at the last mark_clean
+    std::string _saved_notes;  // equip_notes at the last mark_clean
 
     bool unsaved() const { return _unsaved; }
     // Number of deletions that pop_undo() can restore.
@@ -126,4 +126,4 @@ private:
     void on_long_text(const ObservableText& cell, const std::string& saved);
 };
 
-} // namespace zarn
+}  // namespace zarn

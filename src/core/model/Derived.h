@@ -19,4 +19,4 @@ struct Derived {
     NumberResult SP_bonus = Number();
 };
 
-} // namespace zarn
+}  // namespace zarn

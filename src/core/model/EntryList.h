@@ -64,4 +64,4 @@ using WeaponList = EntryList<WeaponEntry>;
 using LevelledListPtr = std::shared_ptr<LevelledList>;
 using WeaponListPtr = std::shared_ptr<WeaponList>;
 
-} // namespace zarn
+}  // namespace zarn

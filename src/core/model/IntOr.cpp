@@ -69,7 +69,7 @@ int digit_value(char32_t c)
     return QChar::digitValue(c);
 }
 
-} // namespace
+}  // namespace
 
 // The usual case, a short run of ASCII digits with an optional minus, without the
 // Unicode machinery; nullopt means "take the general path".
@@ -190,7 +190,7 @@ NumberResult wide_number_or(std::string_view text, std::int64_t fallback)
     return Number::integer(value);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::int64_t> parse_whole_number(std::string_view text)
 {
@@ -252,4 +252,4 @@ std::int64_t int_or(const ObservableBool* cell, std::int64_t fallback)
     return cell ? int_or(*cell, fallback) : fallback;
 }
 
-} // namespace zarn
+}  // namespace zarn

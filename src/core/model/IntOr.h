@@ -42,4 +42,4 @@ std::int64_t int_or(const ObservableText* cell, std::int64_t fallback = 0);
 std::int64_t int_or(const ObservableInt* cell, std::int64_t fallback = 0);
 std::int64_t int_or(const ObservableBool* cell, std::int64_t fallback = 0);
 
-} // namespace zarn
+}  // namespace zarn

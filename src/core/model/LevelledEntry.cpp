@@ -18,4 +18,4 @@ std::string item_display_name(const LevelledEntry& entry)
     return entry.custom_name.empty() ? display_name(entry.name) : entry.custom_name;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -11,9 +11,9 @@
 namespace zarn {
 
 struct LevelledEntry {
-    std::string name;         // English key of the attribute or defect
+    std::string name;  // English key of the attribute or defect
     std::string custom_name;  // the player's own name ("Unique Attribute", "Unique Defect")
-    Number base_cost;         // cost per level chosen from the rules file's costs
+    Number base_cost;  // cost per level chosen from the rules file's costs
     ObservableText level{"1"};
     ObservableText desc;
     ObservableText modifier{"0"};
@@ -35,4 +35,4 @@ using LevelledEntryPtr = std::shared_ptr<LevelledEntry>;
 // The custom name when set, else the display name of the key.
 std::string item_display_name(const LevelledEntry& entry);
 
-} // namespace zarn
+}  // namespace zarn

@@ -54,4 +54,4 @@ Status MechaState::from_dict(const Json& rec)
     }
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -47,4 +47,4 @@ private:
 // The mecha's hit points: MECHA_BASE_HP with its attributes' and defects' HP modifiers.
 NumberResult mecha_hp(const MechaState& mecha);
 
-} // namespace zarn
+}  // namespace zarn

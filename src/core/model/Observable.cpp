@@ -25,8 +25,8 @@ WatchHandle WatcherList::add(std::function<void()> fn)
 
 void WatcherList::remove(WatchHandle handle)
 {
-    auto it = std::find_if(_slots.begin(), _slots.end(),
-                           [handle](const auto& s) { return s->handle == handle; });
+    auto it =
+        std::find_if(_slots.begin(), _slots.end(), [handle](const auto& s) { return s->handle == handle; });
     if (it == _slots.end())
         return;
     if (_notifying) {
@@ -40,8 +40,8 @@ void WatcherList::remove(WatchHandle handle)
 
 std::size_t WatcherList::size() const
 {
-    return static_cast<std::size_t>(std::count_if(
-        _slots.begin(), _slots.end(), [](const auto& s) { return s->handle != 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(_slots.begin(), _slots.end(), [](const auto& s) { return s->handle != 0; }));
 }
 
 void WatcherList::compact()
@@ -105,8 +105,7 @@ void ObservableBool::set(bool value)
     _watchers.notify();
 }
 
-ObservableInt::ObservableInt(std::int64_t value)
-    : _text(std::to_string(value)), _reading(value)
+ObservableInt::ObservableInt(std::int64_t value) : _text(std::to_string(value)), _reading(value)
 {
 }
 
@@ -133,7 +132,7 @@ bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
 }
-} // namespace
+}  // namespace
 
 std::optional<std::int64_t> ObservableInt::read_integer(std::string_view text)
 {
@@ -182,4 +181,4 @@ std::optional<std::int64_t> ObservableInt::read_integer(std::string_view text)
     return static_cast<std::int64_t>(magnitude);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -68,7 +68,7 @@ private:
 // A text cell (names, typed numbers, descriptions, formula keys).
 class ObservableText {
 public:
-    explicit ObservableText(std::string value = {}) : _value(std::move(value)) {}
+    explicit ObservableText(std::string value = {}) : _value(std::move(value)) { }
     ObservableText(const ObservableText&) = delete;
     ObservableText& operator=(const ObservableText&) = delete;
 
@@ -93,7 +93,7 @@ private:
 // A flag cell (a weapon's gear flag).
 class ObservableBool {
 public:
-    explicit ObservableBool(bool value = false) : _value(value) {}
+    explicit ObservableBool(bool value = false) : _value(value) { }
     ObservableBool(const ObservableBool&) = delete;
     ObservableBool& operator=(const ObservableBool&) = delete;
 
@@ -140,4 +140,4 @@ private:
     WatcherList _watchers;
 };
 
-} // namespace zarn
+}  // namespace zarn

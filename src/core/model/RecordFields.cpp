@@ -21,25 +21,18 @@ std::string quoted(std::string_view key)
     return "\"" + std::string(key) + "\"";
 }
 
-} // namespace
+}  // namespace
 
 std::string text_of(const Json& value)
 {
     switch (value.type()) {
-    case Json::value_t::string:
-        return value.get_ref<const std::string&>();
-    case Json::value_t::number_integer:
-        return std::to_string(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-        return std::to_string(value.get<std::uint64_t>());
-    case Json::value_t::number_float:
-        return Number::fraction(value.get<double>()).text();
-    case Json::value_t::boolean:
-        return value.get<bool>() ? "true" : "false";
-    case Json::value_t::null:
-        return {};
-    default:
-        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    case Json::value_t::string: return value.get_ref<const std::string&>();
+    case Json::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
+    case Json::value_t::number_float: return Number::fraction(value.get<double>()).text();
+    case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case Json::value_t::null: return {};
+    default: return value.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
 }
 
@@ -52,53 +45,36 @@ std::string member_text(const Json& object, std::string_view key, std::string_vi
 bool truth_of(const Json& value)
 {
     switch (value.type()) {
-    case Json::value_t::null:
-        return false;
-    case Json::value_t::boolean:
-        return value.get<bool>();
-    case Json::value_t::number_integer:
-        return value.get<std::int64_t>() != 0;
-    case Json::value_t::number_unsigned:
-        return value.get<std::uint64_t>() != 0;
-    case Json::value_t::number_float:
-        return value.get<double>() != 0.0;
-    case Json::value_t::string:
-        return !value.get_ref<const std::string&>().empty();
+    case Json::value_t::null: return false;
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+    case Json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+    case Json::value_t::number_float: return value.get<double>() != 0.0;
+    case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
     case Json::value_t::array:
-    case Json::value_t::object:
-        return !value.empty();
-    default:
-        return false;
+    case Json::value_t::object: return !value.empty();
+    default: return false;
     }
 }
 
 Number number_of(const Json& value)
 {
     switch (value.type()) {
-    case Json::value_t::number_integer:
-        return Number::integer(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-        return Number::integer(BigInt(value.get<std::uint64_t>()));
-    case Json::value_t::number_float:
-        return Number::fraction(value.get<double>());
-    case Json::value_t::boolean:
-        return Number::truth(value.get<bool>());
-    case Json::value_t::string:
-        return Number::integer(int_or(value.get_ref<const std::string&>()));
-    default:
-        return Number::integer(0);
+    case Json::value_t::number_integer: return Number::integer(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return Number::integer(BigInt(value.get<std::uint64_t>()));
+    case Json::value_t::number_float: return Number::fraction(value.get<double>());
+    case Json::value_t::boolean: return Number::truth(value.get<bool>());
+    case Json::value_t::string: return Number::integer(int_or(value.get_ref<const std::string&>()));
+    default: return Number::integer(0);
     }
 }
 
 Json json_of(const Number& number)
 {
     switch (number.kind()) {
-    case Number::Kind::Truth:
-        return Json(std::get<bool>(number.storage()));
-    case Number::Kind::Fraction:
-        return Json(number.as_double());
-    case Number::Kind::Integer:
-        break;
+    case Number::Kind::Truth: return Json(std::get<bool>(number.storage()));
+    case Number::Kind::Fraction: return Json(number.as_double());
+    case Number::Kind::Integer: break;
     }
     if (number.fits_int64())
         return Json(number.as_int64());
@@ -136,8 +112,8 @@ namespace {
 // Walks an optional array member whose elements must be objects; `check_entry` says
 // what else an element must hold, given the element and its place for messages.
 template <class CheckEntry>
-std::optional<std::string> check_object_array(const Json& object, std::string_view key,
-                                              const std::string& where, CheckEntry check_entry)
+std::optional<std::string> check_object_array(
+    const Json& object, std::string_view key, const std::string& where, CheckEntry check_entry)
 {
     const Json* array = member(object, key);
     if (!array)
@@ -156,33 +132,33 @@ std::optional<std::string> check_object_array(const Json& object, std::string_vi
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<std::string> check_levelled_array(const Json& object, std::string_view key,
-                                                const std::string& where)
+std::optional<std::string> check_levelled_array(
+    const Json& object, std::string_view key, const std::string& where)
 {
-    return check_object_array(object, key, where,
-                              [](const Json& entry, const std::string& at) -> std::optional<std::string> {
-                                  if (!entry.contains("name"))
-                                      return at + " has no \"name\".";
-                                  if (!entry.contains("base_cost"))
-                                      return at + " has no \"base_cost\".";
-                                  return std::nullopt;
-                              });
+    return check_object_array(
+        object, key, where, [](const Json& entry, const std::string& at) -> std::optional<std::string> {
+            if (!entry.contains("name"))
+                return at + " has no \"name\".";
+            if (!entry.contains("base_cost"))
+                return at + " has no \"base_cost\".";
+            return std::nullopt;
+        });
 }
 
-std::optional<std::string> check_weapon_array(const Json& object, std::string_view key,
-                                              const std::string& where)
+std::optional<std::string> check_weapon_array(
+    const Json& object, std::string_view key, const std::string& where)
 {
-    return check_object_array(object, key, where,
-                              [](const Json& entry, const std::string& at) -> std::optional<std::string> {
-                                  for (const char* list : {"advantages", "defects"}) {
-                                      const Json* refs = member(entry, list);
-                                      if (refs && !refs->is_array())
-                                          return at + ": " + quoted(list) + " is not an array.";
-                                  }
-                                  return std::nullopt;
-                              });
+    return check_object_array(
+        object, key, where, [](const Json& entry, const std::string& at) -> std::optional<std::string> {
+            for (const char* list : {"advantages", "defects"}) {
+                const Json* refs = member(entry, list);
+                if (refs && !refs->is_array())
+                    return at + ": " + quoted(list) + " is not an array.";
+            }
+            return std::nullopt;
+        });
 }
 
 std::optional<std::string> check_mecha_record(const Json& mecha, const std::string& where)
@@ -293,4 +269,4 @@ std::vector<WeaponEntryPtr> weapon_list_from(const Json& object, std::string_vie
     return entries;
 }
 
-} // namespace zarn::record
+}  // namespace zarn::record

@@ -40,10 +40,10 @@ void set_int_cell(ObservableInt& cell, const Json& value);
 
 // Form checks; the message names the member and the 1-based entry at fault,
 // `where` is prefixed to it (e.g. "\"mechas\" entry 2: ").
-std::optional<std::string> check_levelled_array(const Json& object, std::string_view key,
-                                                const std::string& where);
-std::optional<std::string> check_weapon_array(const Json& object, std::string_view key,
-                                              const std::string& where);
+std::optional<std::string> check_levelled_array(
+    const Json& object, std::string_view key, const std::string& where);
+std::optional<std::string> check_weapon_array(
+    const Json& object, std::string_view key, const std::string& where);
 
 // A mecha record: an object whose entry arrays pass the checks above.
 std::optional<std::string> check_mecha_record(const Json& mecha, const std::string& where);
@@ -68,4 +68,4 @@ void refill(EntryList<E>& list, std::vector<std::shared_ptr<E>> entries)
         list.push_back(std::move(entry));
 }
 
-} // namespace zarn::record
+}  // namespace zarn::record

@@ -24,8 +24,8 @@ NumberResult times(const NumberResult& level, const Number& per_level)
 
 // Calls fn(modifier, level) for every entry that the table gives a modifier.
 template <class Fn>
-void for_each_modifier(const LevelledList& list,
-                       const std::unordered_map<std::string, StatModifier>& table, Fn&& fn)
+void for_each_modifier(
+    const LevelledList& list, const std::unordered_map<std::string, StatModifier>& table, Fn&& fn)
 {
     for (const auto& entry : list) {
         auto it = table.find(entry->name);
@@ -65,7 +65,7 @@ NumberResult weapons_total(const WeaponList& list, const CompiledFormula* formul
 
 // attributes + weapons - defects, the defects always priced with "Default".
 NumberResult items_total(const LevelledList& attributes, const WeaponList& weapons,
-                         const LevelledList& defects, const CompiledFormula* formula)
+    const LevelledList& defects, const CompiledFormula* formula)
 {
     NumberResult total = levelled_total(attributes, formula);
     accumulate(total, weapons_total(weapons, formula));
@@ -73,9 +73,8 @@ NumberResult items_total(const LevelledList& attributes, const WeaponList& weapo
     return total;
 }
 
-NumberResult skills_total(const SkillCells<ObservableInt>& levels,
-                          const SkillCells<ObservableInt>& mods,
-                          const OrderedMap<SkillCosts>& table, const std::string& setting)
+NumberResult skills_total(const SkillCells<ObservableInt>& levels, const SkillCells<ObservableInt>& mods,
+    const OrderedMap<SkillCosts>& table, const std::string& setting)
 {
     NumberResult total = Number();
     for (const auto& [key, cell] : levels) {
@@ -93,7 +92,7 @@ NumberResult skills_total(const SkillCells<ObservableInt>& levels,
     return total;
 }
 
-} // namespace
+}  // namespace
 
 Derived CharacterState::derived() const
 {
@@ -127,16 +126,16 @@ Derived CharacterState::derived() const
             return &d.SV;
         return nullptr;
     };
-    for_each_modifier(*attributes, tables.ATTR_MODIFIES,
-                      [&](const StatModifier& mod, const NumberResult& level) {
-                          if (NumberResult* t = target(mod.stat))
-                              accumulate(*t, times(level, mod.per_level));
-                      });
-    for_each_modifier(*defects, tables.DEFECT_MODIFIES,
-                      [&](const StatModifier& mod, const NumberResult& level) {
-                          if (NumberResult* t = target(mod.stat))
-                              subtract(*t, times(level, mod.per_level));
-                      });
+    for_each_modifier(
+        *attributes, tables.ATTR_MODIFIES, [&](const StatModifier& mod, const NumberResult& level) {
+            if (NumberResult* t = target(mod.stat))
+                accumulate(*t, times(level, mod.per_level));
+        });
+    for_each_modifier(
+        *defects, tables.DEFECT_MODIFIES, [&](const StatModifier& mod, const NumberResult& level) {
+            if (NumberResult* t = target(mod.stat))
+                subtract(*t, times(level, mod.per_level));
+        });
 
     auto five_times = [](const NumberResult& x, const NumberResult& y) -> NumberResult {
         NumberResult sum = x;
@@ -205,17 +204,17 @@ NumberResult mecha_hp(const MechaState& mecha)
 {
     const RuleTables& tables = rules();
     NumberResult hp = integer(MECHA_BASE_HP);
-    for_each_modifier(*mecha.attributes, tables.ATTR_MODIFIES,
-                      [&](const StatModifier& mod, const NumberResult& level) {
-                          if (mod.stat == "HP")
-                              accumulate(hp, times(level, mod.per_level));
-                      });
-    for_each_modifier(*mecha.defects, tables.DEFECT_MODIFIES,
-                      [&](const StatModifier& mod, const NumberResult& level) {
-                          if (mod.stat == "HP")
-                              subtract(hp, times(level, mod.per_level));
-                      });
+    for_each_modifier(
+        *mecha.attributes, tables.ATTR_MODIFIES, [&](const StatModifier& mod, const NumberResult& level) {
+            if (mod.stat == "HP")
+                accumulate(hp, times(level, mod.per_level));
+        });
+    for_each_modifier(
+        *mecha.defects, tables.DEFECT_MODIFIES, [&](const StatModifier& mod, const NumberResult& level) {
+            if (mod.stat == "HP")
+                subtract(hp, times(level, mod.per_level));
+        });
     return hp;
 }
 
-} // namespace zarn
+}  // namespace zarn

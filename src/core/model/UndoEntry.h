@@ -17,4 +17,4 @@ struct UndoEntry {
     std::variant<LevelledEntryPtr, WeaponEntryPtr> entry;
 };
 
-} // namespace zarn
+}  // namespace zarn

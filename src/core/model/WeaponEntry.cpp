@@ -20,8 +20,8 @@ std::shared_ptr<WeaponEntry> WeaponEntry::clone() const
 
 namespace {
 
-NumberResult total_weight(const std::vector<WeaponModRef>& refs,
-                          const std::unordered_map<std::string, WeaponModifier>& table)
+NumberResult total_weight(
+    const std::vector<WeaponModRef>& refs, const std::unordered_map<std::string, WeaponModifier>& table)
 {
     NumberResult total = Number();
     for (const auto& ref : refs)
@@ -37,7 +37,7 @@ Number first_capped_level(const std::vector<WeaponModRef>& refs, std::string_vie
     return Number();
 }
 
-} // namespace
+}  // namespace
 
 NumberResult weap_adv_weight(const std::vector<WeaponModRef>& advantages)
 {
@@ -60,20 +60,20 @@ Number _ineffective_level(const WeaponEntry& weapon)
 }
 
 NumberResult weapon_cost(const WeaponEntry& weapon, const Number& level, const Number& modifier,
-                         const CompiledFormula* attr_formula)
+    const CompiledFormula* attr_formula)
 {
     return weapon_cost(weapon.gear.get(), level, modifier, _devastating_level(weapon),
-                       _ineffective_level(weapon), attr_formula);
+        _ineffective_level(weapon), attr_formula);
 }
 
-NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
-                         const CompiledFormula* attr_formula)
+NumberResult weapon_cost(
+    const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier, const CompiledFormula* attr_formula)
 {
     return weapon_cost(weapon, Number::integer(level), Number::integer(modifier), attr_formula);
 }
 
-NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
-                         std::string_view attr_formula_key)
+NumberResult weapon_cost(
+    const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier, std::string_view attr_formula_key)
 {
     if (weapon.gear.get())
         return Number::integer(modifier);
@@ -83,8 +83,7 @@ NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int
 NumberResult weapon_damage(const WeaponEntry& weapon, const Number& level)
 {
     return weapon_damage(weapon.gear.get(), level, weap_adv_weight(weapon.advantages),
-                         weap_def_weight(weapon.defects), _devastating_level(weapon),
-                         _ineffective_level(weapon));
+        weap_def_weight(weapon.defects), _devastating_level(weapon), _ineffective_level(weapon));
 }
 
 NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level)
@@ -92,4 +91,4 @@ NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level)
     return weapon_damage(weapon, Number::integer(level));
 }
 
-} // namespace zarn
+}  // namespace zarn

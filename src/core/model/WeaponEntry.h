@@ -45,13 +45,13 @@ Number _ineffective_level(const WeaponEntry& weapon);
 // Gear: the modifier alone. Otherwise attr_cost(4, level, key) + modifier +
 // Devastating - Ineffective.
 NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
-                         std::string_view attr_formula_key = "Default");
+    std::string_view attr_formula_key = "Default");
 NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int64_t modifier,
-                         const CompiledFormula* attr_formula);
+    const CompiledFormula* attr_formula);
 NumberResult weapon_cost(const WeaponEntry& weapon, const Number& level, const Number& modifier,
-                         const CompiledFormula* attr_formula);
+    const CompiledFormula* attr_formula);
 // Never below 0.
 NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level);
 NumberResult weapon_damage(const WeaponEntry& weapon, const Number& level);
 
-} // namespace zarn
+}  // namespace zarn

@@ -18,7 +18,7 @@ Number level_of(const nlohmann::ordered_json& value)
     return Number::integer(1);
 }
 
-} // namespace
+}  // namespace
 
 WeaponModRef WeaponModRef::from_json(const nlohmann::ordered_json& element)
 {
@@ -53,4 +53,4 @@ nlohmann::ordered_json WeaponModRef::to_json() const
     return nlohmann::ordered_json::array({name, record::json_of(level)});
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -37,4 +37,4 @@ struct WeaponModRef {
     }
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -42,7 +42,7 @@ WeaponEntryPtr weapon_of(const Json& object)
     return entry;
 }
 
-} // namespace
+}  // namespace
 
 Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const Json& document)
 {
@@ -64,8 +64,8 @@ Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const Json& document)
     return weapons;
 }
 
-std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError>
-load_arsenal_file(const std::filesystem::path& path)
+std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError> load_arsenal_file(
+    const std::filesystem::path& path)
 {
     const Result<Json> document = read_json_file(path);
     if (!document)
@@ -88,4 +88,4 @@ Status save_arsenal_file(const std::filesystem::path& path, const WeaponList& we
     return safe_save(path, to_file_form(arsenal_to_json(weapons)));
 }
 
-} // namespace zarn
+}  // namespace zarn

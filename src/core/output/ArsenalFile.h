@@ -29,7 +29,7 @@ inline constexpr const char* STARTER_ARSENAL_FILE = "ZARN2nd_Native_Arsenal.json
 
 struct ArsenalReadError {
     bool invalid_structure = false;  // parsed, but no arsenal ("Invalid arsenal file.")
-    std::string message;             // otherwise the reading or parsing failure
+    std::string message;  // otherwise the reading or parsing failure
 };
 
 // New weapon entries (new cells) from a parsed file.
@@ -37,11 +37,11 @@ Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const nlohmann::ordered_js
 
 // Reads and parses the file; on failure says whether the file was unreadable or
 // malformed JSON (message) or of the wrong structure.
-std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError>
-load_arsenal_file(const std::filesystem::path& path);
+std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError> load_arsenal_file(
+    const std::filesystem::path& path);
 
 nlohmann::ordered_json arsenal_to_json(const WeaponList& weapons);
 // Writes the file through the safe save.
 Status save_arsenal_file(const std::filesystem::path& path, const WeaponList& weapons);
 
-} // namespace zarn
+}  // namespace zarn

@@ -87,8 +87,8 @@ public:
     {
         add(padded(label, LABEL_WIDTH) + value);
     }
-    void cost(const std::string& label, const std::string& info, const std::string& cost,
-              const std::string& desc)
+    void cost(
+        const std::string& label, const std::string& info, const std::string& cost, const std::string& desc)
     {
         std::string line = padded(label, LABEL_WIDTH) + padded(info, INFO_WIDTH) + cost;
         if (!desc.empty())
@@ -131,18 +131,18 @@ struct Texts {
     std::string dmg = t("label_dmg_abbr", "Dmg");
 };
 
-void item_lines(Lines& out, const LevelledList& list, std::string_view formula_key,
-                const std::string& unit, bool refund, const Texts& texts)
+void item_lines(Lines& out, const LevelledList& list, std::string_view formula_key, const std::string& unit,
+    bool refund, const Texts& texts)
 {
     for (const auto& entry : list) {
         const std::string cost = figure_text(item_cost(*entry, formula_key));
         out.cost(item_display_name(*entry), texts.lv + " " + figure_text(number_or(entry->level)),
-                 "(" + std::string(refund ? "-" : "") + cost + " " + unit + ")", entry->desc.get());
+            "(" + std::string(refund ? "-" : "") + cost + " " + unit + ")", entry->desc.get());
     }
 }
 
-void weapon_lines(Lines& out, const WeaponList& list, const std::string& formula_key,
-                  const std::string& unit, const Texts& texts)
+void weapon_lines(Lines& out, const WeaponList& list, const std::string& formula_key, const std::string& unit,
+    const Texts& texts)
 {
     std::size_t n = 0;
     for (const auto& weapon : list) {
@@ -151,19 +151,18 @@ void weapon_lines(Lines& out, const WeaponList& list, const std::string& formula
         const NumberResult modifier = number_or(weapon->modifier);
         const std::string name =
             weapon->name.get().empty() ? "Weapon " + std::to_string(n) : weapon->name.get();
-        const std::string cost = figure_text(
-            !level || !modifier ? (level ? modifier : level)
-                                : weapon_cost(*weapon, *level, *modifier, attr_formula_for(formula_key)));
+        const std::string cost = figure_text(!level || !modifier
+                ? (level ? modifier : level)
+                : weapon_cost(*weapon, *level, *modifier, attr_formula_for(formula_key)));
         const std::string damage = figure_text(level ? weapon_damage(*weapon, *level) : level);
         out.cost(name, texts.lv + " " + figure_text(level) + "  " + texts.dmg + " " + damage,
-                 "(" + cost + " " + unit + ")", weapon->desc.get());
+            "(" + cost + " " + unit + ")", weapon->desc.get());
     }
 }
 
-void skill_lines(Lines& out, const OrderedMap<SkillCosts>& table,
-                 const SkillCells<ObservableInt>& levels, const SkillCells<ObservableInt>& mods,
-                 const SkillCells<ObservableText>& descs, const std::string& setting,
-                 const std::string& title, const Texts& texts)
+void skill_lines(Lines& out, const OrderedMap<SkillCosts>& table, const SkillCells<ObservableInt>& levels,
+    const SkillCells<ObservableInt>& mods, const SkillCells<ObservableText>& descs,
+    const std::string& setting, const std::string& title, const Texts& texts)
 {
     const std::string unit = without_trailing_colons(t("label_sp_display", "SP:"));
     bool any = false;
@@ -184,11 +183,11 @@ void skill_lines(Lines& out, const OrderedMap<SkillCosts>& table,
         cost = plus(cost, mod ? int_or(**mod) : 0);
         const auto* desc = descs.find(key);
         out.cost(display_name(key), texts.lv + " " + std::to_string(level),
-                 "(" + figure_text(cost) + " " + unit + ")", desc ? (*desc)->get() : std::string());
+            "(" + figure_text(cost) + " " + unit + ")", desc ? (*desc)->get() : std::string());
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string _build_text_summary(const CharacterState& state)
 {
@@ -213,9 +212,9 @@ std::string _build_text_summary(const CharacterState& state)
     for (int i = 0; i < 3; ++i) {
         const NumberResult value = number_or(*stats[i]);
         const std::string cost = figure_text(stat_cost(state.stat_formula.get(), value));
-        out.value(t(stat_labels[i].first, stat_labels[i].second) + " (" + cost_col + " " + cost + " "
-                      + cp + ")",
-                  figure_text(value));
+        out.value(
+            t(stat_labels[i].first, stat_labels[i].second) + " (" + cost_col + " " + cost + " " + cp + ")",
+            figure_text(value));
     }
     out.value(t("label_health_points", "Health Points"), figure_text(d.HP));
     out.value(t("label_energy_points", "Energy Points"), figure_text(d.EP));
@@ -241,8 +240,8 @@ std::string _build_text_summary(const CharacterState& state)
     }
 
     const std::string& setting = state.skill_setting.get();
-    out.section(t("section_skill_points", "Skill Points") + "  [" + t("label_setting_short", "Setting:")
-                + " " + display_name(setting) + "]");
+    out.section(t("section_skill_points", "Skill Points") + "  [" + t("label_setting_short", "Setting:") + " "
+        + display_name(setting) + "]");
     const NumberResult sp_total = state.sp_total_effective(&d);
     const NumberResult sp_used = state.sp_spent();
     out.value(t("label_total_sp", "SP total"), figure_text(sp_total));
@@ -255,9 +254,9 @@ std::string _build_text_summary(const CharacterState& state)
     out.value("SP remaining", signed_whole_text(remaining));
 
     skill_lines(out, tables.SKILLS, state.skill_levels, state.skill_mods, state.skill_descs, setting,
-                t("section_skills", "Skills"), texts);
-    skill_lines(out, tables.COMBAT_SKILLS, state.combat_levels, state.combat_mods,
-                state.combat_descs, setting, t("section_combat_skills", "Combat Skills"), texts);
+        t("section_skills", "Skills"), texts);
+    skill_lines(out, tables.COMBAT_SKILLS, state.combat_levels, state.combat_mods, state.combat_descs,
+        setting, t("section_combat_skills", "Combat Skills"), texts);
 
     const std::string hp_label = without_trailing_colons(t("label_hp_display", "HP:"));
     for (const auto& mecha : state.mechas) {
@@ -275,4 +274,4 @@ std::string _build_text_summary(const CharacterState& state)
     return out.joined();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -12,4 +12,4 @@ class CharacterState;
 
 std::string _build_text_summary(const CharacterState& state);
 
-} // namespace zarn
+}  // namespace zarn

@@ -10,10 +10,10 @@ namespace zarn {
 
 enum class ConfigErrorKind {
     None,
-    Unreadable,   // the file is missing or cannot be read
+    Unreadable,  // the file is missing or cannot be read
     InvalidToml,  // the TOML reader's description with line and column
-    Formula,      // a formula message of the formula language, unchanged
-    Schema,       // a required section or field missing, or a value of the wrong kind
+    Formula,  // a formula message of the formula language, unchanged
+    Schema,  // a required section or field missing, or a value of the wrong kind
 };
 
 class ApplyStatus {
@@ -41,4 +41,4 @@ private:
     std::string _message;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -57,7 +57,7 @@ const Json* find(const Json& entry, const std::string& field)
     return it == entry.end() ? nullptr : &*it;
 }
 
-} // namespace
+}  // namespace
 
 Result<const Json*> table_section(const Json& doc, const std::string& name, bool required)
 {
@@ -78,14 +78,14 @@ Result<const Json*> array_of_tables_section(const Json& doc, const std::string& 
     if (!section)
         return fail<const Json*>("Section '" + name + "' is missing.");
     if (!section->is_array())
-        return fail<const Json*>("Section '" + name + "' must be an array of tables, not "
-                                 + kind_name(*section) + ".");
+        return fail<const Json*>(
+            "Section '" + name + "' must be an array of tables, not " + kind_name(*section) + ".");
     std::size_t index = 0;
     for (const auto& entry : *section) {
         ++index;
         if (!entry.is_object())
-            return fail<const Json*>(Where(name).entry(index).text() + " must be a table, not "
-                                     + kind_name(entry) + ".");
+            return fail<const Json*>(
+                Where(name).entry(index).text() + " must be a table, not " + kind_name(entry) + ".");
     }
     return section;
 }
@@ -142,7 +142,10 @@ Result<Number> number(const Json& entry, const std::string& field, const Where& 
         const double d = v.get<double>();
         if (!std::isfinite(d))
             return fail<Number>(where.text() + ": field '" + field + "' must be a finite number, not "
-                                + (std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf") + ".");
+                + (std::isnan(d) ? "nan"
+                        : d > 0  ? "inf"
+                                 : "-inf")
+                + ".");
         return Number::fraction(d);
     }
     return fail<Number>(where.wrong(field, "a number", v));
@@ -175,8 +178,8 @@ Result<std::vector<std::int64_t>> costs(const Json& entry, const std::string& fi
     Costs out;
     for (const auto& element : v) {
         if (!element.is_number_integer())
-            return fail<Costs>(where.text() + ": field '" + field + "' must be " + expected
-                               + ", but holds " + kind_name(element) + ".");
+            return fail<Costs>(where.text() + ": field '" + field + "' must be " + expected + ", but holds "
+                + kind_name(element) + ".");
         out.push_back(element.get<std::int64_t>());
     }
     return out;
@@ -195,7 +198,7 @@ Result<std::vector<std::string>> text_array(const Json& entry, const std::string
     for (const auto& element : v) {
         if (!element.is_string())
             return fail<Texts>(where.text() + ": field '" + field + "' must be an array of texts, but holds "
-                               + kind_name(element) + ".");
+                + kind_name(element) + ".");
         out.push_back(element.get<std::string>());
     }
     return out;
@@ -222,8 +225,9 @@ Result<std::string> entry_key(const Json& entry, const Where& where)
     if (!key->empty())
         return key;
     if (name->empty())
-        return fail<std::string>(where.text() + ": field 'name' is missing or empty; it is required when 'key' is absent or empty.");
+        return fail<std::string>(where.text()
+            + ": field 'name' is missing or empty; it is required when 'key' is absent or empty.");
     return name;
 }
 
-} // namespace zarn::schema
+}  // namespace zarn::schema

@@ -22,7 +22,7 @@ std::string kind_name(const Json& value);
 // Where a value stands: "Section 'skills'", "Section 'skills', entry 'athletics'".
 class Where {
 public:
-    explicit Where(std::string section) : _text("Section '" + section + "'") {}
+    explicit Where(std::string section) : _text("Section '" + section + "'") { }
     Where entry(std::size_t index_from_1) const;
     Where entry(const std::string& toml_name) const;
     Where named(const std::string& key) const;  // appends " ('key')"
@@ -32,7 +32,7 @@ public:
     std::string wrong(const std::string& field, const std::string& expected, const Json& found) const;
 
 private:
-    explicit Where(std::string text, int) : _text(std::move(text)) {}
+    explicit Where(std::string text, int) : _text(std::move(text)) { }
     std::string _text;
 };
 
@@ -60,4 +60,4 @@ Result<const Json*> table(const Json& entry, const std::string& field, const Whe
 // are absent or empty, or either is not text.
 Result<std::string> entry_key(const Json& entry, const Where& where);
 
-} // namespace zarn::schema
+}  // namespace zarn::schema

@@ -16,7 +16,7 @@ Number at_least_zero(const Number& x)
     return (x > zero) ? x : zero;
 }
 
-} // namespace
+}  // namespace
 
 std::string figure_text(const NumberResult& figure)
 {
@@ -111,8 +111,8 @@ NumberResult stat_cost(const std::string& stat_formula_key, std::int64_t value)
     return stat_cost(stat_formula_for(stat_formula_key), integer(value));
 }
 
-NumberResult modifier_weight(std::string_view key, const Number& level,
-                             const std::unordered_map<std::string, WeaponModifier>& table)
+NumberResult modifier_weight(
+    std::string_view key, const Number& level, const std::unordered_map<std::string, WeaponModifier>& table)
 {
     auto it = table.find(std::string(key));
     if (it == table.end())
@@ -127,7 +127,7 @@ Number capped_level(const Number& level)
 }
 
 NumberResult weapon_cost(bool gear, const Number& level, const Number& modifier, const Number& devastating,
-                         const Number& ineffective, const CompiledFormula* attr_formula)
+    const Number& ineffective, const CompiledFormula* attr_formula)
 {
     if (gear)
         return modifier;
@@ -139,8 +139,7 @@ NumberResult weapon_cost(bool gear, const Number& level, const Number& modifier,
 }
 
 NumberResult weapon_damage(bool gear, const Number& level, const NumberResult& advantage_weight,
-                           const NumberResult& defect_weight, const Number& devastating,
-                           const Number& ineffective)
+    const NumberResult& defect_weight, const Number& devastating, const Number& ineffective)
 {
     NumberResult net = level;
     subtract(net, advantage_weight);
@@ -157,4 +156,4 @@ NumberResult weapon_damage(bool gear, const Number& level, const NumberResult& a
     return at_least_zero(*damage);
 }
 
-} // namespace zarn
+}  // namespace zarn

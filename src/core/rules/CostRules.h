@@ -40,8 +40,7 @@ const CompiledFormula* stat_formula_for(const std::string& key);
 
 // Cumulative cost of `level` levels at `base_cost`; 0 for a level of 0 or less
 // (no formula evaluated).
-NumberResult attr_cost(const Number& base_cost, std::int64_t level,
-                       std::string_view formula_key = "Default");
+NumberResult attr_cost(const Number& base_cost, std::int64_t level, std::string_view formula_key = "Default");
 NumberResult attr_cost(const Number& base_cost, std::int64_t level, const CompiledFormula* formula);
 NumberResult attr_cost(const Number& base_cost, const Number& level, const CompiledFormula* formula);
 
@@ -53,19 +52,18 @@ NumberResult stat_cost(const CompiledFormula* stat_formula, const Number& value)
 NumberResult stat_cost(const std::string& stat_formula_key, const NumberResult& value);
 
 // weight x level of one weapon advantage or defect; a key the table lacks weighs 1.
-NumberResult modifier_weight(std::string_view key, const Number& level,
-                             const std::unordered_map<std::string, WeaponModifier>& table);
+NumberResult modifier_weight(
+    std::string_view key, const Number& level, const std::unordered_map<std::string, WeaponModifier>& table);
 // min(level, 3): what a "Devastating" advantage or an "Ineffective" defect adds.
 Number capped_level(const Number& level);
 
 // Gear: the modifier alone. Otherwise attr_cost(4, level, formula) + modifier +
 // devastating - ineffective.
 NumberResult weapon_cost(bool gear, const Number& level, const Number& modifier, const Number& devastating,
-                         const Number& ineffective, const CompiledFormula* attr_formula);
+    const Number& ineffective, const CompiledFormula* attr_formula);
 // (15, or 5 for gear) x max(0, level - advantage weight + defect weight) +
 // (4, or 1 for gear) x (devastating - ineffective); never below 0.
 NumberResult weapon_damage(bool gear, const Number& level, const NumberResult& advantage_weight,
-                           const NumberResult& defect_weight, const Number& devastating,
-                           const Number& ineffective);
+    const NumberResult& defect_weight, const Number& devastating, const Number& ineffective);
 
-} // namespace zarn
+}  // namespace zarn

@@ -8,7 +8,7 @@ RuleTables& active_tables()
     static RuleTables tables;
     return tables;
 }
-} // namespace
+}  // namespace
 
 const RuleTables& rules()
 {
@@ -44,4 +44,4 @@ std::string item_display_name(std::string_view custom_name, std::string_view nam
     return custom_name.empty() ? display_name(name) : std::string(custom_name);
 }
 
-} // namespace zarn
+}  // namespace zarn

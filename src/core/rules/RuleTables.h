@@ -63,14 +63,14 @@ struct RuleTables {
     std::vector<CostedEntry> MECHA_DEFECTS;
     std::set<std::string> MECHA_BANNED_ATTRS;
     std::vector<CostedEntry> MECHA_ALL_ATTRIBUTES;  // includes the separator row
-    std::vector<CostedEntry> MECHA_ALL_DEFECTS;     // includes the separator row
+    std::vector<CostedEntry> MECHA_ALL_DEFECTS;  // includes the separator row
 
     std::vector<std::string> SETTINGS;
     OrderedMap<SkillCosts> SKILLS;
     OrderedMap<SkillCosts> COMBAT_SKILLS;
 
     std::unordered_map<std::string, std::string> NAMES;  // English key -> display name
-    OrderedMap<std::string> UI;                          // interface text key -> text
+    OrderedMap<std::string> UI;  // interface text key -> text
     std::string LANG = "eng";
 };
 
@@ -89,4 +89,4 @@ std::string display_name(std::string_view key);
 // name of its key.
 std::string item_display_name(std::string_view custom_name, std::string_view name);
 
-} // namespace zarn
+}  // namespace zarn

@@ -22,20 +22,27 @@ struct Fault {
 
 class Builder {
 public:
-    explicit Builder(const Json& config) : _config(config) {}
+    explicit Builder(const Json& config) : _config(config) { }
 
     std::optional<Fault> run(RuleTables& out)
     {
         using Step = Status (Builder::*)(RuleTables&);
         static constexpr Step steps[] = {
-            &Builder::interface_texts, &Builder::names, &Builder::stat_formulas,
-            &Builder::attr_formulas, &Builder::attributes_and_defects, &Builder::weapon_modifiers,
-            &Builder::mecha, &Builder::mecha_lists, &Builder::settings, &Builder::skills,
+            &Builder::interface_texts,
+            &Builder::names,
+            &Builder::stat_formulas,
+            &Builder::attr_formulas,
+            &Builder::attributes_and_defects,
+            &Builder::weapon_modifiers,
+            &Builder::mecha,
+            &Builder::mecha_lists,
+            &Builder::settings,
+            &Builder::skills,
         };
         for (Step step : steps) {
             if (auto status = (this->*step)(out); !status)
-                return Fault{_formula_failed ? ConfigErrorKind::Formula : ConfigErrorKind::Schema,
-                             status.error()};
+                return Fault{
+                    _formula_failed ? ConfigErrorKind::Formula : ConfigErrorKind::Schema, status.error()};
         }
         return std::nullopt;
     }
@@ -50,8 +57,8 @@ private:
             return ok_status();
         for (const auto& [key, value] : (*ui)->items()) {
             if (!value.is_string())
-                return Status::failure("Section 'ui': text '" + key + "' must be a text, not "
-                                       + s::kind_name(value) + ".");
+                return Status::failure(
+                    "Section 'ui': text '" + key + "' must be a text, not " + s::kind_name(value) + ".");
             out.UI.set(key, value.get<std::string>());
         }
         return ok_status();
@@ -66,7 +73,7 @@ private:
             for (const auto& [key, value] : (*section)->items())
                 if (!value.is_string())
                     return Status::failure("Section 'settings_names': the name of setting '" + key
-                                           + "' must be a text, not " + s::kind_name(value) + ".");
+                        + "' must be a text, not " + s::kind_name(value) + ".");
         }
         out.NAMES = _build_name_table(_config);
         return ok_status();
@@ -75,7 +82,7 @@ private:
     // Walks the `entries` of a formula section, compiling each expression.
     template <class Store>
     Status formula_entries(const std::string& section_name, bool must_have_entries,
-                           Result<FormulaPtr> (*compile)(std::string_view, std::string_view), Store store)
+        Result<FormulaPtr> (*compile)(std::string_view, std::string_view), Store store)
     {
         auto section = s::table_section(_config, section_name, true);
         if (!section)
@@ -87,7 +94,8 @@ private:
         if (!(*entries)->is_array())
             return Status::failure(where.wrong("entries", "an array of tables", **entries));
         if (must_have_entries && (*entries)->empty())
-            return Status::failure(where.text() + ": field 'entries' holds no formula; at least one is needed.");
+            return Status::failure(
+                where.text() + ": field 'entries' holds no formula; at least one is needed.");
         std::size_t index = 0;
         for (const auto& entry : **entries) {
             const auto at = where.entry(++index);
@@ -112,9 +120,7 @@ private:
     Status stat_formulas(RuleTables& out)
     {
         auto status = formula_entries("stat_formulas", true, &_compile_stat_formula,
-                                      [&](const std::string& key, FormulaPtr f) {
-                                          out.STAT_FORMULAS.set(key, std::move(f));
-                                      });
+            [&](const std::string& key, FormulaPtr f) { out.STAT_FORMULAS.set(key, std::move(f)); });
         if (!status)
             return status;
         for (const auto& [key, formula] : out.STAT_FORMULAS)
@@ -126,11 +132,11 @@ private:
 
     Status attr_formulas(RuleTables& out)
     {
-        auto status = formula_entries("attr_formulas", false, &_compile_attr_formula,
-                                      [&](const std::string& key, FormulaPtr f) {
-                                          out._attr_formula_fns[key] = std::move(f);
-                                          out.ATTR_FORMULAS.push_back(key);
-                                      });
+        auto status = formula_entries(
+            "attr_formulas", false, &_compile_attr_formula, [&](const std::string& key, FormulaPtr f) {
+                out._attr_formula_fns[key] = std::move(f);
+                out.ATTR_FORMULAS.push_back(key);
+            });
         if (!status)
             return status;
         // Every defect is priced with it, and unknown formula names fall back to it.
@@ -196,7 +202,7 @@ private:
     }
 
     Status weapon_list(const std::string& section_name, std::vector<WeaponModifier>& list,
-                       std::unordered_map<std::string, WeaponModifier>& lookup)
+        std::unordered_map<std::string, WeaponModifier>& lookup)
     {
         auto section = s::array_of_tables_section(_config, section_name);
         if (!section)
@@ -254,12 +260,12 @@ private:
             if (!out.MECHA_BANNED_ATTRS.count(entry.key))
                 out.MECHA_ALL_ATTRIBUTES.push_back(entry);
         out.MECHA_ALL_ATTRIBUTES.push_back(separator);
-        out.MECHA_ALL_ATTRIBUTES.insert(out.MECHA_ALL_ATTRIBUTES.end(), out.MECHA_ATTRIBUTES.begin(),
-                                        out.MECHA_ATTRIBUTES.end());
+        out.MECHA_ALL_ATTRIBUTES.insert(
+            out.MECHA_ALL_ATTRIBUTES.end(), out.MECHA_ATTRIBUTES.begin(), out.MECHA_ATTRIBUTES.end());
         out.MECHA_ALL_DEFECTS = out.DEFECTS;
         out.MECHA_ALL_DEFECTS.push_back(separator);
-        out.MECHA_ALL_DEFECTS.insert(out.MECHA_ALL_DEFECTS.end(), out.MECHA_DEFECTS.begin(),
-                                     out.MECHA_DEFECTS.end());
+        out.MECHA_ALL_DEFECTS.insert(
+            out.MECHA_ALL_DEFECTS.end(), out.MECHA_DEFECTS.begin(), out.MECHA_DEFECTS.end());
         return ok_status();
     }
 
@@ -279,7 +285,7 @@ private:
     }
 
     Status skill_table(const std::string& section_name, bool combat, const std::vector<std::string>& settings,
-                       OrderedMap<SkillCosts>& out)
+        OrderedMap<SkillCosts>& out)
     {
         auto section = s::table_section(_config, section_name, true);
         if (!section)
@@ -328,7 +334,7 @@ private:
     bool _formula_failed = false;
 };
 
-} // namespace
+}  // namespace
 
 BuiltRules build_rule_tables(const nlohmann::ordered_json& config, const std::string& code)
 {
@@ -347,4 +353,4 @@ BuiltRules build_rule_tables(const nlohmann::ordered_json& config, const std::st
     return built;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -14,10 +14,10 @@
 namespace zarn {
 
 struct BuiltRules {
-    ApplyStatus status;                // ok() exactly when tables holds a value
+    ApplyStatus status;  // ok() exactly when tables holds a value
     std::optional<RuleTables> tables;
 };
 
 BuiltRules build_rule_tables(const nlohmann::ordered_json& config, const std::string& code);
 
-} // namespace zarn
+}  // namespace zarn

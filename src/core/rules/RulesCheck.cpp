@@ -12,4 +12,4 @@ CheckOutcome check_rules_file(const std::filesystem::path& file, const std::stri
     return {1, built.status.error()};
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -7,7 +7,7 @@
 namespace zarn {
 
 struct CheckOutcome {
-    int exit_status;   // 0 when the file applies, 1 otherwise
+    int exit_status;  // 0 when the file applies, 1 otherwise
     std::string text;  // "OK", or the message the program would show
 };
 
@@ -15,4 +15,4 @@ struct CheckOutcome {
 // file name: "zarn2nd_config_fra.toml" is fra).
 CheckOutcome check_rules_file(const std::filesystem::path& file, const std::string& code);
 
-} // namespace zarn
+}  // namespace zarn

@@ -45,7 +45,7 @@ std::unordered_map<std::string, std::string> _build_name_table(const Json& confi
         }
     }
     for (const char* list : {"attributes", "defects", "weapon_advantages", "weapon_defects",
-                             "mecha_attributes", "mecha_defects"}) {
+             "mecha_attributes", "mecha_defects"}) {
         const Json* s = section(list);
         if (s && s->is_array())
             for (const auto& entry : *s)
@@ -75,9 +75,9 @@ BuiltRules load_rules_file(const fs::path& file, const std::string& code)
             return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
         return build_rule_tables(*config, code);
     } catch (const std::bad_alloc&) {
-        return {ApplyStatus::failure(ConfigErrorKind::Unreadable, std::string(OUT_OF_MEMORY) + ": '"
-                                                                      + file.string() + "'"),
-                std::nullopt};
+        return {ApplyStatus::failure(
+                    ConfigErrorKind::Unreadable, std::string(OUT_OF_MEMORY) + ": '" + file.string() + "'"),
+            std::nullopt};
     }
 }
 
@@ -89,4 +89,4 @@ ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
     return built.status;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -24,4 +24,4 @@ BuiltRules load_rules_file(const std::filesystem::path& file, const std::string&
 // `code`; on any failure the tables and language in force stay exactly as they were.
 ApplyStatus apply_rules_file(const std::filesystem::path& file, const std::string& code);
 
-} // namespace zarn
+}  // namespace zarn

@@ -32,7 +32,8 @@ std::optional<std::string> refused_before_parsing(std::string_view text)
 {
     auto position = [&](std::size_t i) {
         const std::size_t line_start = i == 0 ? std::string_view::npos : text.rfind('\n', i - 1);
-        const std::size_t line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n');
+        const std::size_t line =
+            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n');
         const std::size_t column = line_start == std::string_view::npos ? i + 1 : i - line_start;
         return " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     };
@@ -55,7 +56,7 @@ std::optional<std::string> refused_before_parsing(std::string_view text)
             return "Keys nested deeper than " + std::to_string(MAX_KEY_SEGMENTS) + " levels" + position(i);
         } else if (static_cast<unsigned char>(c) >= 0x80) {
             return "Error while parsing: a character outside ASCII stands outside a string or comment"
-                   + position(i);
+                + position(i);
         } else if (c == '\n' || c == '=' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}') {
             dots = 0;
         }
@@ -95,8 +96,7 @@ std::string toml_text(const T& value)
 Json convert(const toml::node& node)
 {
     switch (node.type()) {
-    case toml::node_type::table:
-        return convert_table(*node.as_table());
+    case toml::node_type::table: return convert_table(*node.as_table());
     case toml::node_type::array: {
         Json out = Json::array();
         const ReleaseOnThrow release(out);
@@ -104,26 +104,18 @@ Json convert(const toml::node& node)
             out.push_back(convert(element));
         return out;
     }
-    case toml::node_type::string:
-        return Json(node.as_string()->get());
-    case toml::node_type::integer:
-        return Json(node.as_integer()->get());
-    case toml::node_type::floating_point:
-        return Json(node.as_floating_point()->get());
-    case toml::node_type::boolean:
-        return Json(node.as_boolean()->get());
-    case toml::node_type::date:
-        return Json(toml_text(node.as_date()->get()));
-    case toml::node_type::time:
-        return Json(toml_text(node.as_time()->get()));
-    case toml::node_type::date_time:
-        return Json(toml_text(node.as_date_time()->get()));
-    default:
-        return Json();
+    case toml::node_type::string: return Json(node.as_string()->get());
+    case toml::node_type::integer: return Json(node.as_integer()->get());
+    case toml::node_type::floating_point: return Json(node.as_floating_point()->get());
+    case toml::node_type::boolean: return Json(node.as_boolean()->get());
+    case toml::node_type::date: return Json(toml_text(node.as_date()->get()));
+    case toml::node_type::time: return Json(toml_text(node.as_time()->get()));
+    case toml::node_type::date_time: return Json(toml_text(node.as_date_time()->get()));
+    default: return Json();
     }
 }
 
-} // namespace
+}  // namespace
 
 Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_view source_name)
 {
@@ -134,9 +126,8 @@ Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_vie
         return convert_table(table);
     } catch (const toml::parse_error& e) {
         const auto& where = e.source().begin;
-        return Result<Json>::failure(std::string(e.description()) + " (line "
-                                     + std::to_string(where.line) + ", column "
-                                     + std::to_string(where.column) + ")");
+        return Result<Json>::failure(std::string(e.description()) + " (line " + std::to_string(where.line)
+            + ", column " + std::to_string(where.column) + ")");
     } catch (const std::bad_alloc&) {
         return Result<Json>::failure(std::string(OUT_OF_MEMORY) + ".");
     } catch (const std::exception& e) {
@@ -152,4 +143,4 @@ Result<nlohmann::ordered_json> read_toml_file(const std::filesystem::path& path)
     return parse_toml(*text, path.string());
 }
 
-} // namespace zarn
+}  // namespace zarn

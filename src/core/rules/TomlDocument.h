@@ -20,4 +20,4 @@ Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_vie
 // Read failures carry the system's description and the path.
 Result<nlohmann::ordered_json> read_toml_file(const std::filesystem::path& path);
 
-} // namespace zarn
+}  // namespace zarn

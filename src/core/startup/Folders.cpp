@@ -24,7 +24,7 @@ Folders& current()
     return folders;
 }
 
-} // namespace
+}  // namespace
 
 Folders Folders::packaged_run(const fs::path& exe_dir)
 {
@@ -77,13 +77,34 @@ const Folders& folders()
     return current();
 }
 
-const fs::path& _exe_dir() { return current().exe_dir; }
-const fs::path& _bundle_dir() { return current().bundle_dir; }
-const fs::path& CONFIG_DIR() { return current().config_dir; }
-const fs::path& CHARS_DIR() { return current().chars_dir; }
-const fs::path& ARSENAL_DIR() { return current().arsenal_dir; }
-const fs::path& MECHA_DIR() { return current().mecha_dir; }
-const fs::path& PREFS_FILE() { return current().prefs_file; }
+const fs::path& _exe_dir()
+{
+    return current().exe_dir;
+}
+const fs::path& _bundle_dir()
+{
+    return current().bundle_dir;
+}
+const fs::path& CONFIG_DIR()
+{
+    return current().config_dir;
+}
+const fs::path& CHARS_DIR()
+{
+    return current().chars_dir;
+}
+const fs::path& ARSENAL_DIR()
+{
+    return current().arsenal_dir;
+}
+const fs::path& MECHA_DIR()
+{
+    return current().mecha_dir;
+}
+const fs::path& PREFS_FILE()
+{
+    return current().prefs_file;
+}
 
 std::optional<std::string> _default_dir(const fs::path& folder)
 {
@@ -93,4 +114,4 @@ std::optional<std::string> _default_dir(const fs::path& folder)
     return std::nullopt;
 }
 
-} // namespace zarn
+}  // namespace zarn

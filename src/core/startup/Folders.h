@@ -50,4 +50,4 @@ const std::filesystem::path& PREFS_FILE();
 // nothing (the dialog then opens where it would by itself).
 std::optional<std::string> _default_dir(const std::filesystem::path& folder);
 
-} // namespace zarn
+}  // namespace zarn

@@ -15,4 +15,4 @@ struct Language {
     friend bool operator==(const Language&, const Language&) = default;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -28,7 +28,7 @@ std::vector<fs::path> rules_files_in(const fs::path& folder)
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+        [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     return files;
 }
 
@@ -37,12 +37,11 @@ std::string upper(const std::string& code)
     return QString::fromStdString(code).toUpper().toStdString();
 }
 
-} // namespace
+}  // namespace
 
 bool is_rules_file_name(const std::string& name)
 {
-    return name.size() >= PREFIX.size() + SUFFIX.size() && name.starts_with(PREFIX)
-        && name.ends_with(SUFFIX);
+    return name.size() >= PREFIX.size() + SUFFIX.size() && name.starts_with(PREFIX) && name.ends_with(SUFFIX);
 }
 
 std::string language_code(const fs::path& file)
@@ -70,7 +69,8 @@ std::vector<Language> discover_langs(const std::vector<fs::path>& folders)
                 if (!lang.is_object())
                     continue;
                 const auto found = lang.find("label");
-                if (found != lang.end() && found->is_string() && !found->get_ref<const std::string&>().empty())
+                if (found != lang.end() && found->is_string()
+                    && !found->get_ref<const std::string&>().empty())
                     label = found->get<std::string>();
             }
             langs.push_back({code, label, file});
@@ -91,7 +91,8 @@ std::vector<fs::path> bundled_tomls_in(const fs::path& bundle_dir)
 {
     std::vector<fs::path> out;
     std::set<std::string> names;
-    for (const auto& folder : {bundle_dir / "language_files", bundle_dir / "language_files" / "machine_translated"}) {
+    for (const auto& folder :
+        {bundle_dir / "language_files", bundle_dir / "language_files" / "machine_translated"}) {
         for (const auto& file : rules_files_in(folder)) {
             if (names.insert(file.stem().string()).second)
                 out.push_back(file);
@@ -105,4 +106,4 @@ std::vector<fs::path> _bundled_tomls()
     return bundled_tomls_in(_bundle_dir());
 }
 
-} // namespace zarn
+}  // namespace zarn

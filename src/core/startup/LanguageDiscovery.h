@@ -28,4 +28,4 @@ std::vector<Language> _available_langs();
 std::vector<std::filesystem::path> bundled_tomls_in(const std::filesystem::path& bundle_dir);
 std::vector<std::filesystem::path> _bundled_tomls();
 
-} // namespace zarn
+}  // namespace zarn

@@ -29,7 +29,7 @@ Status make_folder(const fs::path& folder)
         return Status::failure("Could not create the folder " + folder.string() + ":\n" + reason_of(ec));
     if (!fs::is_directory(folder, ec))
         return Status::failure("Could not create the folder " + folder.string() + ":\n"
-                               + reason_of(std::make_error_code(std::errc::not_a_directory)));
+            + reason_of(std::make_error_code(std::errc::not_a_directory)));
     return ok_status();
 }
 
@@ -43,8 +43,8 @@ bool same_contents(const fs::path& a, const fs::path& b)
 
 Status copy_failure(const fs::path& source, const fs::path& target, const std::error_code& ec)
 {
-    return Status::failure("Could not copy " + source.filename().string() + " to " + target.parent_path().string()
-                           + ":\n" + reason_of(ec));
+    return Status::failure("Could not copy " + source.filename().string() + " to "
+        + target.parent_path().string() + ":\n" + reason_of(ec));
 }
 
 // Installs one rules file, keeping a differing installed one as a backup first.
@@ -70,7 +70,7 @@ Status install_rules_file(const fs::path& source, const fs::path& target)
     return ok_status();
 }
 
-} // namespace
+}  // namespace
 
 std::string offered_label(const fs::path& file)
 {
@@ -130,4 +130,4 @@ Status install_languages(const std::vector<fs::path>& files, const std::string& 
     return ok_status();
 }
 
-} // namespace zarn
+}  // namespace zarn

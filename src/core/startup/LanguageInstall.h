@@ -37,4 +37,4 @@ Status copy_keeping_time(const std::filesystem::path& source, const std::filesys
 // copied before it stay.
 Status install_languages(const std::vector<std::filesystem::path>& files, const std::string& default_code);
 
-} // namespace zarn
+}  // namespace zarn

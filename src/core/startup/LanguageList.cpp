@@ -8,7 +8,7 @@ std::vector<Language>& language_list()
     static std::vector<Language> langs;
     return langs;
 }
-} // namespace
+}  // namespace
 
 const std::vector<Language>& LANGS()
 {
@@ -20,4 +20,4 @@ void set_langs(std::vector<Language> langs)
     language_list() = std::move(langs);
 }
 
-} // namespace zarn
+}  // namespace zarn

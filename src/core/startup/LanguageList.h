@@ -11,4 +11,4 @@ namespace zarn {
 const std::vector<Language>& LANGS();
 void set_langs(std::vector<Language> langs);
 
-} // namespace zarn
+}  // namespace zarn

@@ -27,4 +27,4 @@ ApplyStatus _apply_lang(const std::string& code)
     return apply_rules_file(rules_file_for(code), code);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -23,4 +23,4 @@ Result<nlohmann::ordered_json> _load_config(const std::string& code);
 // any failure the tables and language in force stay exactly as they were.
 ApplyStatus _apply_lang(const std::string& code);
 
-} // namespace zarn
+}  // namespace zarn

@@ -37,4 +37,4 @@ void save_pref(const std::string& key, nlohmann::ordered_json value)
     _save_prefs(prefs);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -24,4 +24,4 @@ void save_prefs_to(const std::filesystem::path& file, const nlohmann::ordered_js
 // the whole map back.
 void save_pref(const std::string& key, nlohmann::ordered_json value);
 
-} // namespace zarn
+}  // namespace zarn

@@ -19,16 +19,17 @@ std::optional<std::string> preferred_lang()
     return it->get<std::string>();
 }
 
-} // namespace
+}  // namespace
 
 std::string missing_language_reason(const std::string& code)
 {
-    return "The previously selected language '" + code + "' is no longer available.\n"
-           "Please select a language to use.";
+    return "The previously selected language '" + code
+        + "' is no longer available.\n"
+          "Please select a language to use.";
 }
 
-std::optional<std::string> _pick_startup_lang(const InstallDialogFn& run_install_dialog,
-                                              const EndProcessFn& end_process)
+std::optional<std::string> _pick_startup_lang(
+    const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process)
 {
     const auto langs = _available_langs();
     auto installed = [&](const std::string& code) {
@@ -51,4 +52,4 @@ std::optional<std::string> _pick_startup_lang(const InstallDialogFn& run_install
     return std::nullopt;
 }
 
-} // namespace zarn
+}  // namespace zarn

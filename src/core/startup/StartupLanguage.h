@@ -19,7 +19,7 @@ using EndProcessFn = std::function<void(int status)>;
 std::string missing_language_reason(const std::string& code);
 
 // The code to start in; nothing after end_process was called (when it returns).
-std::optional<std::string> _pick_startup_lang(const InstallDialogFn& run_install_dialog,
-                                              const EndProcessFn& end_process);
+std::optional<std::string> _pick_startup_lang(
+    const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process);
 
-} // namespace zarn
+}  // namespace zarn

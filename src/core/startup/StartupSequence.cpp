@@ -10,10 +10,11 @@ namespace zarn {
 std::string invalid_formula_text(const std::string& error)
 {
     return "The TOML configuration contains an unsafe formula:\n\n" + error
-           + "\n\nOnly arithmetic expressions are allowed.\nThe application cannot start.";
+        + "\n\nOnly arithmetic expressions are allowed.\nThe application cannot start.";
 }
 
-StartupOutcome prepare_startup_rules(const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process)
+StartupOutcome prepare_startup_rules(
+    const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process)
 {
     StartupOutcome outcome;
     const auto lang = _pick_startup_lang(run_install_dialog, end_process);
@@ -32,10 +33,10 @@ StartupOutcome prepare_startup_rules(const InstallDialogFn& run_install_dialog, 
         outcome.box_text = invalid_formula_text(status.error());
     } else {
         outcome.box_title = UNUSABLE_RULES_TITLE;
-        outcome.box_text = "The rules file of the language '" + *lang + "' cannot be used:\n\n" + status.error()
-                           + "\n\nThe application cannot start.";
+        outcome.box_text = "The rules file of the language '" + *lang + "' cannot be used:\n\n"
+            + status.error() + "\n\nThe application cannot start.";
     }
     return outcome;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -11,9 +11,9 @@
 namespace zarn {
 
 struct StartupOutcome {
-    bool ready = false;       // rules in force: go on with the scheme and the main window
-    int exit_status = 0;      // when not ready
-    std::string box_title;    // an error box to show before ending; empty: none
+    bool ready = false;  // rules in force: go on with the scheme and the main window
+    int exit_status = 0;  // when not ready
+    std::string box_title;  // an error box to show before ending; empty: none
     std::string box_text;
 };
 
@@ -23,6 +23,7 @@ inline constexpr const char* UNUSABLE_RULES_TITLE = "Rules file cannot be used";
 // The box text for a formula error or a file that is no valid TOML.
 std::string invalid_formula_text(const std::string& error);
 
-StartupOutcome prepare_startup_rules(const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process);
+StartupOutcome prepare_startup_rules(
+    const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process);
 
-} // namespace zarn
+}  // namespace zarn

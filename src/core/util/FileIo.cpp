@@ -26,7 +26,7 @@ std::string system_message(int err, const fs::path& path)
 // Closes the descriptor on every path out.
 class Fd {
 public:
-    explicit Fd(int fd) : _fd(fd) {}
+    explicit Fd(int fd) : _fd(fd) { }
     ~Fd()
     {
         if (_fd >= 0)
@@ -109,7 +109,7 @@ void remove_stale_temporaries(const fs::path& dir)
             continue;
         // Never follows a link, and only regular files of this process's user.
         Fd fd(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        struct stat st {};
+        struct stat st { };
         if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         std::error_code time_ec;
@@ -139,7 +139,7 @@ Result<fs::path> resolve_links(const fs::path& requested)
     return Result<fs::path>::failure(system_message(ELOOP, requested));
 }
 
-} // namespace
+}  // namespace
 
 Result<std::string> read_whole_file(const fs::path& path)
 {
@@ -148,7 +148,7 @@ Result<std::string> read_whole_file(const fs::path& path)
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return Result<std::string>::failure(system_message(errno, path));
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         return Result<std::string>::failure(system_message(errno, path));
     if (S_ISDIR(st.st_mode))
@@ -157,8 +157,7 @@ Result<std::string> read_whole_file(const fs::path& path)
         return Result<std::string>::failure("Not a regular file: '" + path.string() + "'");
     auto too_large = [&] {
         return Result<std::string>::failure("File too large (more than "
-                                            + std::to_string(MAX_READ_BYTES / (1024 * 1024))
-                                            + " MiB): '" + path.string() + "'");
+            + std::to_string(MAX_READ_BYTES / (1024 * 1024)) + " MiB): '" + path.string() + "'");
     };
     if (static_cast<std::uintmax_t>(st.st_size) > MAX_READ_BYTES)
         return too_large();
@@ -197,7 +196,7 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
         dir = ".";
 
     // Keep the mode of the file being replaced; a new file follows the umask.
-    struct stat old_stat {};
+    struct stat old_stat { };
     const bool replacing = ::stat(path.c_str(), &old_stat) == 0;
     if (replacing && S_ISDIR(old_stat.st_mode))
         return Status::failure(system_message(EISDIR, path));
@@ -242,4 +241,4 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
     return ok_status();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -31,4 +31,4 @@ Result<std::string> read_whole_file(const std::filesystem::path& path);
 // from saves that were killed are removed there once they are a few minutes old.
 Status safe_save(const std::filesystem::path& path, std::string_view bytes);
 
-} // namespace zarn
+}  // namespace zarn

@@ -61,4 +61,4 @@ std::string shortest_float_text(double value)
     return out;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -9,4 +9,4 @@ namespace zarn {
 // Finite values only; callers decide what NaN and the infinities become.
 std::string shortest_float_text(double value);
 
-} // namespace zarn
+}  // namespace zarn

@@ -49,7 +49,7 @@ inline void release_without_allocating(nlohmann::ordered_json& value)
 // memory, above all); on a normal exit it does nothing.
 class ReleaseOnThrow {
 public:
-    explicit ReleaseOnThrow(nlohmann::ordered_json& value) : m_value(value) {}
+    explicit ReleaseOnThrow(nlohmann::ordered_json& value) : m_value(value) { }
     ~ReleaseOnThrow()
     {
         if (std::uncaught_exceptions() > m_exceptions)
@@ -63,4 +63,4 @@ private:
     int m_exceptions = std::uncaught_exceptions();
 };
 
-} // namespace zarn
+}  // namespace zarn

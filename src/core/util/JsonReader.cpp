@@ -25,7 +25,7 @@ std::string clean_message(const char* what)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 Result<nlohmann::ordered_json> parse_json(std::string_view bytes)
 {
@@ -37,8 +37,7 @@ Result<nlohmann::ordered_json> parse_json(std::string_view bytes)
         if (Json::sax_parse(bytes.begin(), bytes.end(), &builder))
             return std::move(builder.result());
         if (builder.too_deep())
-            return Result<Json>::failure("nesting deeper than " + std::to_string(JSON_MAX_DEPTH)
-                                         + " levels");
+            return Result<Json>::failure("nesting deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels");
         return Result<Json>::failure(clean_message(builder.error().c_str()));
     } catch (const std::bad_alloc&) {
         return Result<Json>::failure(std::string(OUT_OF_MEMORY) + ".");
@@ -57,4 +56,4 @@ Result<nlohmann::ordered_json> read_json_file(const std::filesystem::path& path)
     return parse_json(*bytes);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -21,4 +21,4 @@ Result<nlohmann::ordered_json> parse_json(std::string_view bytes);
 // Reads the whole file and parses it.
 Result<nlohmann::ordered_json> read_json_file(const std::filesystem::path& path);
 
-} // namespace zarn
+}  // namespace zarn

@@ -11,7 +11,7 @@ namespace {
 // Below this many members a linear search is cheaper than keeping an index.
 constexpr std::size_t INDEX_FROM = 16;
 
-} // namespace
+}  // namespace
 
 JsonTreeBuilder::~JsonTreeBuilder()
 {
@@ -141,4 +141,4 @@ bool JsonTreeBuilder::parse_error(std::size_t, const std::string&, const nlohman
     return false;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -18,7 +18,7 @@ class JsonTreeBuilder {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit JsonTreeBuilder(std::size_t max_depth) : m_max_depth(max_depth) {}
+    explicit JsonTreeBuilder(std::size_t max_depth) : m_max_depth(max_depth) { }
     // Releases what an unfinished parse left without allocating (see JsonAppend.h).
     ~JsonTreeBuilder();
     JsonTreeBuilder(const JsonTreeBuilder&) = delete;
@@ -63,4 +63,4 @@ private:
     std::string m_error;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -63,9 +63,7 @@ void write_value(std::string& out, const Json& value, int depth)
         out += ']';
         return;
     }
-    case Json::value_t::string:
-        write_string(out, value.get_ref<const std::string&>());
-        return;
+    case Json::value_t::string: write_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::number_float: {
         const double d = value.get<double>();
         out += std::isfinite(d) ? shortest_float_text(d) : std::string("null");
@@ -77,7 +75,7 @@ void write_value(std::string& out, const Json& value, int depth)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string to_file_form(const nlohmann::ordered_json& value)
 {
@@ -86,4 +84,4 @@ std::string to_file_form(const nlohmann::ordered_json& value)
     return out;
 }
 
-} // namespace zarn
+}  // namespace zarn

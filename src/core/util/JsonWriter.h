@@ -14,4 +14,4 @@ namespace zarn {
 // JSON cannot hold, as null.
 std::string to_file_form(const nlohmann::ordered_json& value);
 
-} // namespace zarn
+}  // namespace zarn

@@ -56,4 +56,4 @@ private:
     std::unordered_map<std::string, std::size_t> _index;
 };
 
-} // namespace zarn
+}  // namespace zarn

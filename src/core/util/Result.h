@@ -13,13 +13,13 @@ struct Error {
 };
 
 // Stands in for "no value" in Result<Unit>.
-struct Unit {};
+struct Unit { };
 
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : _v(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : _v(std::in_place_index<1>, std::move(error)) {}
+    Result(T value) : _v(std::in_place_index<0>, std::move(value)) { }
+    Result(Error error) : _v(std::in_place_index<1>, std::move(error)) { }
 
     static Result failure(std::string message) { return Result(Error{std::move(message)}); }
 
@@ -43,6 +43,9 @@ private:
 
 using Status = Result<Unit>;
 
-inline Status ok_status() { return Status(Unit{}); }
+inline Status ok_status()
+{
+    return Status(Unit{});
+}
 
-} // namespace zarn
+}  // namespace zarn

@@ -9,12 +9,16 @@ std::string safe_filename(std::string_view name)
     QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     for (QChar& ch : text) {
         switch (ch.unicode()) {
-        case u'\\': case u'/': case u':': case u'*': case u'?':
-        case u'"': case u'<': case u'>': case u'|':
-            ch = u'_';
-            break;
-        default:
-            break;
+        case u'\\':
+        case u'/':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|': ch = u'_'; break;
+        default: break;
         }
     }
     // Unicode white space, as a name typed by the user may carry any of it.
@@ -22,4 +26,4 @@ std::string safe_filename(std::string_view name)
     return text.isEmpty() ? std::string("character") : text.toStdString();
 }
 
-} // namespace zarn
+}  // namespace zarn

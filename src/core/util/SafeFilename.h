@@ -10,4 +10,4 @@ namespace zarn {
 // both ends; an empty result becomes "character". Text is UTF-8.
 std::string safe_filename(std::string_view name);
 
-} // namespace zarn
+}  // namespace zarn

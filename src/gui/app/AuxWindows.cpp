@@ -28,4 +28,4 @@ void retext_arsenal_window(QWidget* arsenal)
         window->_refresh_title();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -15,4 +15,4 @@ QWidget* make_settings_window(ZARNApp& app);
 // Lets an open arsenal window take its texts from the language now in force.
 void retext_arsenal_window(QWidget* arsenal);
 
-} // namespace zarn
+}  // namespace zarn

@@ -4,10 +4,9 @@
 
 namespace zarn {
 
-CharacterPage::CharacterPage(QWidget* container, CharacterState& state)
-    : QFrame(container), state(state)
+CharacterPage::CharacterPage(QWidget* container, CharacterState& state) : QFrame(container), state(state)
 {
     look::paint_background(this, "BG");
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -19,23 +19,23 @@ public:
     CharacterState& state;
 
     // Core, Summary: shows the current figures.
-    virtual void refresh() {}
+    virtual void refresh() { }
     // Skills: shows the current figures; rebuild_all: rebuilds from the state.
-    virtual void refresh_all() {}
-    virtual void rebuild_all() {}
+    virtual void refresh_all() { }
+    virtual void rebuild_all() { }
     // Attributes & Weapons: rebuilds its lists; its weapon list rebuilds itself or
     // recomputes its cost labels after a change of the attribute formula.
-    virtual void rebuild_lists() {}
-    virtual void rebuild_weapon_list() {}
-    virtual void notify_formula_change() {}
+    virtual void rebuild_lists() { }
+    virtual void rebuild_weapon_list() { }
+    virtual void notify_formula_change() { }
     // Defects.
-    virtual void rebuild_list() {}
+    virtual void rebuild_list() { }
     // Mecha: the page is shown; all editors rebuilt (first mecha shown); the shown
     // editor rebuilt; the index of the mecha shown, -1 when none.
-    virtual void on_show() {}
-    virtual void rebuild_all_mechas() {}
-    virtual void rebuild_active() {}
+    virtual void on_show() { }
+    virtual void rebuild_all_mechas() { }
+    virtual void rebuild_active() { }
     virtual int active_mecha_index() const { return -1; }
 };
 
-} // namespace zarn
+}  // namespace zarn

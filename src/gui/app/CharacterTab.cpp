@@ -49,14 +49,14 @@ private:
 const QList<FileType>& character_types()
 {
     static const QList<FileType> types{{QStringLiteral("ZARN Character"), QStringLiteral("*.json")},
-                                       {QStringLiteral("All files"), QStringLiteral("*.*")}};
+        {QStringLiteral("All files"), QStringLiteral("*.*")}};
     return types;
 }
 
 const QList<FileType>& mecha_types()
 {
     static const QList<FileType> types{{QStringLiteral("ZARN Mecha"), QStringLiteral("*.json")},
-                                       {QStringLiteral("All files"), QStringLiteral("*.*")}};
+        {QStringLiteral("All files"), QStringLiteral("*.*")}};
     return types;
 }
 
@@ -77,7 +77,7 @@ std::filesystem::path to_path(const QString& path)
     return std::filesystem::path(path.toStdU16String());
 }
 
-} // namespace
+}  // namespace
 
 CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_pages)
     : QFrame(parent),
@@ -215,8 +215,7 @@ void CharacterTab::_build_nav()
     for (const FileAction& action : actions) {
         auto slot = action.slot;
         FlatButton* button = mk_btn(nav, qs(t(action.key, action.fallback)),
-                                    [this, slot] { (this->*slot)(); },
-                                    {.bg = colours().CARD, .small = true});
+            [this, slot] { (this->*slot)(); }, {.bg = colours().CARD, .small = true});
         button->setObjectName(QLatin1String(action.name));
         row->addSpacing(2);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -233,14 +232,17 @@ void CharacterTab::_build_nav()
     row->addSpacing(12);
 
     static const std::pair<const char*, const char*> pages[PAGE_COUNT] = {
-        {"page_core", "① Core"},       {"page_attrs", "② Attr & Weapons"},
-        {"page_defects", "③ Defects"}, {"page_skills", "④ Skills"},
-        {"page_mecha", "⑤ Mecha"},     {"page_summary", "⑥ Summary"},
+        {"page_core", "① Core"},
+        {"page_attrs", "② Attr & Weapons"},
+        {"page_defects", "③ Defects"},
+        {"page_skills", "④ Skills"},
+        {"page_mecha", "⑤ Mecha"},
+        {"page_summary", "⑥ Summary"},
     };
     for (int i = 0; i < PAGE_COUNT; ++i) {
         auto* button = new FlatButton(nav, qs(t(pages[i].first, pages[i].second)),
-                                      look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white"),
-                                      look::georgia(9, true), QMargins(8, 6, 8, 6));
+            look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white"), look::georgia(9, true),
+            QMargins(8, 6, 8, 6));
         button->setObjectName(QStringLiteral("page_button_%1").arg(i));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &FlatButton::clicked, this, [this, i] { _show_page(i); });
@@ -326,11 +328,11 @@ void CharacterTab::_refresh_status()
     if (spent.ok() && total.ok()) {
         const bool within = spent.value() <= total.value();
         text += spent->text() + '/' + total->text() + " ("
-                + (within ? t("status_ok", "OK") : t("status_over", "OVER")) + ')';
+            + (within ? t("status_ok", "OK") : t("status_over", "OVER")) + ')';
     } else {
         // A figure that fails leaves nothing to compare: say why.
         text += figure_text(spent) + '/' + figure_text(total) + " ("
-                + (spent.ok() ? total.error() : spent.error()) + ')';
+            + (spent.ok() ? total.error() : spent.error()) + ')';
     }
     _status_var.set(std::move(text));
 }
@@ -396,8 +398,7 @@ void CharacterTab::_rebuild_page_contents()
 void CharacterTab::_save()
 {
     FileDialogOptions options{QStringLiteral("Save Character"), start_dir(CHARS_DIR()),
-                              proposed_name(state.char_name.get(), ".json"),
-                              QStringLiteral("json"), character_types()};
+        proposed_name(state.char_name.get(), ".json"), QStringLiteral("json"), character_types()};
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
@@ -405,8 +406,8 @@ void CharacterTab::_save()
     // cannot be taken leaves an existing file as it was.
     const Status written = save_character_file(state, to_path(*path));
     if (!written.ok()) {
-        dialogs().error(this, QStringLiteral("Error"),
-                        QStringLiteral("Could not save:\n") + qs(written.error()));
+        dialogs().error(
+            this, QStringLiteral("Error"), QStringLiteral("Could not save:\n") + qs(written.error()));
         return;
     }
     state.mark_clean();
@@ -416,7 +417,7 @@ void CharacterTab::_save()
 void CharacterTab::_load()
 {
     FileDialogOptions options{QStringLiteral("Load Character"), start_dir(CHARS_DIR()), {},
-                              QStringLiteral("json"), character_types()};
+        QStringLiteral("json"), character_types()};
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
@@ -428,8 +429,8 @@ void CharacterTab::_load()
         return status;
     }();
     if (!loaded.ok()) {
-        dialogs().error(this, QStringLiteral("Error"),
-                        QStringLiteral("Could not load:\n") + qs(loaded.error()));
+        dialogs().error(
+            this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
         return;
     }
     _update_all();
@@ -440,17 +441,16 @@ void CharacterTab::_load()
 void CharacterTab::_export_pdf()
 {
     FileDialogOptions options{QStringLiteral("Export Character Sheet"), {},
-                              proposed_name(state.char_name.get(), ".pdf"), QStringLiteral("pdf"),
-                              {{QStringLiteral("PDF"), QStringLiteral("*.pdf")},
-                               {QStringLiteral("All files"), QStringLiteral("*.*")}}};
+        proposed_name(state.char_name.get(), ".pdf"), QStringLiteral("pdf"),
+        {{QStringLiteral("PDF"), QStringLiteral("*.pdf")},
+            {QStringLiteral("All files"), QStringLiteral("*.*")}}};
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
     if (std::optional<SheetFailure> failure = export_character_sheet(state, *path)) {
         dialogs().error(this,
-                        failure->missing_file ? QStringLiteral("Template missing")
-                                              : QStringLiteral("Export failed"),
-                        failure->message);
+            failure->missing_file ? QStringLiteral("Template missing") : QStringLiteral("Export failed"),
+            failure->message);
         return;
     }
     dialogs().info(this, QStringLiteral("Exported"), QStringLiteral("Sheet saved:\n") + *path);
@@ -465,15 +465,14 @@ void CharacterTab::_save_mecha()
     }
     const MechaState& mecha = *state.mechas[static_cast<std::size_t>(index)];
     FileDialogOptions options{QStringLiteral("Save Mecha"), start_dir(MECHA_DIR()),
-                              proposed_name(mecha.name.get(), ".json"), QStringLiteral("json"),
-                              mecha_types()};
+        proposed_name(mecha.name.get(), ".json"), QStringLiteral("json"), mecha_types()};
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
     const Status written = save_mecha_file(mecha, state, to_path(*path));
     if (!written.ok()) {
-        dialogs().error(this, QStringLiteral("Error"),
-                        QStringLiteral("Could not save:\n") + qs(written.error()));
+        dialogs().error(
+            this, QStringLiteral("Error"), QStringLiteral("Could not save:\n") + qs(written.error()));
         return;
     }
     dialogs().info(this, QStringLiteral("Saved"), QStringLiteral("Mecha saved:\n") + *path);
@@ -481,16 +480,16 @@ void CharacterTab::_save_mecha()
 
 void CharacterTab::_load_mecha()
 {
-    FileDialogOptions options{QStringLiteral("Load Mecha"), start_dir(MECHA_DIR()), {},
-                              QStringLiteral("json"), mecha_types()};
+    FileDialogOptions options{
+        QStringLiteral("Load Mecha"), start_dir(MECHA_DIR()), {}, QStringLiteral("json"), mecha_types()};
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
     // Appended to the character's mecha, which marks it unsaved; nothing on failure.
     const Result<std::shared_ptr<MechaState>> imported = load_mecha_file(state, to_path(*path));
     if (!imported.ok()) {
-        dialogs().error(this, QStringLiteral("Error"),
-                        QStringLiteral("Could not load:\n") + qs(imported.error()));
+        dialogs().error(
+            this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(imported.error()));
         return;
     }
     if (CharacterPage* mecha = _pages[PAGE_MECHA])
@@ -520,4 +519,4 @@ void CharacterTab::rebuild_for_language()
     _rebuild_nav_labels();
 }
 
-} // namespace zarn
+}  // namespace zarn

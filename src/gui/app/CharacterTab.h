@@ -111,4 +111,4 @@ private:
     bool _hidden_pages_scheduled = false;
 };
 
-} // namespace zarn
+}  // namespace zarn

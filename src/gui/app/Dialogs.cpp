@@ -10,7 +10,7 @@ std::unique_ptr<Dialogs>& installed()
     static std::unique_ptr<Dialogs> current;
     return current;
 }
-} // namespace
+}  // namespace
 
 Dialogs& dialogs()
 {
@@ -33,4 +33,4 @@ QString file_filter(const QList<FileType>& types)
     return parts.join(QStringLiteral(";;"));
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -22,9 +22,9 @@ struct FileType {
 
 struct FileDialogOptions {
     QString title;
-    QString start_dir;        // empty: where the toolkit's dialog opens by itself
-    QString proposed_name;    // save dialogs only
-    QString default_suffix;   // without the dot, e.g. "json"
+    QString start_dir;  // empty: where the toolkit's dialog opens by itself
+    QString proposed_name;  // save dialogs only
+    QString default_suffix;  // without the dot, e.g. "json"
     QList<FileType> types;
 };
 
@@ -43,11 +43,12 @@ public:
     // True for Yes.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
     // The entered text, or nothing when the user cancels.
-    virtual std::optional<QString> ask_text(QWidget* parent, const QString& title,
-                                            const QString& prompt, const QString& initial = {}) = 0;
+    virtual std::optional<QString> ask_text(
+        QWidget* parent, const QString& title, const QString& prompt, const QString& initial = {}) = 0;
     // The chosen colour as "#" and six hexadecimal digits, or nothing when the user
     // cancels; the chooser starts from `initial`.
-    virtual std::optional<QString> pick_colour(QWidget* parent, const QString& title, const QString& initial) = 0;
+    virtual std::optional<QString> pick_colour(
+        QWidget* parent, const QString& title, const QString& initial) = 0;
 };
 
 // The dialogs in force (the Qt dialogs unless a test installed others).
@@ -58,4 +59,4 @@ void set_dialogs(std::unique_ptr<Dialogs> replacement);
 // The filter string of a file dialog: "Label (patterns);;Label (patterns)".
 QString file_filter(const QList<FileType>& types);
 
-} // namespace zarn
+}  // namespace zarn

@@ -11,14 +11,16 @@ QSize item_size(const QLayoutItem* item)
 {
     return item->sizeHint().expandedTo(item->minimumSize());
 }
-} // namespace
+}  // namespace
 
 FlowLayout::FlowLayout(QWidget* parent, int h_spacing, int v_spacing)
     : QLayout(parent), _h_spacing(h_spacing), _v_spacing(v_spacing)
 {
 }
 
-FlowLayout::FlowLayout(int h_spacing, int v_spacing) : _h_spacing(h_spacing), _v_spacing(v_spacing) {}
+FlowLayout::FlowLayout(int h_spacing, int v_spacing) : _h_spacing(h_spacing), _v_spacing(v_spacing)
+{
+}
 
 FlowLayout::~FlowLayout()
 {
@@ -111,4 +113,4 @@ int FlowLayout::place(const QRect& rect, bool apply) const
     return y + line_height - rect.y() + contentsMargins().bottom();
 }
 
-} // namespace zarn
+}  // namespace zarn

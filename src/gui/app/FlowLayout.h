@@ -32,4 +32,4 @@ private:
     int _v_spacing;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -22,4 +22,4 @@ void apply_language_direction()
         QApplication::setLayoutDirection(direction);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -16,4 +16,4 @@ Qt::LayoutDirection layout_direction_for(const std::string& code);
 // Sets the application's layout direction from the language in force.
 void apply_language_direction();
 
-} // namespace zarn
+}  // namespace zarn

@@ -79,7 +79,7 @@ void NotesField::_fit_height()
     const int lines = logical_lines(*this);
     _lines = std::clamp(lines, MIN_LINES, MAX_LINES);
     const int margins = static_cast<int>(document()->documentMargin() * 2) + frameWidth() * 2
-                        + contentsMargins().top() + contentsMargins().bottom();
+        + contentsMargins().top() + contentsMargins().bottom();
     setFixedHeight(fontMetrics().lineSpacing() * _lines + margins);
     updateGeometry();
 }
@@ -87,7 +87,7 @@ void NotesField::_fit_height()
 QSize NotesField::sizeHint() const
 {
     const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * _width_chars
-                      + static_cast<int>(document()->documentMargin() * 2) + frameWidth() * 2;
+        + static_cast<int>(document()->documentMargin() * 2) + frameWidth() * 2;
     return {width, height()};
 }
 
@@ -126,4 +126,4 @@ void NotesField::focusOutEvent(QFocusEvent* event)
     _write_cell();
 }
 
-} // namespace zarn
+}  // namespace zarn

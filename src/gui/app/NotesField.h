@@ -46,4 +46,4 @@ private:
     bool _showing = false;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -24,11 +24,11 @@ namespace {
 void set_width_chars(QLabel* label, int chars)
 {
     label->setFixedWidth(label->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars
-                         + label->contentsMargins().left() + label->contentsMargins().right());
+        + label->contentsMargins().left() + label->contentsMargins().right());
 }
 
-QLabel* make_label(QWidget* parent, const QString& text, const char* fg, const QFont& font,
-                   const QString& name = {})
+QLabel* make_label(
+    QWidget* parent, const QString& text, const char* fg, const QFont& font, const QString& name = {})
 {
     auto* label = new QLabel(text, parent);
     look::style_label(label, fg, "PANEL", font);
@@ -65,7 +65,7 @@ void style_radio(QRadioButton* radio)
 constexpr const char* STATS[3][3] = {
     {"Body", "label_body", "Body"}, {"Mind", "label_mind", "Mind"}, {"Soul", "label_soul", "Soul"}};
 
-} // namespace
+}  // namespace
 
 Page1::Page1(QWidget* container, CharacterState& state) : CharacterPage(container, state)
 {
@@ -114,8 +114,8 @@ QFrame* Page1::_panel(QWidget* parent)
     return panel;
 }
 
-QLabel* Page1::_heading(QWidget* parent, const char* key, const char* fallback, int points,
-                        QVBoxLayout* into, int above, int below)
+QLabel* Page1::_heading(QWidget* parent, const char* key, const char* fallback, int points, QVBoxLayout* into,
+    int above, int below)
 {
     QLabel* label = make_label(parent, qs(t(key, fallback)), "ACCENT", look::georgia(points, true));
     label->setContentsMargins(8, above, 8, below);
@@ -131,8 +131,8 @@ void Page1::_build_name(QVBoxLayout* into, QWidget* inner)
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(0);
     row->addSpacing(8);
-    row->addWidget(make_label(panel, qs(t("label_name_colon", "Character Name:")), "TEXT",
-                              look::georgia(10)));
+    row->addWidget(
+        make_label(panel, qs(t("label_name_colon", "Character Name:")), "TEXT", look::georgia(10)));
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.char_name, 32);
     entry->setObjectName(QStringLiteral("name_entry"));
@@ -151,8 +151,7 @@ void Page1::_build_cp(QVBoxLayout* into, QWidget* inner)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);
-    row->addWidget(make_label(panel, qs(t("label_cp_total_colon", "CP total:")), "TEXT",
-                              look::georgia(10)));
+    row->addWidget(make_label(panel, qs(t("label_cp_total_colon", "CP total:")), "TEXT", look::georgia(10)));
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.cp_total, 6);
     entry->setObjectName(QStringLiteral("cp_total_entry"));
@@ -162,9 +161,8 @@ void Page1::_build_cp(QVBoxLayout* into, QWidget* inner)
     into->addWidget(panel);
 }
 
-QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fallback,
-                              ObservableText& cell, const std::vector<std::string>& keys,
-                              const char* name_prefix, int above)
+QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fallback, ObservableText& cell,
+    const std::vector<std::string>& keys, const char* name_prefix, int above)
 {
     QFrame* panel = _panel(parent);
     auto* column = new QVBoxLayout(panel);
@@ -232,13 +230,13 @@ void Page1::_build_formulas(QVBoxLayout* into, QWidget* inner)
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(_formula_panel(frame, "label_stat_formula", "Stat Cost Formula",
-                                  state.stat_formula, rules().FORMULA_NAMES, "stat_formula_", 0),
-                   1);
+    row->addWidget(_formula_panel(frame, "label_stat_formula", "Stat Cost Formula", state.stat_formula,
+                       rules().FORMULA_NAMES, "stat_formula_", 0),
+        1);
     row->addSpacing(8);
-    row->addWidget(_formula_panel(frame, "label_attr_formula", "Attribute Cost Formula",
-                                  state.attr_formula, rules().ATTR_FORMULAS, "attr_formula_", 4),
-                   1);
+    row->addWidget(_formula_panel(frame, "label_attr_formula", "Attribute Cost Formula", state.attr_formula,
+                       rules().ATTR_FORMULAS, "attr_formula_", 4),
+        1);
     into->addWidget(frame);
 }
 
@@ -255,20 +253,18 @@ void Page1::_build_stats(QVBoxLayout* into, QWidget* inner)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
-    const char* headings[3][2] = {{"label_stat_col", "Stat"},
-                                  {"label_value_col", "Value"},
-                                  {"label_cp_cost_col", "CP Cost"}};
+    const char* headings[3][2] = {
+        {"label_stat_col", "Stat"}, {"label_value_col", "Value"}, {"label_cp_cost_col", "CP Cost"}};
     for (int c = 0; c < 3; ++c) {
-        QLabel* heading = make_label(panel, qs(t(headings[c][0], headings[c][1])), "ACCENT2",
-                                     look::georgia(9, true));
+        QLabel* heading =
+            make_label(panel, qs(t(headings[c][0], headings[c][1])), "ACCENT2", look::georgia(9, true));
         heading->setContentsMargins(16, 4, 16, 4);
         grid->addWidget(heading, 0, c);
     }
     ObservableText* cells[3] = {&state.body, &state.mind, &state.soul};
     for (int r = 0; r < 3; ++r) {
         const QString stat = QLatin1String(STATS[r][0]);
-        QLabel* caption = make_label(panel, qs(t(STATS[r][1], STATS[r][2])), "TEXT",
-                                     look::georgia(10, true));
+        QLabel* caption = make_label(panel, qs(t(STATS[r][1], STATS[r][2])), "TEXT", look::georgia(10, true));
         caption->setContentsMargins(16, 0, 16, 0);
         set_width_chars(caption, 8);
         grid->addWidget(caption, r + 1, 0);
@@ -280,19 +276,19 @@ void Page1::_build_stats(QVBoxLayout* into, QWidget* inner)
         spin_cell->addWidget(spin);
         grid->addLayout(spin_cell, r + 1, 1);
 
-        QLabel* cost = make_label(panel, QStringLiteral("0"), "ACCENT2", look::courier(10),
-                                  QStringLiteral("stat_cost_") + stat);
+        QLabel* cost = make_label(
+            panel, QStringLiteral("0"), "ACCENT2", look::courier(10), QStringLiteral("stat_cost_") + stat);
         cost->setContentsMargins(16, 0, 16, 0);
         set_width_chars(cost, 6);
         grid->addWidget(cost, r + 1, 2);
         _stat_cost_lbls.insert(stat, cost);
     }
-    QLabel* total_caption = make_label(panel, qs(t("label_total_colon", "Total:")), "TEXT_DIM",
-                                       look::georgia(9));
+    QLabel* total_caption =
+        make_label(panel, qs(t("label_total_colon", "Total:")), "TEXT_DIM", look::georgia(9));
     total_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(total_caption, 4, 1);
-    _total_stat_lbl = make_label(panel, QStringLiteral("0"), "ACCENT", look::georgia(10, true),
-                                 QStringLiteral("stat_total"));
+    _total_stat_lbl = make_label(
+        panel, QStringLiteral("0"), "ACCENT", look::georgia(10, true), QStringLiteral("stat_total"));
     _total_stat_lbl->setContentsMargins(16, 4, 16, 4);
     grid->addWidget(_total_stat_lbl, 4, 2);
     holder->addLayout(grid);
@@ -358,8 +354,8 @@ void Page1::_build_derived(QVBoxLayout* into, QWidget* inner)
         QLabel* caption = make_label(panel, qs(t(key, value)), "TEXT_DIM", look::georgia(10));
         caption->setContentsMargins(14, 0, 14, 0);
         row->addWidget(caption);
-        QLabel* figure = make_label(panel, QStringLiteral("—"), "GREEN", look::courier(13, true),
-                                    QStringLiteral("derived_") + name);
+        QLabel* figure = make_label(
+            panel, QStringLiteral("—"), "GREEN", look::courier(13, true), QStringLiteral("derived_") + name);
         figure->setContentsMargins(6, 0, 6, 0);
         row->addWidget(figure);
         _derived_lbls.insert(name, figure);
@@ -392,8 +388,8 @@ void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
         auto* inside = new QVBoxLayout(panel);
         inside->setContentsMargins(6, 6, 6, 6);
         inside->setSpacing(0);
-        QLabel* heading = make_label(panel, qs(t(note.key, note.fallback)), "ACCENT",
-                                     look::georgia(10, true));
+        QLabel* heading =
+            make_label(panel, qs(t(note.key, note.fallback)), "ACCENT", look::georgia(10, true));
         heading->setContentsMargins(8, 4, 8, 2);
         inside->addWidget(heading);
         auto* field = new NotesField(panel, *note.cell, 32);
@@ -432,4 +428,4 @@ void Page1::refresh()
     show_figure(_derived_lbls.value(QStringLiteral("SV")), values.SV);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -39,14 +39,13 @@ public:
 
 private:
     QFrame* _panel(QWidget* parent);
-    QLabel* _heading(QWidget* parent, const char* key, const char* fallback, int points,
-                     QVBoxLayout* into, int above, int below);
+    QLabel* _heading(QWidget* parent, const char* key, const char* fallback, int points, QVBoxLayout* into,
+        int above, int below);
     void _build_name(QVBoxLayout* into, QWidget* inner);
     void _build_cp(QVBoxLayout* into, QWidget* inner);
     void _build_formulas(QVBoxLayout* into, QWidget* inner);
-    QFrame* _formula_panel(QWidget* parent, const char* key, const char* fallback,
-                           ObservableText& cell, const std::vector<std::string>& keys,
-                           const char* name_prefix, int above);
+    QFrame* _formula_panel(QWidget* parent, const char* key, const char* fallback, ObservableText& cell,
+        const std::vector<std::string>& keys, const char* name_prefix, int above);
     void _build_stats(QVBoxLayout* into, QWidget* inner);
     void _build_modifiers(QVBoxLayout* into, QWidget* inner);
     void _build_derived(QVBoxLayout* into, QWidget* inner);
@@ -57,4 +56,4 @@ private:
     std::vector<std::pair<ObservableText*, WatchHandle>> _radio_traces;
 };
 
-} // namespace zarn
+}  // namespace zarn

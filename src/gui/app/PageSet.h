@@ -13,8 +13,14 @@ class CharacterPage;
 class CharacterState;
 
 inline constexpr int PAGE_COUNT = 6;
-enum PageIndex { PAGE_CORE = 0, PAGE_ATTRS = 1, PAGE_DEFECTS = 2, PAGE_SKILLS = 3, PAGE_MECHA = 4,
-                 PAGE_SUMMARY = 5 };
+enum PageIndex {
+    PAGE_CORE = 0,
+    PAGE_ATTRS = 1,
+    PAGE_DEFECTS = 2,
+    PAGE_SKILLS = 3,
+    PAGE_MECHA = 4,
+    PAGE_SUMMARY = 5
+};
 
 // A tab's pages by index; nullptr for a page not built yet.
 using Pages = std::array<CharacterPage*, PAGE_COUNT>;
@@ -22,4 +28,4 @@ using Pages = std::array<CharacterPage*, PAGE_COUNT>;
 // Makes the page of that index in the page container, built from the state.
 CharacterPage* make_page(int index, QWidget* container, CharacterState& state);
 
-} // namespace zarn
+}  // namespace zarn

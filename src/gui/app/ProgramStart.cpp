@@ -25,8 +25,8 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     const StartupOutcome outcome = prepare_startup_rules(install_dialog, [&](int status) { ended = status; });
     if (!outcome.ready) {
         if (!outcome.box_title.empty())
-            dialogs().error(nullptr, QString::fromStdString(outcome.box_title),
-                            QString::fromStdString(outcome.box_text));
+            dialogs().error(
+                nullptr, QString::fromStdString(outcome.box_title), QString::fromStdString(outcome.box_text));
         return {nullptr, ended.value_or(outcome.exit_status)};
     }
 
@@ -36,4 +36,4 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     return {new ZARNApp(nullptr, true), 0};
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -15,10 +15,10 @@ class ZARNApp;
 
 struct ProgramStart {
     ZARNApp* window = nullptr;  // the main window, not yet shown; nullptr: end the process
-    int exit_status = 0;        // when there is no window
+    int exit_status = 0;  // when there is no window
 };
 
 // Shows, through the dialogs in force, the box that ends a failed start-up.
 ProgramStart open_main_window(const InstallDialogFn& install_dialog);
 
-} // namespace zarn
+}  // namespace zarn

@@ -9,13 +9,12 @@ namespace zarn {
 
 namespace {
 
-std::optional<QString> run_file_dialog(QWidget* parent, const FileDialogOptions& options,
-                                       QFileDialog::AcceptMode mode)
+std::optional<QString> run_file_dialog(
+    QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, options.title, options.start_dir, file_filter(options.types));
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                       : QFileDialog::ExistingFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!options.default_suffix.isEmpty())
         dialog.setDefaultSuffix(options.default_suffix);
     if (!options.proposed_name.isEmpty())
@@ -28,7 +27,7 @@ std::optional<QString> run_file_dialog(QWidget* parent, const FileDialogOptions&
     return files.first();
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> QtDialogs::save_file(QWidget* parent, const FileDialogOptions& options)
 {
@@ -57,13 +56,12 @@ void QtDialogs::error(QWidget* parent, const QString& title, const QString& text
 
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
-std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title,
-                                           const QString& prompt, const QString& initial)
+std::optional<QString> QtDialogs::ask_text(
+    QWidget* parent, const QString& title, const QString& prompt, const QString& initial)
 {
     bool ok = false;
     QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
@@ -80,4 +78,4 @@ std::optional<QString> QtDialogs::pick_colour(QWidget* parent, const QString& ti
     return chosen.name(QColor::HexRgb);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -62,8 +62,8 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& 
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::ask_text(QWidget*, const QString& title,
-                                                 const QString& prompt, const QString&)
+std::optional<QString> ScriptedDialogs::ask_text(
+    QWidget*, const QString& title, const QString& prompt, const QString&)
 {
     calls << Call{Kind::Text, title, prompt, {}};
     if (text_answers.empty())
@@ -83,4 +83,4 @@ std::optional<QString> ScriptedDialogs::pick_colour(QWidget*, const QString& tit
     return answer;
 }
 
-} // namespace zarn
+}  // namespace zarn

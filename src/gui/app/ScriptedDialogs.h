@@ -18,7 +18,7 @@ public:
     struct Call {
         Kind kind;
         QString title;
-        QString text;               // message or prompt
+        QString text;  // message or prompt
         FileDialogOptions options;  // file dialogs only
     };
 
@@ -41,13 +41,14 @@ public:
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
-    std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& prompt,
-                                    const QString& initial) override;
+    std::optional<QString> ask_text(
+        QWidget* parent, const QString& title, const QString& prompt, const QString& initial) override;
     // The call's text is the colour the chooser starts from.
-    std::optional<QString> pick_colour(QWidget* parent, const QString& title, const QString& initial) override;
+    std::optional<QString> pick_colour(
+        QWidget* parent, const QString& title, const QString& initial) override;
 
 private:
     std::optional<QString> next_file();
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -13,10 +13,10 @@ std::optional<SheetFailure> export_character_sheet(const CharacterState& state, 
     std::error_code ec;
     const std::optional<PdfExportFailure> failure =
         export_pdf(state, std::filesystem::path(path.toStdString()),
-                   {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
+            {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
     if (!failure)
         return std::nullopt;
     return SheetFailure{failure->missing_file, QString::fromStdString(failure->message)};
 }
 
-} // namespace zarn
+}  // namespace zarn

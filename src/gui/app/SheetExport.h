@@ -17,4 +17,4 @@ struct SheetFailure {
 // Writes the sheet to the path; nothing on success.
 std::optional<SheetFailure> export_character_sheet(const CharacterState& state, const QString& path);
 
-} // namespace zarn
+}  // namespace zarn

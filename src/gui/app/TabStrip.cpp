@@ -22,13 +22,13 @@ constexpr int STRIP_HEIGHT = 36;
 FlatButton* make_arrow(QWidget* parent, const QString& text, const char* name)
 {
     auto* arrow = new FlatButton(parent, text, look::button_colours("CARD", "TEXT_DIM", "CARD", "TEXT"),
-                                 look::georgia(8), QMargins(2, 4, 2, 4));
+        look::georgia(8), QMargins(2, 4, 2, 4));
     arrow->setObjectName(QString::fromLatin1(name));
     arrow->setFocusPolicy(Qt::NoFocus);
     return arrow;
 }
 
-} // namespace
+}  // namespace
 
 TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
 {
@@ -124,8 +124,7 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
 
     const bool closable = tabs.size() > 1;
     const FlatButtonColours active_colours = look::button_colours("NAV_ACT", "white", "NAV_ACT", "white");
-    const FlatButtonColours other_colours =
-        look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
+    const FlatButtonColours other_colours = look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
     const QFont font = look::georgia(9, true);
 
     for (int i = 0; i < tabs.size(); ++i) {
@@ -138,8 +137,8 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         row->setContentsMargins(0, 0, 1, 0);
         row->setSpacing(0);
 
-        auto* label = new FlatButton(frame, tab->tab_label(), active ? active_colours : other_colours,
-                                     font, QMargins(10, 5, 10, 5));
+        auto* label = new FlatButton(
+            frame, tab->tab_label(), active ? active_colours : other_colours, font, QMargins(10, 5, 10, 5));
         label->setObjectName(QStringLiteral("tab_button_%1").arg(i));
         label->setFocusPolicy(Qt::NoFocus);
         connect(tab, &CharacterTab::tab_label_changed, label, [label](const QString& text) {
@@ -152,8 +151,7 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         if (closable) {
             FlatButtonColours colours = active ? active_colours : other_colours;
             colours.active_background = QColor(look::colour("RED_C"));
-            auto* close = new FlatButton(frame, QStringLiteral("×"), colours, font,
-                                         QMargins(4, 5, 4, 5));
+            auto* close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
             close->setFocusPolicy(Qt::NoFocus);
             connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
@@ -209,4 +207,4 @@ void TabStrip::_scroll_active_tab_into_view()
     _update_scroll_arrows();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -26,7 +26,7 @@ public:
     void _update_scroll_arrows();
     void _scroll_active_tab_into_view();
 
-    int offset() const;         // canvas coordinate at the canvas's left edge
+    int offset() const;  // canvas coordinate at the canvas's left edge
     int content_width() const;  // the width the frame of tab buttons asks for
     int canvas_width() const;
     FlatButton* left_arrow() const { return _left; }
@@ -52,4 +52,4 @@ private:
     int _active_idx = -1;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -41,7 +41,8 @@ QString character_name(const CharacterTab* tab)
 // named by its title.
 QAccessibleInterface* main_window_accessible(const QString& class_name, QObject* object)
 {
-    if (object && object->isWidgetType() && class_name == QLatin1String(ZARNApp::staticMetaObject.className()))
+    if (object && object->isWidgetType()
+        && class_name == QLatin1String(ZARNApp::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
@@ -50,10 +51,10 @@ bool is_undo_key(const QKeyEvent* key)
 {
     // Ctrl+Z in both letter cases: Shift or Caps Lock may be held.
     return key->key() == Qt::Key_Z && (key->modifiers() & Qt::ControlModifier)
-           && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+        && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
 }
 
-} // namespace
+}  // namespace
 
 ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 {
@@ -111,14 +112,14 @@ void ZARNApp::_build_top_bar()
     row->addSpacing(12);
 
     _new_btn = mk_btn(bar, qs(t("btn_new_tab", "+ New Character")), [this] { _new_tab(); },
-                      {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
+        {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _new_btn->setObjectName(QStringLiteral("btn_new_tab"));
     row->addSpacing(4);
     row->addWidget(_new_btn);
     row->addSpacing(4);
 
     _arsenal_btn = mk_btn(bar, qs(t("arsenal_title", "⚔  The Arsenal")), [this] { _open_arsenal(); },
-                          {.bg = colours().ACCENT3, .small = true});
+        {.bg = colours().ACCENT3, .small = true});
     _arsenal_btn->setObjectName(QStringLiteral("btn_arsenal"));
     row->addSpacing(4);
     row->addWidget(_arsenal_btn);
@@ -132,7 +133,7 @@ void ZARNApp::_build_top_bar()
     row->addSpacing(4);
 
     _settings_btn = mk_btn(bar, qs(t("btn_settings", "⚙ Settings")), [this] { _open_settings(); },
-                           {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
+        {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _settings_btn->setObjectName(QStringLiteral("btn_settings"));
     row->addSpacing(8);
     row->addWidget(_settings_btn);
@@ -211,8 +212,8 @@ void ZARNApp::_close_tab(int index)
         return;
     CharacterTab* tab = _tabs[index];
     if (tab->state._unsaved) {
-        const QString question = QStringLiteral("'%1' has unsaved changes.\nClose without saving?")
-                                     .arg(character_name(tab));
+        const QString question =
+            QStringLiteral("'%1' has unsaved changes.\nClose without saving?").arg(character_name(tab));
         if (!dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question))
             return;
     }
@@ -261,10 +262,9 @@ bool ZARNApp::_on_close()
             names << QStringLiteral("'%1'").arg(character_name(tab));
     if (names.isEmpty())
         return true;
-    const QString question =
-        QStringLiteral("%1 character(s) have unsaved changes:\n%2\n\nQuit anyway?")
-            .arg(names.size())
-            .arg(names.join(QStringLiteral(", ")));
+    const QString question = QStringLiteral("%1 character(s) have unsaved changes:\n%2\n\nQuit anyway?")
+                                 .arg(names.size())
+                                 .arg(names.join(QStringLiteral(", ")));
     return dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question);
 }
 
@@ -301,7 +301,7 @@ bool ZARNApp::_takes_undo_key(const QObject* receiver) const
         return false;
     const QWidget* window = static_cast<const QWidget*>(receiver)->window();
     return window == this || (_arsenal && window == _arsenal.data())
-           || (_settings && window == _settings.data());
+        || (_settings && window == _settings.data());
 }
 
 bool ZARNApp::switch_language(const std::string& code)
@@ -312,15 +312,15 @@ bool ZARNApp::switch_language(const std::string& code)
     if (!applied.ok()) {
         if (applied.is_formula_or_toml())
             dialogs().error(this, QStringLiteral("Invalid formula in config"),
-                            QStringLiteral("The TOML configuration for '%1' contains an unsafe "
-                                           "formula:\n\n%2\n\nOnly arithmetic expressions are "
-                                           "allowed.\nLanguage was not switched.")
-                                .arg(qs(code), qs(applied.error())));
+                QStringLiteral("The TOML configuration for '%1' contains an unsafe "
+                               "formula:\n\n%2\n\nOnly arithmetic expressions are "
+                               "allowed.\nLanguage was not switched.")
+                    .arg(qs(code), qs(applied.error())));
         else
             dialogs().error(this, QStringLiteral("Language not switched"),
-                            QStringLiteral("The rules file for '%1' could not be used:\n\n%2\n\n"
-                                           "Language was not switched.")
-                                .arg(qs(code), qs(applied.error())));
+                QStringLiteral("The rules file for '%1' could not be used:\n\n%2\n\n"
+                               "Language was not switched.")
+                    .arg(qs(code), qs(applied.error())));
         return false;
     }
     apply_language_direction();
@@ -333,4 +333,4 @@ bool ZARNApp::switch_language(const std::string& code)
     return true;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -82,4 +82,4 @@ private:
     unsigned long _last_undo_time = 0;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -43,7 +43,7 @@ int current_level(const std::vector<WeaponModRef>& refs, const std::string& key)
 void replace_pair(std::vector<WeaponModRef>& refs, const std::string& key, std::optional<int> level)
 {
     refs.erase(std::remove_if(refs.begin(), refs.end(), [&](const WeaponModRef& r) { return r.name == key; }),
-               refs.end());
+        refs.end());
     if (level)
         refs.emplace_back(key, *level);
 }
@@ -77,10 +77,10 @@ struct Section {
 };
 
 void build_section(QWidget* content, QVBoxLayout* column, const Section& section, const QString& bg,
-                   const std::shared_ptr<void>& keep, const std::shared_ptr<std::function<void()>>& notify)
+    const std::shared_ptr<void>& keep, const std::shared_ptr<std::function<void()>>& notify)
 {
-    QLabel* heading = mk_label(content, section.heading, section.colour, bg,
-                               kit_font(QStringLiteral("Georgia"), 8, true));
+    QLabel* heading =
+        mk_label(content, section.heading, section.colour, bg, kit_font(QStringLiteral("Georgia"), 8, true));
     heading->setContentsMargins(2, 0, 2, 0);
     column->addWidget(heading);
     auto* grid = new QGridLayout;
@@ -96,8 +96,8 @@ void build_section(QWidget* content, QVBoxLayout* column, const Section& section
         line->setSpacing(1);
         const int level = current_level(*refs, item.key);
         const int max = adv_def_max_level(item.key);
-        QCheckBox* box = mk_check(cell, qs(display_name(item.key)), section.colour, bg,
-                                  kit_font(QStringLiteral("Georgia"), 7));
+        QCheckBox* box = mk_check(
+            cell, qs(display_name(item.key)), section.colour, bg, kit_font(QStringLiteral("Georgia"), 7));
         box->setObjectName(QLatin1String(section.prefix) + qs(item.key));
         box->setChecked(level > 0);
         line->addWidget(box);
@@ -113,8 +113,8 @@ void build_section(QWidget* content, QVBoxLayout* column, const Section& section
         const int fixed_level = std::clamp(level, 1, max);
         QObject::connect(box, &QCheckBox::toggled, box, [=](bool on) {
             (void)keep;
-            replace_pair(*refs, key,
-                         on ? std::optional<int>(spin ? spin->value() : fixed_level) : std::nullopt);
+            replace_pair(
+                *refs, key, on ? std::optional<int>(spin ? spin->value() : fixed_level) : std::nullopt);
             (*notify)();
         });
         if (spin) {
@@ -134,8 +134,9 @@ void build_section(QWidget* content, QVBoxLayout* column, const Section& section
     column->addLayout(grid);
 }
 
-void build_panel(QWidget* container, std::vector<WeaponModRef>& advantages, std::vector<WeaponModRef>& defects,
-                 const std::shared_ptr<void>& keep, const QString& bg, std::function<void()> notify_cb)
+void build_panel(QWidget* container, std::vector<WeaponModRef>& advantages,
+    std::vector<WeaponModRef>& defects, const std::shared_ptr<void>& keep, const QString& bg,
+    std::function<void()> notify_cb)
 {
     clear_adv_def_panel(container);
     auto* holder = qobject_cast<QVBoxLayout*>(container->layout());
@@ -157,14 +158,14 @@ void build_panel(QWidget* container, std::vector<WeaponModRef>& advantages, std:
     const RuleTables& tables = rules();
     const ColourRoles& c = colours();
     build_section(inner, column,
-                  {tables.WEAPON_ADVANTAGES, advantages, qs(t("label_advantages_colon", "Advantages:")), c.GREEN,
-                   "adv_"},
-                  bg, keep, notify);
+        {tables.WEAPON_ADVANTAGES, advantages, qs(t("label_advantages_colon", "Advantages:")), c.GREEN,
+            "adv_"},
+        bg, keep, notify);
     column->addSpacing(4);
     build_section(inner, column,
-                  {tables.WEAPON_DEFECTS, defects, qs(t("label_weapon_defects_colon", "Weapon Defects:")),
-                   c.ACCENT, "def_"},
-                  bg, keep, notify);
+        {tables.WEAPON_DEFECTS, defects, qs(t("label_weapon_defects_colon", "Weapon Defects:")), c.ACCENT,
+            "def_"},
+        bg, keep, notify);
     column->addStretch(1);
 }
 
@@ -182,7 +183,7 @@ QString weight_part(const std::vector<WeaponModRef>& advantages, const std::vect
     return QStringLiteral("  [") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
 }
 
-} // namespace
+}  // namespace
 
 int adv_def_max_level(const std::string& key)
 {
@@ -191,25 +192,26 @@ int adv_def_max_level(const std::string& key)
 
 void clear_adv_def_panel(QWidget* container)
 {
-    const auto old = container->findChildren<QWidget*>(QLatin1String(CONTENT_NAME), Qt::FindDirectChildrenOnly);
+    const auto old =
+        container->findChildren<QWidget*>(QLatin1String(CONTENT_NAME), Qt::FindDirectChildrenOnly);
     for (QWidget* content : old)
         retire_widget(content);
 }
 
-void build_adv_def_panel(QWidget* container, const WeaponEntryPtr& weapon, const QString& bg,
-                         std::function<void()> notify_cb)
+void build_adv_def_panel(
+    QWidget* container, const WeaponEntryPtr& weapon, const QString& bg, std::function<void()> notify_cb)
 {
     build_panel(container, weapon->advantages, weapon->defects, weapon, bg, std::move(notify_cb));
 }
 
 void build_adv_def_panel(QWidget* container, const std::shared_ptr<AdvDefRecord>& record, const QString& bg,
-                         std::function<void()> notify_cb)
+    std::function<void()> notify_cb)
 {
     build_panel(container, record->advantages, record->defects, record, bg, std::move(notify_cb));
 }
 
-QString adv_def_summary(const std::vector<WeaponModRef>& advantages, const std::vector<WeaponModRef>& defects,
-                        bool open)
+QString adv_def_summary(
+    const std::vector<WeaponModRef>& advantages, const std::vector<WeaponModRef>& defects, bool open)
 {
     const QString label = qs(t("label_adv_def", "Adv/Def"));
     if (open)
@@ -226,4 +228,4 @@ QString adv_def_summary(const std::vector<WeaponModRef>& advantages, const std::
     return text + weight_part(advantages, defects);
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

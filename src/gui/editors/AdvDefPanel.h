@@ -36,17 +36,17 @@ int adv_def_max_level(const std::string& key);
 // the record alive while it exists. The previous content is hidden at once and
 // destroyed once control returns to the event loop, so a panel may be replaced from
 // inside one of its own events.
-void build_adv_def_panel(QWidget* container, const WeaponEntryPtr& weapon, const QString& bg,
-                         std::function<void()> notify_cb);
+void build_adv_def_panel(
+    QWidget* container, const WeaponEntryPtr& weapon, const QString& bg, std::function<void()> notify_cb);
 void build_adv_def_panel(QWidget* container, const std::shared_ptr<AdvDefRecord>& record, const QString& bg,
-                         std::function<void()> notify_cb);
+    std::function<void()> notify_cb);
 // Removes the panel (if any) from `container` in the same way.
 void clear_adv_def_panel(QWidget* container);
 
 // The text of an Adv/Def toggle: "▼ Adv/Def  [+3, -1]" while open; closed,
 // "▶ Adv/Def" followed by the names of the record's advantages and defects and the
 // weights.
-QString adv_def_summary(const std::vector<WeaponModRef>& advantages, const std::vector<WeaponModRef>& defects,
-                        bool open);
+QString adv_def_summary(
+    const std::vector<WeaponModRef>& advantages, const std::vector<WeaponModRef>& defects, bool open);
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -10,8 +10,8 @@
 
 namespace zarn::editors {
 
-QLabel* mk_label(QWidget* parent, const QString& text, const QString& fg, const QString& bg,
-                 const QFont& font)
+QLabel* mk_label(
+    QWidget* parent, const QString& text, const QString& fg, const QString& bg, const QFont& font)
 {
     auto* label = new QLabel(text, parent);
     QPalette palette = label->palette();
@@ -26,8 +26,8 @@ QLabel* mk_label(QWidget* parent, const QString& text, const QString& fg, const 
 void set_width_chars(QWidget* widget, int chars)
 {
     const QMargins m = widget->contentsMargins();
-    widget->setFixedWidth(widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + m.left()
-                          + m.right());
+    widget->setFixedWidth(
+        widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + m.left() + m.right());
 }
 
 QComboBox* mk_chooser(QWidget* parent, int chars, const QFont& font)
@@ -55,8 +55,8 @@ void set_choices(QComboBox* chooser, const QStringList& items)
     chooser->addItems(items);
 }
 
-QCheckBox* mk_check(QWidget* parent, const QString& text, const QString& fg, const QString& bg,
-                    const QFont& font)
+QCheckBox* mk_check(
+    QWidget* parent, const QString& text, const QString& fg, const QString& bg, const QFont& font)
 {
     auto* box = new QCheckBox(text, parent);
     box->setFont(font);
@@ -103,4 +103,4 @@ void set_elided_text(QLabel* label, const QString& text)
     label->setToolTip(shown == text ? QString() : text);
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -25,8 +25,8 @@ inline QString qs(const std::string& text)
 }
 
 // A label with its own foreground and background colour ("#rrggbb") and font.
-QLabel* mk_label(QWidget* parent, const QString& text, const QString& fg, const QString& bg,
-                 const QFont& font);
+QLabel* mk_label(
+    QWidget* parent, const QString& text, const QString& fg, const QString& bg, const QFont& font);
 
 // Fixes a widget's width to `chars` average characters of its font, plus its margins.
 void set_width_chars(QWidget* widget, int chars);
@@ -39,8 +39,8 @@ QComboBox* mk_chooser(QWidget* parent, int chars, const QFont& font);
 void set_choices(QComboBox* chooser, const QStringList& items);
 
 // A check box with its text in `fg` on `bg`; its box filled with RADIO_SEL when ticked.
-QCheckBox* mk_check(QWidget* parent, const QString& text, const QString& fg, const QString& bg,
-                    const QFont& font);
+QCheckBox* mk_check(
+    QWidget* parent, const QString& text, const QString& fg, const QString& bg, const QFont& font);
 
 // A priced figure followed by a space and its unit ("12 CP", "ERR CP").
 QString figure_with_unit(const NumberResult& figure, const QString& unit);
@@ -56,4 +56,4 @@ void retire_widget(QWidget* widget);
 // whole text is then the label's tool tip.
 void set_elided_text(QLabel* label, const QString& text);
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

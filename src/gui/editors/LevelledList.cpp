@@ -51,10 +51,10 @@ void remove_watch(ObservableText& cell, WatchHandle& handle)
     handle = 0;
 }
 
-} // namespace
+}  // namespace
 
-LevelledList::LevelledList(QWidget* parent, CharacterState& state, LevelledListPtr items,
-                           LevelledListOptions options)
+LevelledList::LevelledList(
+    QWidget* parent, CharacterState& state, LevelledListPtr items, LevelledListOptions options)
     : QFrame(parent), _state(state), _items(std::move(items)), _options(std::move(options))
 {
     const ColourRoles& c = colours();
@@ -140,7 +140,7 @@ void LevelledList::_build_add_form()
                 model->item(_name_chooser->count() - 1)->setEnabled(false);
     }
     connect(_name_chooser, &QComboBox::activated, this,
-            [this](int index) { _chosen_name.set(_name_chooser->itemText(index).toStdString()); });
+        [this](int index) { _chosen_name.set(_name_chooser->itemText(index).toStdString()); });
     auto* name_holder = new QHBoxLayout;
     name_holder->setContentsMargins(4, 0, 4, 2);
     name_holder->addWidget(_name_chooser, 1);
@@ -153,19 +153,21 @@ void LevelledList::_build_add_form()
     IntSpinBox* level = mk_int_spinbox(form, _form_level, 4, courier(10), 1, 20);
     level->setObjectName(QStringLiteral("form_level"));
     line->addWidget(level);
-    QLabel* mod_label = mk_label(form, tq("label_modifier_add", "Modifier:"), c.TEXT_DIM, c.PANEL, georgia(9));
+    QLabel* mod_label =
+        mk_label(form, tq("label_modifier_add", "Modifier:"), c.TEXT_DIM, c.PANEL, georgia(9));
     mod_label->setContentsMargins(8, 0, 4, 0);
     line->addWidget(mod_label);
     IntSpinBox* modifier = mk_int_spinbox(form, _form_modifier, 4, courier(10), -99, 99);
     modifier->setObjectName(QStringLiteral("form_modifier"));
     line->addWidget(modifier);
-    _form_cost_label = mk_label(form, tq("label_cost_lv", "Cost/Lv") + QLatin1Char(':'), c.TEXT_DIM, c.PANEL, georgia(9));
+    _form_cost_label =
+        mk_label(form, tq("label_cost_lv", "Cost/Lv") + QLatin1Char(':'), c.TEXT_DIM, c.PANEL, georgia(9));
     _form_cost_label->setContentsMargins(8, 0, 4, 0);
     line->addWidget(_form_cost_label);
     _form_cost_chooser = mk_chooser(form, 4, georgia(9));
     _form_cost_chooser->setObjectName(QStringLiteral("form_cost_chooser"));
     connect(_form_cost_chooser, &QComboBox::activated, this,
-            [this](int index) { _chosen_cost.set(_form_cost_chooser->itemText(index).toStdString()); });
+        [this](int index) { _chosen_cost.set(_form_cost_chooser->itemText(index).toStdString()); });
     line->addWidget(_form_cost_chooser);
     line->addStretch(1);
     grid->addLayout(line, 1, 1, 1, 5);
@@ -204,7 +206,8 @@ void LevelledList::_build_list_area()
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel* heading = mk_label(area, tq("label_added", "Added"), c.TEXT_DIM, c.PANEL, georgia(9, false, true));
+    QLabel* heading =
+        mk_label(area, tq("label_added", "Added"), c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
     column->addWidget(heading);
     auto [outer, inner] = scrollable(area, c.PANEL);
@@ -327,13 +330,13 @@ void LevelledList::_make_row_slot()
     slot.name->setContentsMargins(6, 0, 6, 0);
     set_width_chars(slot.name, 22);
     line1->addWidget(slot.name);
-    FlatButton* up = mk_btn(slot.row, QStringLiteral("▲"), [this, k] { _move(k, -1); },
-                            {.bg = c.CARD, .small = true});
+    FlatButton* up =
+        mk_btn(slot.row, QStringLiteral("▲"), [this, k] { _move(k, -1); }, {.bg = c.CARD, .small = true});
     up->setObjectName(QStringLiteral("row_up_%1").arg(k));
     line1->addSpacing(1);
     line1->addWidget(up);
-    FlatButton* down = mk_btn(slot.row, QStringLiteral("▼"), [this, k] { _move(k, +1); },
-                              {.bg = c.CARD, .small = true});
+    FlatButton* down =
+        mk_btn(slot.row, QStringLiteral("▼"), [this, k] { _move(k, +1); }, {.bg = c.CARD, .small = true});
     down->setObjectName(QStringLiteral("row_down_%1").arg(k));
     line1->addSpacing(2);
     line1->addWidget(down);
@@ -360,8 +363,8 @@ void LevelledList::_make_row_slot()
     set_width_chars(slot.cost, 14);
     line1->addWidget(slot.cost);
     line1->addStretch(1);
-    FlatButton* del = mk_btn(slot.row, QStringLiteral("✕"), [this, k] { _delete(k); },
-                             {.bg = c.RED_C, .small = true});
+    FlatButton* del =
+        mk_btn(slot.row, QStringLiteral("✕"), [this, k] { _delete(k); }, {.bg = c.RED_C, .small = true});
     del->setObjectName(QStringLiteral("row_delete_%1").arg(k));
     line1->addWidget(del);
     line1->addSpacing(6);
@@ -390,7 +393,7 @@ void LevelledList::_make_row_slot()
     slot.cost_chooser = mk_chooser(slot.line3, 3, georgia(8));
     slot.cost_chooser->setObjectName(QStringLiteral("row_cost_chooser_%1").arg(k));
     connect(slot.cost_chooser, &QComboBox::activated, this,
-            [this, k](int index) { _choose_row_cost(k, _slots[k].cost_chooser->itemText(index)); });
+        [this, k](int index) { _choose_row_cost(k, _slots[k].cost_chooser->itemText(index)); });
     line3->addSpacing(4);
     line3->addWidget(slot.cost_chooser);
     line3->addStretch(1);
@@ -457,8 +460,8 @@ void LevelledList::_bind_slot(std::size_t i)
         // A base cost the table does not offer (an older file) stays shown as it is.
         if (!items.contains(current))
             items << current;
-        slot.cost_lv_label->setText(tq("label_cost_lv", "Cost/Lv") + QLatin1Char(' ') + _options.cost_label
-                                    + QLatin1Char(':'));
+        slot.cost_lv_label->setText(
+            tq("label_cost_lv", "Cost/Lv") + QLatin1Char(' ') + _options.cost_label + QLatin1Char(':'));
         set_choices(slot.cost_chooser, items);
         slot.cost_chooser->setCurrentIndex(static_cast<int>(items.indexOf(current)));
         slot.line3->show();
@@ -542,4 +545,4 @@ void LevelledList::_choose_row_cost(std::size_t i, const QString& text)
     _update_cost(i);
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -39,17 +39,17 @@ class FlatButton;
 class GrowingText;
 class IntSpinBox;
 class CompiledFormula;
-} // namespace zarn
+}  // namespace zarn
 
 namespace zarn::editors {
 
 struct LevelledListOptions {
-    QString title{};                       // empty: no title line
+    QString title{};  // empty: no title line
     std::vector<CostedEntry> name_list{};  // (key, costs); empty costs: the separator row
     QString cost_label = QStringLiteral("CP");
-    QString accent_color{};                // row costs; empty: ACCENT2
-    bool linear = false;                 // price with "Default" whatever the character's formula
-    QString title_color{};                 // empty: ACCENT
+    QString accent_color{};  // row costs; empty: ACCENT2
+    bool linear = false;  // price with "Default" whatever the character's formula
+    QString title_color{};  // empty: ACCENT
     std::function<void()> extra_notify{};  // called after the character's refresh
 };
 
@@ -132,4 +132,4 @@ private:
     std::size_t _shown = 0;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

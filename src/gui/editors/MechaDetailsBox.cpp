@@ -71,4 +71,4 @@ void MechaDetailsBox::_fit_height()
     setFixedHeight(fontMetrics().lineSpacing() * _lines + margins);
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

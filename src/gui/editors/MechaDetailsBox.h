@@ -34,4 +34,4 @@ private:
     int _lines = 2;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -50,7 +50,7 @@ void give_rows_room(QWidget* editor, const char* region_name)
         region->setMinimumHeight(LIST_MIN_HEIGHT);
 }
 
-} // namespace
+}  // namespace
 
 MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, CharacterState& char_state)
     : QFrame(parent), _mecha(std::move(mecha)), _char_state(char_state)
@@ -81,10 +81,10 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     _attributes = new LevelledList(inner, _char_state, _mecha->attributes,
-                                   {.title = tq("label_attributes", "Attributes"),
-                                    .name_list = rules().MECHA_ALL_ATTRIBUTES,
-                                    .cost_label = tq("label_mp", "MP"),
-                                    .extra_notify = refresh});
+        {.title = tq("label_attributes", "Attributes"),
+            .name_list = rules().MECHA_ALL_ATTRIBUTES,
+            .cost_label = tq("label_mp", "MP"),
+            .extra_notify = refresh});
     _attributes->setObjectName(QStringLiteral("mecha_attributes_editor"));
     give_rows_room(_attributes, "rows_region");
     auto* left = new QVBoxLayout;
@@ -100,20 +100,20 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
     title->setContentsMargins(4, 0, 4, 0);
     right->addWidget(title);
     _weapons = new WeaponList(inner, _mecha->weapons,
-                              WeaponListHost::for_character(
-                                  _char_state, [] { return qs(t("label_mp", "MP")); }, refresh));
+        WeaponListHost::for_character(
+            _char_state, [] { return qs(t("label_mp", "MP")); }, refresh));
     _weapons->setObjectName(QStringLiteral("mecha_weapons_editor"));
     give_rows_room(_weapons, "weapon_rows_region");
     right->addWidget(_weapons);
     right->addSpacing(8);
     _defects = new LevelledList(inner, _char_state, _mecha->defects,
-                                {.title = tq("label_defects", "Defects"),
-                                 .name_list = rules().MECHA_ALL_DEFECTS,
-                                 .cost_label = tq("label_mp_refund", "MP refund"),
-                                 .accent_color = c.ACCENT3,
-                                 .linear = true,
-                                 .title_color = c.ACCENT3,
-                                 .extra_notify = refresh});
+        {.title = tq("label_defects", "Defects"),
+            .name_list = rules().MECHA_ALL_DEFECTS,
+            .cost_label = tq("label_mp_refund", "MP refund"),
+            .accent_color = c.ACCENT3,
+            .linear = true,
+            .title_color = c.ACCENT3,
+            .extra_notify = refresh});
     _defects->setObjectName(QStringLiteral("mecha_defects_editor"));
     give_rows_room(_defects, "rows_region");
     right->addWidget(_defects);
@@ -154,7 +154,8 @@ QWidget* MechaEditor::_build_top_bar()
     KitEntry* name = mk_entry(bar, _mecha->name, 24, courier(10));
     name->setObjectName(QStringLiteral("mecha_name_entry"));
     row->addWidget(name);
-    QLabel* total_label = mk_label(bar, tq("label_mp_total_colon", "   MP total:"), c.TEXT, c.PANEL, georgia(10));
+    QLabel* total_label =
+        mk_label(bar, tq("label_mp_total_colon", "   MP total:"), c.TEXT, c.PANEL, georgia(10));
     total_label->setContentsMargins(16, 0, 4, 0);
     row->addWidget(total_label);
     KitEntry* total = mk_entry(bar, _mecha->mp_total, 6);
@@ -180,7 +181,8 @@ QWidget* MechaEditor::_build_details(QWidget* parent)
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 4, 8, 4);
     row->setSpacing(0);
-    QLabel* label = mk_label(panel, tq("label_mecha_details", "Mecha Details:"), c.TEXT, c.PANEL, georgia(10));
+    QLabel* label =
+        mk_label(panel, tq("label_mecha_details", "Mecha Details:"), c.TEXT, c.PANEL, georgia(10));
     label->setContentsMargins(8, 0, 4, 0);
     row->addWidget(label, 0, Qt::AlignTop);
     auto* box = new MechaDetailsBox(panel, _mecha->details);
@@ -223,4 +225,4 @@ void MechaEditor::_update_weap_row(std::size_t idx)
     _weapons->_update_row(idx);
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -16,7 +16,7 @@ class QLabel;
 namespace zarn {
 class CharacterState;
 class MechaState;
-} // namespace zarn
+}  // namespace zarn
 
 namespace zarn::editors {
 
@@ -56,4 +56,4 @@ private:
     WatchHandle _mp_total_watch = 0;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

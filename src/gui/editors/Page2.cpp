@@ -24,9 +24,9 @@ Page2::Page2(QWidget* container, CharacterState& state) : CharacterPage(containe
     auto* left = new QVBoxLayout;
     left->setContentsMargins(8, 8, 4, 8);
     _attributes = new LevelledList(this, state, state.attributes,
-                                   {.title = qs(t("label_attributes", "Attributes")),
-                                    .name_list = rules().ATTRIBUTES,
-                                    .cost_label = qs(t("label_cp", "CP"))});
+        {.title = qs(t("label_attributes", "Attributes")),
+            .name_list = rules().ATTRIBUTES,
+            .cost_label = qs(t("label_cp", "CP"))});
     _attributes->setObjectName(QStringLiteral("attributes_editor"));
     left->addWidget(_attributes);
     columns->addLayout(left, 1);
@@ -35,7 +35,7 @@ Page2::Page2(QWidget* container, CharacterState& state) : CharacterPage(containe
     right->setContentsMargins(4, 8, 8, 8);
     right->setSpacing(0);
     QLabel* title = mk_label(this, qs(t("label_weapons", "Weapons")), c.ACCENT, c.BG,
-                             kit_font(QStringLiteral("Georgia"), 12, true));
+        kit_font(QStringLiteral("Georgia"), 12, true));
     title->setContentsMargins(4, 0, 4, 0);
     right->addWidget(title);
     // The character refreshes through _on_var; no further notification is needed.
@@ -67,4 +67,4 @@ void Page2::_update_weap_row(std::size_t idx)
     _weap_list->_update_row(idx);
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

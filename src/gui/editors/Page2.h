@@ -30,4 +30,4 @@ private:
     LevelledList* _attributes = nullptr;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

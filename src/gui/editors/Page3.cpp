@@ -16,12 +16,12 @@ Page3::Page3(QWidget* container, CharacterState& state) : CharacterPage(containe
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     _defects = new LevelledList(this, state, state.defects,
-                                {.title = qs(t("label_defects", "Defects")),
-                                 .name_list = rules().DEFECTS,
-                                 .cost_label = qs(t("label_cp_refund", "CP refund")),
-                                 .accent_color = c.ACCENT3,
-                                 .linear = true,
-                                 .title_color = c.ACCENT3});
+        {.title = qs(t("label_defects", "Defects")),
+            .name_list = rules().DEFECTS,
+            .cost_label = qs(t("label_cp_refund", "CP refund")),
+            .accent_color = c.ACCENT3,
+            .linear = true,
+            .title_color = c.ACCENT3});
     _defects->setObjectName(QStringLiteral("defects_editor"));
     column->addWidget(_defects);
 }
@@ -31,4 +31,4 @@ void Page3::rebuild_list()
     _defects->rebuild();
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

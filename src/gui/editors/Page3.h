@@ -21,4 +21,4 @@ private:
     LevelledList* _defects = nullptr;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -48,7 +48,7 @@ void set_text(QLabel* label, const QString& text)
 // Column widths in characters: Skill, Lv, SP/Lv, Mod, Total, Description.
 constexpr int COLUMN_CHARS[6] = {20, 3, 6, 4, 6, 14};
 
-} // namespace
+}  // namespace
 
 Page4::Page4(QWidget* container, CharacterState& state) : CharacterPage(container, state)
 {
@@ -107,12 +107,12 @@ void Page4::_build()
     auto* row = new QHBoxLayout(tables_frame);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(0);
-    QWidget* skills = _build_col(tables_frame, tq("label_skills", "Skills"), tables.SKILLS, state.skill_levels,
-                                 state.skill_descs, state.skill_mods, _skill_cost_lbls, _skill_total_lbls, false,
-                                 "skill");
-    QWidget* combat = _build_col(tables_frame, tq("label_combat_skills", "Combat Skills"), tables.COMBAT_SKILLS,
-                                 state.combat_levels, state.combat_descs, state.combat_mods, _combat_cost_lbls,
-                                 _combat_total_lbls, true, "combat");
+    QWidget* skills =
+        _build_col(tables_frame, tq("label_skills", "Skills"), tables.SKILLS, state.skill_levels,
+            state.skill_descs, state.skill_mods, _skill_cost_lbls, _skill_total_lbls, false, "skill");
+    QWidget* combat = _build_col(tables_frame, tq("label_combat_skills", "Combat Skills"),
+        tables.COMBAT_SKILLS, state.combat_levels, state.combat_descs, state.combat_mods, _combat_cost_lbls,
+        _combat_total_lbls, true, "combat");
     row->addWidget(skills, 1);
     row->addSpacing(8);
     row->addWidget(combat, 1);
@@ -143,8 +143,8 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     sp->setObjectName(QStringLiteral("base_sp_entry"));
     row->addWidget(sp);
     row->addSpacing(16);
-    QLabel* setting = mk_label(bar, tq("label_setting", "Skill Setting") + QLatin1Char(':'), c.TEXT, c.PANEL,
-                               georgia(10));
+    QLabel* setting =
+        mk_label(bar, tq("label_setting", "Skill Setting") + QLatin1Char(':'), c.TEXT, c.PANEL, georgia(10));
     setting->setContentsMargins(8, 0, 4, 0);
     row->addWidget(setting);
     _setting_selector = mk_chooser(bar, 18, georgia(9));
@@ -152,11 +152,11 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     for (const std::string& key : rules().SETTINGS)
         _setting_selector->addItem(qs(display_name(key)));
     connect(_setting_selector, &QComboBox::activated, this,
-            [this](int index) { _selector_var.set(_setting_selector->itemText(index).toStdString()); });
+        [this](int index) { _selector_var.set(_setting_selector->itemText(index).toStdString()); });
     row->addWidget(_setting_selector);
     row->addStretch(1);
-    _sp_label = mk_label(bar, tq("label_sp_display", "SP:") + QStringLiteral(" 0/0"), c.ACCENT2, c.PANEL,
-                         courier(10, true));
+    _sp_label = mk_label(
+        bar, tq("label_sp_display", "SP:") + QStringLiteral(" 0/0"), c.ACCENT2, c.PANEL, courier(10, true));
     _sp_label->setObjectName(QStringLiteral("sp_label"));
     _sp_label->setContentsMargins(12, 0, 12, 0);
     row->addWidget(_sp_label);
@@ -178,9 +178,9 @@ void Page4::_show_setting()
 }
 
 QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedMap<SkillCosts>& table,
-                           SkillCells<ObservableInt>& levels, SkillCells<ObservableText>& descs,
-                           SkillCells<ObservableInt>& mods, std::unordered_map<std::string, QLabel*>& cost_lbls,
-                           std::unordered_map<std::string, QLabel*>& total_lbls, bool tags, const char* prefix)
+    SkillCells<ObservableInt>& levels, SkillCells<ObservableText>& descs, SkillCells<ObservableInt>& mods,
+    std::unordered_map<std::string, QLabel*>& cost_lbls, std::unordered_map<std::string, QLabel*>& total_lbls,
+    bool tags, const char* prefix)
 {
     const ColourRoles& c = colours();
     auto* col = new QWidget(parent);
@@ -201,15 +201,16 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
 
     // Heading row on CARD.
     const QString headings[6] = {tq("label_skill_col", "Skill"), tq("label_lv_col", "Lv"),
-                                 tq("label_sp_lv_col", "SP/Lv"), tq("label_mod_col", "Mod"),
-                                 tq("label_total_col", "Total"), tq("label_description", "Description")};
+        tq("label_sp_lv_col", "SP/Lv"), tq("label_mod_col", "Mod"), tq("label_total_col", "Total"),
+        tq("label_description", "Description")};
     auto* head_bg = new QWidget(inner);
     paint(head_bg, c.CARD);
     grid->addWidget(head_bg, 0, 0, 1, 6);
     for (int i = 0; i < 6; ++i) {
         QLabel* label = mk_label(inner, headings[i], c.ACCENT2, c.CARD, georgia(9, true));
         label->setContentsMargins(4, 2, 4, 2);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QLatin1Char('0')) * COLUMN_CHARS[i] + 8);
+        label->setMinimumWidth(
+            label->fontMetrics().horizontalAdvance(QLatin1Char('0')) * COLUMN_CHARS[i] + 8);
         grid->addWidget(label, 0, i);
     }
 
@@ -282,9 +283,8 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
 }
 
 void Page4::_refresh_table(const OrderedMap<SkillCosts>& table, const SkillCells<ObservableInt>& levels,
-                           const SkillCells<ObservableInt>& mods,
-                           const std::unordered_map<std::string, QLabel*>& cost_lbls,
-                           const std::unordered_map<std::string, QLabel*>& total_lbls, const std::string& setting)
+    const SkillCells<ObservableInt>& mods, const std::unordered_map<std::string, QLabel*>& cost_lbls,
+    const std::unordered_map<std::string, QLabel*>& total_lbls, const std::string& setting)
 {
     for (const auto& [key, cost_label] : cost_lbls) {
         std::int64_t per_level = 0;
@@ -309,16 +309,18 @@ void Page4::refresh_all()
 {
     const RuleTables& tables = rules();
     const std::string& setting = state.skill_setting.get();
-    _refresh_table(tables.SKILLS, state.skill_levels, state.skill_mods, _skill_cost_lbls, _skill_total_lbls, setting);
+    _refresh_table(
+        tables.SKILLS, state.skill_levels, state.skill_mods, _skill_cost_lbls, _skill_total_lbls, setting);
     _refresh_table(tables.COMBAT_SKILLS, state.combat_levels, state.combat_mods, _combat_cost_lbls,
-                   _combat_total_lbls, setting);
+        _combat_total_lbls, setting);
     if (!_sp_label)
         return;
     const Derived derived = state.derived();
     const NumberResult spent = state.sp_spent();
     const NumberResult available = state.sp_total_effective(&derived);
-    set_text(_sp_label, tq("label_sp_display", "SP:") + QLatin1Char(' ') + qs(figure_text(spent)) + QLatin1Char('/')
-                            + qs(figure_text(available)));
+    set_text(_sp_label,
+        tq("label_sp_display", "SP:") + QLatin1Char(' ') + qs(figure_text(spent)) + QLatin1Char('/')
+            + qs(figure_text(available)));
     const bool within = spent.ok() && available.ok() && spent.value() <= available.value();
     const QString colour = within ? colours().GREEN : colours().RED_C;
     QPalette palette = _sp_label->palette();
@@ -328,4 +330,4 @@ void Page4::refresh_all()
     }
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -44,14 +44,13 @@ private:
     void _build();
     QWidget* _build_top_bar(QWidget* parent);
     QWidget* _build_col(QWidget* parent, const QString& title, const OrderedMap<SkillCosts>& table,
-                        SkillCells<ObservableInt>& levels, SkillCells<ObservableText>& descs,
-                        SkillCells<ObservableInt>& mods, std::unordered_map<std::string, QLabel*>& cost_lbls,
-                        std::unordered_map<std::string, QLabel*>& total_lbls, bool tags, const char* prefix);
+        SkillCells<ObservableInt>& levels, SkillCells<ObservableText>& descs, SkillCells<ObservableInt>& mods,
+        std::unordered_map<std::string, QLabel*>& cost_lbls,
+        std::unordered_map<std::string, QLabel*>& total_lbls, bool tags, const char* prefix);
     void _show_setting();
     void _refresh_table(const OrderedMap<SkillCosts>& table, const SkillCells<ObservableInt>& levels,
-                        const SkillCells<ObservableInt>& mods,
-                        const std::unordered_map<std::string, QLabel*>& cost_lbls,
-                        const std::unordered_map<std::string, QLabel*>& total_lbls, const std::string& setting);
+        const SkillCells<ObservableInt>& mods, const std::unordered_map<std::string, QLabel*>& cost_lbls,
+        const std::unordered_map<std::string, QLabel*>& total_lbls, const std::string& setting);
 
     QWidget* _body = nullptr;
     QVBoxLayout* _column = nullptr;
@@ -60,4 +59,4 @@ private:
     WatchHandle _selector_watch = 0;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

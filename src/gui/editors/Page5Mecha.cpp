@@ -37,10 +37,10 @@ FlatButtonColours tab_colours(bool selected, bool close)
     const ColourRoles& c = colours();
     const QColor white(Qt::white);
     return {QColor(selected ? c.NAV_ACT : c.NAV_INACT), selected ? white : QColor(c.TEXT_DIM),
-            QColor(close ? c.RED_C : c.NAV_ACT), white};
+        QColor(close ? c.RED_C : c.NAV_ACT), white};
 }
 
-} // namespace
+}  // namespace
 
 Page5Mecha::Page5Mecha(QWidget* container, CharacterState& state) : CharacterPage(container, state)
 {
@@ -70,11 +70,12 @@ void Page5Mecha::_build_shell()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QLabel* title = mk_label(bar, qs(t("label_mecha_section", "⚙  Mecha")), c.ACCENT, c.CARD, georgia(11, true));
+    QLabel* title =
+        mk_label(bar, qs(t("label_mecha_section", "⚙  Mecha")), c.ACCENT, c.CARD, georgia(11, true));
     title->setContentsMargins(10, 0, 10, 0);
     row->addWidget(title);
     FlatButton* add = mk_btn(bar, qs(t("btn_add_mecha", "+ New Mecha")), [this] { _new_mecha(); },
-                             {.bg = c.NAV_INACT, .fg = c.TEXT, .small = true});
+        {.bg = c.NAV_INACT, .fg = c.TEXT, .small = true});
     add->setObjectName(QStringLiteral("new_mecha_button"));
     row->addSpacing(4);
     row->addWidget(add, 0, Qt::AlignVCenter);
@@ -94,8 +95,8 @@ void Page5Mecha::_build_shell()
     paint(_area, c.BG);
     _area_layout = new QVBoxLayout(_area);
     _area_layout->setContentsMargins(0, 0, 0, 0);
-    _empty_label = mk_label(_area, QStringLiteral("No mechas yet.  Click  + New Mecha  to add one."), c.TEXT_DIM,
-                            c.BG, georgia(11, false, true));
+    _empty_label = mk_label(_area, QStringLiteral("No mechas yet.  Click  + New Mecha  to add one."),
+        c.TEXT_DIM, c.BG, georgia(11, false, true));
     _empty_label->setObjectName(QStringLiteral("mecha_empty_text"));
     _empty_label->setAlignment(Qt::AlignCenter);
     _area_layout->addWidget(_empty_label, 1);
@@ -139,11 +140,12 @@ void Page5Mecha::_rebuild_tabs()
         auto* row = new QHBoxLayout(pair.frame);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        pair.name = new FlatButton(pair.frame, {}, tab_colours(false, false), georgia(9, true), QMargins(10, 5, 10, 5));
+        pair.name = new FlatButton(
+            pair.frame, {}, tab_colours(false, false), georgia(9, true), QMargins(10, 5, 10, 5));
         pair.name->setObjectName(QStringLiteral("mecha_tab_name_%1").arg(idx));
         connect(pair.name, &FlatButton::clicked, this, [this, idx] { _switch_to(idx); });
-        pair.close = new FlatButton(pair.frame, QStringLiteral("×"), tab_colours(false, true), georgia(9, true),
-                                    QMargins(4, 5, 4, 5));
+        pair.close = new FlatButton(pair.frame, QStringLiteral("×"), tab_colours(false, true),
+            georgia(9, true), QMargins(4, 5, 4, 5));
         pair.close->setObjectName(QStringLiteral("mecha_tab_close_%1").arg(idx));
         connect(pair.close, &FlatButton::clicked, this, [this, idx] { _close_mecha(idx); });
         row->addWidget(pair.name);
@@ -205,7 +207,7 @@ void Page5Mecha::_close_mecha(int idx)
     const std::string& name = _editors[static_cast<std::size_t>(idx)]->mecha()->name.get();
     const QString shown = name.empty() ? QStringLiteral("this mecha") : qs(name);
     if (!dialogs().ask_yes_no(this, QStringLiteral("Delete Mecha"),
-                              QStringLiteral("Delete \"%1\"?\nThis cannot be undone.").arg(shown)))
+            QStringLiteral("Delete \"%1\"?\nThis cannot be undone.").arg(shown)))
         return;
 
     MechaEditor* editor = _editors[static_cast<std::size_t>(idx)];
@@ -252,4 +254,4 @@ void Page5Mecha::on_show()
     rebuild_active();
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

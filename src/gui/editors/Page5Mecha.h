@@ -19,7 +19,7 @@ class QFrame;
 namespace zarn {
 class FlatButton;
 class MechaState;
-} // namespace zarn
+}  // namespace zarn
 
 namespace zarn::editors {
 
@@ -64,4 +64,4 @@ private:
     std::vector<std::pair<std::weak_ptr<MechaState>, WatchHandle>> _name_watches;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

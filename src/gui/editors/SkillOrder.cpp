@@ -38,7 +38,7 @@ const char32_t* full_expansion(char32_t c)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::u32string full_case_fold(const QString& text)
 {
@@ -63,8 +63,9 @@ std::vector<std::size_t> skill_listing_order(const std::vector<QString>& names)
         keys.push_back(full_case_fold(name));
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     return order;
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -17,4 +17,4 @@ std::u32string full_case_fold(const QString& text);
 // Positions 0..names.size()-1 in listing order.
 std::vector<std::size_t> skill_listing_order(const std::vector<QString>& names);
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

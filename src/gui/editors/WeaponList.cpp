@@ -51,15 +51,15 @@ FlatButton* mk_toggle(QWidget* parent, const QString& bg, int points)
 {
     const ColourRoles& c = colours();
     auto* toggle = new FlatButton(parent, {}, {QColor(bg), QColor(c.TEXT_DIM), QColor(bg), QColor(c.TEXT)},
-                                  georgia(points), QMargins(0, 1, 0, 1));
+        georgia(points), QMargins(0, 1, 0, 1));
     toggle->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
     return toggle;
 }
 
-} // namespace
+}  // namespace
 
-WeaponListHost WeaponListHost::for_character(CharacterState& state, std::function<QString()> unit,
-                                             std::function<void()> notify)
+WeaponListHost WeaponListHost::for_character(
+    CharacterState& state, std::function<QString()> unit, std::function<void()> notify)
 {
     WeaponListHost host;
     host.attr_formula = [&state] { return state.attr_formula.get(); };
@@ -139,7 +139,8 @@ void WeaponList::_build_add_panel()
     line->addWidget(form_label(tq("label_gear_colon", "Gear:"), 8, 4));
     _form_gear = mk_check(form, {}, c.TEXT, c.PANEL, georgia(9));
     _form_gear->setObjectName(QStringLiteral("weapon_form_gear"));
-    connect(_form_gear, &QCheckBox::toggled, this, [this](bool on) { _form_level_box->set_range(on ? 0 : 1, 20); });
+    connect(_form_gear, &QCheckBox::toggled, this,
+        [this](bool on) { _form_level_box->set_range(on ? 0 : 1, 20); });
     line->addWidget(_form_gear);
     line->addStretch(1);
     grid->addLayout(line, 1, 1, 1, 5);
@@ -173,8 +174,8 @@ void WeaponList::_build_add_panel()
     staging_holder->addWidget(_staging_frame, 1);
     grid->addLayout(staging_holder, 4, 0, 1, 6);
 
-    FlatButton* add = mk_btn(form, _host.add_text.isEmpty() ? tq("btn_add_weapon", "+ Add Weapon") : _host.add_text,
-                             [this] { _add(); });
+    FlatButton* add = mk_btn(form,
+        _host.add_text.isEmpty() ? tq("btn_add_weapon", "+ Add Weapon") : _host.add_text, [this] { _add(); });
     add->setObjectName(QStringLiteral("weapon_add_button"));
     auto* add_holder = new QHBoxLayout;
     add_holder->setContentsMargins(0, 6, 0, 6);
@@ -194,9 +195,9 @@ void WeaponList::_build_list_area()
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel* heading =
-        mk_label(area, _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
-                 c.TEXT_DIM, c.PANEL, georgia(9, false, true));
+    QLabel* heading = mk_label(area,
+        _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
+        c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
     column->addWidget(heading);
     auto [outer, inner] = scrollable(area, c.PANEL);
@@ -283,13 +284,13 @@ void WeaponList::_make_weap_slot()
     line1->addSpacing(6);
     line1->addWidget(slot.name);
     line1->addSpacing(2);
-    FlatButton* up = mk_btn(slot.row, QStringLiteral("▲"), [this, k] { _move(k, -1); },
-                            {.bg = c.CARD, .small = true});
+    FlatButton* up =
+        mk_btn(slot.row, QStringLiteral("▲"), [this, k] { _move(k, -1); }, {.bg = c.CARD, .small = true});
     up->setObjectName(QStringLiteral("weapon_up_%1").arg(k));
     line1->addSpacing(1);
     line1->addWidget(up);
-    FlatButton* down = mk_btn(slot.row, QStringLiteral("▼"), [this, k] { _move(k, +1); },
-                              {.bg = c.CARD, .small = true});
+    FlatButton* down =
+        mk_btn(slot.row, QStringLiteral("▼"), [this, k] { _move(k, +1); }, {.bg = c.CARD, .small = true});
     down->setObjectName(QStringLiteral("weapon_down_%1").arg(k));
     line1->addSpacing(2);
     line1->addWidget(down);
@@ -305,13 +306,13 @@ void WeaponList::_make_weap_slot()
     set_width_chars(slot.damage, 10);
     line1->addWidget(slot.damage);
     line1->addStretch(1);
-    FlatButton* del = mk_btn(slot.row, QStringLiteral("✕"), [this, k] { _delete(k); },
-                             {.bg = c.RED_C, .small = true});
+    FlatButton* del =
+        mk_btn(slot.row, QStringLiteral("✕"), [this, k] { _delete(k); }, {.bg = c.RED_C, .small = true});
     del->setObjectName(QStringLiteral("weapon_delete_%1").arg(k));
     line1->addWidget(del);
     if (_host.row_action.run) {
         FlatButton* action = mk_btn(slot.row, _host.row_action.text, [this, k] { _host.row_action.run(k); },
-                                    {.bg = _host.row_action.bg, .small = true});
+            {.bg = _host.row_action.bg, .small = true});
         action->setObjectName(QStringLiteral("weapon_action_%1").arg(k));
         line1->addSpacing(2);
         line1->addWidget(action);
@@ -421,7 +422,7 @@ void WeaponList::_set_row_figures(std::size_t i)
         return;
     const WeaponEntry& weapon = *(*_weapons)[i];
     const QString text = tq("label_dmg_short", "Dmg:") + QLatin1Char(' ')
-                         + qs(figure_text(weapon_damage(weapon, int_or(weapon.level))));
+        + qs(figure_text(weapon_damage(weapon, int_or(weapon.level))));
     if (found->second->text() != text)
         found->second->setText(text);
 }
@@ -569,4 +570,4 @@ void WeaponList::_delete(std::size_t i)
     _changed();
 }
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -41,7 +41,7 @@ class FlatButton;
 class GrowingText;
 class IntSpinBox;
 class KitEntry;
-} // namespace zarn
+}  // namespace zarn
 
 namespace zarn::editors {
 
@@ -74,8 +74,8 @@ struct WeaponListHost {
 
     // A character's host: its attribute formula, its undo history and its _on_var;
     // `unit` and `notify` as given.
-    static WeaponListHost for_character(CharacterState& state, std::function<QString()> unit,
-                                        std::function<void()> notify = {});
+    static WeaponListHost for_character(
+        CharacterState& state, std::function<QString()> unit, std::function<void()> notify = {});
 };
 
 class WeaponList : public QFrame {
@@ -153,4 +153,4 @@ private:
     std::unordered_map<std::size_t, QLabel*> _damage_labels;
 };
 
-} // namespace zarn::editors
+}  // namespace zarn::editors

@@ -25,8 +25,14 @@ namespace zarn {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString tq(const char* key, const char* fallback) { return qs(t(key, fallback)); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+QString tq(const char* key, const char* fallback)
+{
+    return qs(t(key, fallback));
+}
 
 QString with(QString text, const char* field, const QString& value)
 {
@@ -37,11 +43,11 @@ FileDialogOptions arsenal_dialog(const QString& title)
 {
     const std::optional<std::string> start = _default_dir(ARSENAL_DIR());
     return {title, start ? qs(*start) : QString(), QStringLiteral("arsenal.json"), QStringLiteral("json"),
-            {{QStringLiteral("ZARN Arsenal"), QStringLiteral("*.json")},
-             {QStringLiteral("All files"), QStringLiteral("*.*")}}};
+        {{QStringLiteral("ZARN Arsenal"), QStringLiteral("*.json")},
+            {QStringLiteral("All files"), QStringLiteral("*.*")}}};
 }
 
-} // namespace
+}  // namespace
 
 ArsenalWindow::ArsenalWindow(ZARNApp* app) : QWidget(app, Qt::Window), _app(app)
 {
@@ -86,7 +92,10 @@ ArsenalWindow::ArsenalWindow(ZARNApp* app) : QWidget(app, Qt::Window), _app(app)
     _refresh_title();
 }
 
-ArsenalWindow::~ArsenalWindow() { _status.remove_watcher(_status_watch); }
+ArsenalWindow::~ArsenalWindow()
+{
+    _status.remove_watcher(_status_watch);
+}
 
 void ArsenalWindow::closeEvent(QCloseEvent* event)
 {
@@ -97,7 +106,7 @@ void ArsenalWindow::closeEvent(QCloseEvent* event)
 QString ArsenalWindow::_default_name() const
 {
     return tq("arsenal_weapon_default_name", "Weapon") + QLatin1Char(' ')
-           + QString::number(_arsenal->size() + 1);
+        + QString::number(_arsenal->size() + 1);
 }
 
 void ArsenalWindow::_refresh_title()
@@ -141,17 +150,16 @@ void ArsenalWindow::_build()
     host.before_delete = [this](const WeaponEntryPtr& weapon) {
         const QString name = qs(weapon->name.get());
         if (!dialogs().ask_yes_no(this, tq("arsenal_delete_title", "Delete Weapon"),
-                                  with(tq("arsenal_delete_body", "Remove \"{name}\" from the Arsenal?"),
-                                       "name", name)))
+                with(tq("arsenal_delete_body", "Remove \"{name}\" from the Arsenal?"), "name", name)))
             return false;
         _set_status(with(tq("arsenal_status_removed", "Removed \"{name}\"."), "name", name));
         return true;
     };
     host.row_action = {tq("arsenal_btn_copy", "\u27A4 Copy"), look::colour("ACCENT3"),
-                       [this](std::size_t i) { _copy_to_char(i); }};
+        [this](std::size_t i) { _copy_to_char(i); }};
     host.add_text = tq("arsenal_btn_add", "+ Add to Arsenal");
     host.list_heading = tq("arsenal_section_title", "Arsenal") + QStringLiteral("  ")
-                        + tq("arsenal_copy_hint", "\u2014 click  \u27A4  to copy to the active character");
+        + tq("arsenal_copy_hint", "\u2014 click  \u27A4  to copy to the active character");
     _list = new editors::WeaponList(_body, _arsenal, std::move(host));
     _list->setObjectName(QStringLiteral("arsenal_list"));
     _body_layout->addWidget(_list, 1);
@@ -165,7 +173,7 @@ void ArsenalWindow::_build()
     _empty->setContentsMargins(12, 8, 12, 8);
     _body_layout->addWidget(_empty);
     auto* quick = mk_btn(_body, tq("btn_add_weapon", "+ New Weapon"), [this] { _quick_add(); },
-                         {.bg = look::colour("ACCENT3")});
+        {.bg = look::colour("ACCENT3")});
     quick->setObjectName(QStringLiteral("arsenal_quick_add"));
     auto* quick_row = new QHBoxLayout;
     quick_row->setContentsMargins(0, 6, 0, 4);
@@ -199,8 +207,7 @@ void ArsenalWindow::_copy_to_char(std::size_t idx)
     CharacterTab* tab = _app ? _app->active_tab() : nullptr;
     if (!tab) {
         dialogs().warning(this, tq("arsenal_no_char_title", "No Character"),
-                          tq("arsenal_no_char_body",
-                             "No character tab is open.\nOpen or create a character first."));
+            tq("arsenal_no_char_body", "No character tab is open.\nOpen or create a character first."));
         return;
     }
     const WeaponEntry& source = *(*_arsenal)[idx];
@@ -210,38 +217,40 @@ void ArsenalWindow::_copy_to_char(std::size_t idx)
         page->rebuild_weapon_list();
     tab->_update_all();
     tab->state._on_var();
-    const QString character = tab->state.char_name.get().empty() ? QStringLiteral("the character")
-                                                                  : qs(tab->state.char_name.get());
-    _set_status(with(with(tq("arsenal_status_copied", "\"{name}\" copied to {char}."), "name",
-                          qs(source.name.get())),
-                     "char", character));
+    const QString character =
+        tab->state.char_name.get().empty() ? QStringLiteral("the character") : qs(tab->state.char_name.get());
+    _set_status(
+        with(with(tq("arsenal_status_copied", "\"{name}\" copied to {char}."), "name", qs(source.name.get())),
+            "char", character));
 }
 
 void ArsenalWindow::_save()
 {
-    const std::optional<QString> path = dialogs().save_file(this, arsenal_dialog(tq("arsenal_save_title", "Save Arsenal")));
+    const std::optional<QString> path =
+        dialogs().save_file(this, arsenal_dialog(tq("arsenal_save_title", "Save Arsenal")));
     if (!path)
         return;
     if (const Status saved = save_arsenal_file(path->toStdString(), *_arsenal); !saved) {
         dialogs().error(this, tq("msg_error", "Error"),
-                        tq("msg_error", "Error") + QStringLiteral(":\n") + qs(saved.error()));
+            tq("msg_error", "Error") + QStringLiteral(":\n") + qs(saved.error()));
         return;
     }
-    _set_status(with(tq("arsenal_status_saved", "Saved {n} weapon(s)."), "n",
-                     QString::number(_arsenal->size())));
+    _set_status(
+        with(tq("arsenal_status_saved", "Saved {n} weapon(s)."), "n", QString::number(_arsenal->size())));
 }
 
 void ArsenalWindow::_load()
 {
-    const std::optional<QString> path = dialogs().open_file(this, arsenal_dialog(tq("arsenal_load_title", "Load Arsenal")));
+    const std::optional<QString> path =
+        dialogs().open_file(this, arsenal_dialog(tq("arsenal_load_title", "Load Arsenal")));
     if (!path)
         return;
     auto loaded = load_arsenal_file(path->toStdString());
     if (auto* failure = std::get_if<ArsenalReadError>(&loaded)) {
         dialogs().error(this, tq("msg_error", "Error"),
-                        failure->invalid_structure
-                            ? tq("arsenal_invalid_file", "Invalid arsenal file.")
-                            : tq("msg_error", "Error") + QStringLiteral(":\n") + qs(failure->message));
+            failure->invalid_structure
+                ? tq("arsenal_invalid_file", "Invalid arsenal file.")
+                : tq("msg_error", "Error") + QStringLiteral(":\n") + qs(failure->message));
         return;
     }
     _arsenal->clear();
@@ -249,8 +258,8 @@ void ArsenalWindow::_load()
         _arsenal->push_back(std::move(weapon));
     _list->rebuild();
     _after_change();
-    _set_status(with(tq("arsenal_status_loaded", "Loaded {n} weapon(s)."), "n",
-                     QString::number(_arsenal->size())));
+    _set_status(
+        with(tq("arsenal_status_loaded", "Loaded {n} weapon(s)."), "n", QString::number(_arsenal->size())));
 }
 
 void ArsenalWindow::_set_status(const QString& text)
@@ -262,4 +271,4 @@ void ArsenalWindow::_set_status(const QString& text)
     });
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -66,4 +66,4 @@ private:
     QLabel* _empty = nullptr;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -21,8 +21,14 @@ namespace zarn {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString tq(const char* key, const char* fallback) { return qs(t(key, fallback)); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+QString tq(const char* key, const char* fallback)
+{
+    return qs(t(key, fallback));
+}
 
 QString without_trailing_colons(QString text)
 {
@@ -31,8 +37,8 @@ QString without_trailing_colons(QString text)
     return text;
 }
 
-QLabel* label_on(QWidget* row, const QString& text, const char* fg, const QFont& font,
-                 const char* bg = "PANEL")
+QLabel* label_on(
+    QWidget* row, const QString& text, const char* fg, const QFont& font, const char* bg = "PANEL")
 {
     auto* label = new QLabel(text, row);
     look::style_label(label, fg, bg, font);
@@ -66,10 +72,9 @@ QString mod_list_text(const std::vector<WeaponModRef>& refs)
     return parts.join(QStringLiteral(", "));
 }
 
-} // namespace
+}  // namespace
 
-Page6Summary::Page6Summary(QWidget* container, CharacterState& state_)
-    : CharacterPage(container, state_)
+Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : CharacterPage(container, state_)
 {
     setObjectName(QStringLiteral("page_summary"));
     look::paint_background(this, "BG");
@@ -81,12 +86,12 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_)
     look::paint_background(header, "PANEL");
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 6, 0, 6);
-    auto* title = label_on(header, tq("label_char_summary", "Character Summary"), "ACCENT",
-                           look::georgia(14, true));
+    auto* title =
+        label_on(header, tq("label_char_summary", "Character Summary"), "ACCENT", look::georgia(14, true));
     title->setContentsMargins(12, 0, 12, 0);
     header_row->addWidget(title);
     auto* copy = mk_btn(header, tq("btn_copy", "\U0001F4CB Copy"), [this] { _copy_summary(); },
-                        {.bg = look::colour("CARD"), .small = true});
+        {.bg = look::colour("CARD"), .small = true});
     copy->setObjectName(QStringLiteral("summary_copy"));
     header_row->addSpacing(8);
     header_row->addWidget(copy);
@@ -105,8 +110,8 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_)
     m_rows->setSpacing(0);
 }
 
-void Page6Summary::add_heading(const QString& text, int points, const char* colour, int side,
-                               int above, int below)
+void Page6Summary::add_heading(
+    const QString& text, int points, const char* colour, int side, int above, int below)
 {
     auto* label = label_on(m_content, text, colour, look::georgia(points, true), "BG");
     label->setContentsMargins(side, above, side, below);
@@ -151,7 +156,7 @@ void Page6Summary::add_value_row(const QString& label_text, const QString& value
 }
 
 void Page6Summary::add_cost_row(const QString& label_text, const QString& info, const QString& cost,
-                                const QString& desc, const char* colour)
+    const QString& desc, const char* colour)
 {
     QWidget* row = add_row_frame();
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
@@ -175,8 +180,8 @@ void Page6Summary::add_cost_row(const QString& label_text, const QString& info, 
     }
 }
 
-void Page6Summary::add_skill_row(const QString& name, const QString& middle, int middle_chars,
-                                 const QString& cost, const QString& desc)
+void Page6Summary::add_skill_row(
+    const QString& name, const QString& middle, int middle_chars, const QString& cost, const QString& desc)
 {
     QWidget* row = add_row_frame();
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
@@ -200,18 +205,16 @@ void Page6Summary::add_skill_row(const QString& name, const QString& middle, int
     }
 }
 
-void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund,
-                                     const QString& unit)
+void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit)
 {
     const std::string formula_key = refund ? std::string("Default") : state.attr_formula.get();
     for (const auto& entry : list) {
         const NumberResult cost =
             plus(attr_cost(entry->base_cost, int_or(entry->level), formula_key), int_or(entry->modifier));
         add_cost_row(qs(item_display_name(*entry)),
-                     QStringLiteral("Lv ") + QString::number(int_or(entry->level)),
-                     (refund ? QStringLiteral("-") : QString()) + qs(figure_text(cost))
-                         + QLatin1Char(' ') + unit,
-                     qs(entry->desc.get()), refund ? "ACCENT3" : "ACCENT2");
+            QStringLiteral("Lv ") + QString::number(int_or(entry->level)),
+            (refund ? QStringLiteral("-") : QString()) + qs(figure_text(cost)) + QLatin1Char(' ') + unit,
+            qs(entry->desc.get()), refund ? "ACCENT3" : "ACCENT2");
     }
 }
 
@@ -226,18 +229,17 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         const NumberResult damage = weapon_damage(*weapon, level);
         QWidget* row = add_row_frame();
         auto* layout = static_cast<QHBoxLayout*>(row->layout());
-        const QString name = weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n)
-                                                        : qs(weapon->name.get());
+        const QString name =
+            weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
         auto* name_label = label_on(row, name, "TEXT_DIM", look::georgia(9));
         fix_chars(name_label, 28, 6);
         layout->addWidget(name_label);
-        auto* figures = label_on(row,
-                                 QStringLiteral("Lv %1  Dmg %2").arg(level).arg(qs(figure_text(damage))),
-                                 "TEXT", look::courier(9));
+        auto* figures = label_on(row, QStringLiteral("Lv %1  Dmg %2").arg(level).arg(qs(figure_text(damage))),
+            "TEXT", look::courier(9));
         figures->setContentsMargins(4, 0, 4, 0);
         layout->addWidget(figures);
-        auto* cost_label = label_on(row, qs(figure_text(cost)) + QLatin1Char(' ') + unit, "ACCENT2",
-                                    look::courier(9));
+        auto* cost_label =
+            label_on(row, qs(figure_text(cost)) + QLatin1Char(' ') + unit, "ACCENT2", look::courier(9));
         fix_chars(cost_label, 10, 6);
         layout->addWidget(cost_label);
         if (!weapon->desc.get().empty()) {
@@ -250,14 +252,14 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         }
         QWidget* sub = add_row_frame(40);
         auto* sub_layout = static_cast<QHBoxLayout*>(sub->layout());
-        auto* adv = label_on(sub, tq("label_adv_short", "Adv:") + QLatin1Char(' ')
-                                      + mod_list_text(weapon->advantages),
-                             "GREEN", look::georgia(8));
+        auto* adv = label_on(sub,
+            tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages), "GREEN",
+            look::georgia(8));
         adv->setContentsMargins(6, 0, 6, 0);
         sub_layout->addWidget(adv);
-        auto* def = label_on(sub, tq("label_def_short", "Def:") + QLatin1Char(' ')
-                                      + mod_list_text(weapon->defects),
-                             "ACCENT", look::georgia(8));
+        auto* def =
+            label_on(sub, tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
+                "ACCENT", look::georgia(8));
         def->setContentsMargins(6, 0, 6, 0);
         sub_layout->addWidget(def);
         sub_layout->addStretch(1);
@@ -285,8 +287,8 @@ void Page6Summary::add_skills()
             if (!any) {
                 add_section(combat ? QStringLiteral("Combat Skills")
                                    : tq("section_skills", "Skills") + QStringLiteral("  [")
-                                         + tq("label_setting_short", "Setting:") + QLatin1Char(' ')
-                                         + qs(display_name(setting)) + QLatin1Char(']'));
+                            + tq("label_setting_short", "Setting:") + QLatin1Char(' ')
+                            + qs(display_name(setting)) + QLatin1Char(']'));
                 any = true;
             }
             const std::int64_t* per_level = costs.per_setting.find(setting);
@@ -298,13 +300,12 @@ void Page6Summary::add_skills()
                 const bool attack = costs.is_attack;
                 const NumberResult total = plus(attack ? d.ACV : d.DCV, level);
                 middle += QStringLiteral("  (") + qs(figure_text(total)) + QLatin1Char(' ')
-                          + tq("label_with", "with") + QLatin1Char(' ')
-                          + (attack ? QStringLiteral("ACV") : QStringLiteral("DCV")) + QLatin1Char(')');
+                    + tq("label_with", "with") + QLatin1Char(' ')
+                    + (attack ? QStringLiteral("ACV") : QStringLiteral("DCV")) + QLatin1Char(')');
             }
             const auto* desc = descs.find(key);
             add_skill_row(qs(display_name(key)), middle, combat ? 24 : 6,
-                          QString::number(cost) + QLatin1Char(' ') + unit,
-                          desc ? qs((*desc)->get()) : QString());
+                QString::number(cost) + QLatin1Char(' ') + unit, desc ? qs((*desc)->get()) : QString());
         }
     }
 }
@@ -315,8 +316,8 @@ void Page6Summary::add_mecha()
     int n = 0;
     for (const auto& mecha : state.mechas) {
         ++n;
-        const QString name = mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n)
-                                                       : qs(mecha->name.get());
+        const QString name =
+            mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
         add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
         auto* rule = new QFrame(m_content);
         rule->setFixedHeight(2);
@@ -373,8 +374,7 @@ void Page6Summary::refresh()
     for (int i = 0; i < 3; ++i) {
         const std::int64_t value = int_or(*stats[i]);
         add_cost_row(tq(stat_labels[i].first, stat_labels[i].second), QString::number(value),
-                     qs(figure_text(stat_cost(state.stat_formula.get(), value))) + QLatin1Char(' ') + cp,
-                     QString());
+            qs(figure_text(stat_cost(state.stat_formula.get(), value))) + QLatin1Char(' ') + cp, QString());
     }
     add_value_row(tq("label_health_points", "Health"), qs(figure_text(d.HP)), "GREEN");
     add_value_row(tq("label_energy_points", "Energy Points"), qs(figure_text(d.EP)), "GREEN");
@@ -427,8 +427,8 @@ void Page6Summary::_copy_summary()
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
-    dialogs().info(this, tq("msg_copied_title", "Copied"),
-                   tq("msg_copied_body", "Summary copied to clipboard."));
+    dialogs().info(
+        this, tq("msg_copied_title", "Copied"), tq("msg_copied_body", "Summary copied to clipboard."));
 }
 
-} // namespace zarn
+}  // namespace zarn

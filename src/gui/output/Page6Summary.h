@@ -25,15 +25,14 @@ public:
     QString _build_text_summary() const;
 
 private:
-    void add_heading(const QString& text, int points, const char* colour, int side, int above,
-                     int below);
+    void add_heading(const QString& text, int points, const char* colour, int side, int above, int below);
     void add_section(const QString& title);
     QWidget* add_row_frame(int indent = 20);
     void add_value_row(const QString& label, const QString& value, const char* colour = "TEXT");
-    void add_cost_row(const QString& label, const QString& info, const QString& cost,
-                      const QString& desc, const char* colour = "ACCENT2");
-    void add_skill_row(const QString& name, const QString& middle, int middle_chars,
-                       const QString& cost, const QString& desc);
+    void add_cost_row(const QString& label, const QString& info, const QString& cost, const QString& desc,
+        const char* colour = "ACCENT2");
+    void add_skill_row(const QString& name, const QString& middle, int middle_chars, const QString& cost,
+        const QString& desc);
     void add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit);
     void add_weapon_rows(const EntryList<WeaponEntry>& list, const QString& unit);
     void add_skills();
@@ -43,4 +42,4 @@ private:
     QVBoxLayout* m_rows = nullptr;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -23,9 +23,9 @@ void real_restart(ZARNApp& app)
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath())) {
         // Ending now would leave the user with no program at all.
         dialogs().error(&app, QStringLiteral("Restart failed"),
-                        QStringLiteral("The program could not be started again:\n%1\n\n"
-                                       "The new settings take effect at the next start.")
-                            .arg(QCoreApplication::applicationFilePath()));
+            QStringLiteral("The program could not be started again:\n%1\n\n"
+                           "The new settings take effect at the next start.")
+                .arg(QCoreApplication::applicationFilePath()));
         return;
     }
     // The user has already agreed to lose unsaved changes: no second question.
@@ -34,7 +34,7 @@ void real_restart(ZARNApp& app)
     QCoreApplication::exit(0);
 }
 
-} // namespace
+}  // namespace
 
 void restart_program(ZARNApp& app)
 {
@@ -49,4 +49,4 @@ void set_restart_handler(RestartFn replacement)
     handler() = std::move(replacement);
 }
 
-} // namespace zarn
+}  // namespace zarn

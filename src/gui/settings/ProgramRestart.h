@@ -17,4 +17,4 @@ void restart_program(ZARNApp& app);
 // nullptr restores the real restart.
 void set_restart_handler(RestartFn handler);
 
-} // namespace zarn
+}  // namespace zarn

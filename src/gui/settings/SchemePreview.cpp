@@ -64,7 +64,7 @@ void SchemePreview::paintEvent(QPaintEvent*)
 
     static constexpr std::array<std::pair<const char*, const char*>, 7> accents{
         {{"ACCENT", "Acc1"}, {"ACCENT2", "Acc2"}, {"ACCENT3", "Acc3"}, {"GREEN", "Pos"}, {"RED_C", "Del"},
-         {"TEXT", "Text"}, {"TEXT_DIM", "Dim"}}};
+            {"TEXT", "Text"}, {"TEXT_DIM", "Dim"}}};
     const int a = W / 7;
     for (int i = 0; i < 7; ++i) {
         const QRect box(x0 + i * a, 42, a, H - 2 - 42);
@@ -75,4 +75,4 @@ void SchemePreview::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -36,4 +36,4 @@ private:
     Scheme _scheme;
 };
 
-} // namespace zarn
+}  // namespace zarn

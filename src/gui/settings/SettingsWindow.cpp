@@ -96,12 +96,13 @@ void style_radio(QRadioButton* radio)
                        "border:1px solid %3;background:%4;}"
                        "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
                        "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.45 %1,stop:0.55 %4,stop:1 %4);}")
-            .arg(look::colour("TEXT"), look::colour("BG"), look::colour("TEXT_DIM"), look::colour("RADIO_SEL")));
+            .arg(look::colour("TEXT"), look::colour("BG"), look::colour("TEXT_DIM"),
+                look::colour("RADIO_SEL")));
     radio->setFont(look::georgia(10));
     radio->setMinimumWidth(14 + 6 + radio->fontMetrics().horizontalAdvance(radio->text()) + 12);
 }
 
-} // namespace
+}  // namespace
 
 SettingsWindow::SettingsWindow(ZARNApp& main_window)
     : QWidget(&main_window, Qt::Window | Qt::Dialog), app(main_window)
@@ -114,8 +115,9 @@ SettingsWindow::SettingsWindow(ZARNApp& main_window)
 
     _prefs = _load_prefs();
     const auto stored_scheme = _prefs.find("scheme");
-    _orig_scheme = stored_scheme != _prefs.end() && stored_scheme->is_string() ? stored_scheme->get<std::string>()
-                                                                                 : std::string(DEFAULT_SCHEME);
+    _orig_scheme = stored_scheme != _prefs.end() && stored_scheme->is_string()
+        ? stored_scheme->get<std::string>()
+        : std::string(DEFAULT_SCHEME);
     _scheme.set(_orig_scheme);
     _orig_custom = stored_custom(_prefs).value_or(dark_navy());
     _custom = _orig_custom;
@@ -143,10 +145,11 @@ QGroupBox* SettingsWindow::_section(const char* key, const char* fallback)
     auto* box = new QGroupBox(qs(t(key, fallback)), this);
     box->setObjectName(QString::fromLatin1(key));
     box->setFont(look::georgia(10, true));
-    box->setStyleSheet(QStringLiteral("QGroupBox{color:%1;background:%2;border:1px solid %3;margin-top:9px;}"
-                                      "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;"
-                                      "left:8px;padding:0 3px;color:%1;background:%2;}")
-                           .arg(look::colour("TEXT"), look::colour("BG"), look::colour("BORDER")));
+    box->setStyleSheet(
+        QStringLiteral("QGroupBox{color:%1;background:%2;border:1px solid %3;margin-top:9px;}"
+                       "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;"
+                       "left:8px;padding:0 3px;color:%1;background:%2;}")
+            .arg(look::colour("TEXT"), look::colour("BG"), look::colour("BORDER")));
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(10, 6 + 8, 10, 6);
     inner->setSpacing(0);
@@ -192,9 +195,11 @@ void SettingsWindow::_build()
     buttons->setContentsMargins(0, 6, 0, 14);
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    FlatButton* save = mk_btn(this, qs(t("btn_save", "Save")), [this] { _save(); }, {.bg = colours().ACCENT3});
+    FlatButton* save =
+        mk_btn(this, qs(t("btn_save", "Save")), [this] { _save(); }, {.bg = colours().ACCENT3});
     save->setObjectName(QStringLiteral("settings_save"));
-    FlatButton* cancel = mk_btn(this, qs(t("btn_cancel", "Cancel")), [this] { close(); }, {.bg = colours().RED_C});
+    FlatButton* cancel =
+        mk_btn(this, qs(t("btn_cancel", "Cancel")), [this] { close(); }, {.bg = colours().RED_C});
     cancel->setObjectName(QStringLiteral("settings_cancel"));
     for (FlatButton* button : {save, cancel}) {
         buttons->addSpacing(8);
@@ -204,7 +209,8 @@ void SettingsWindow::_build()
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    _restart_note = new QLabel(qs(t("settings_restart_note", "⚠  A restart is required to apply changes.")), this);
+    _restart_note =
+        new QLabel(qs(t("settings_restart_note", "⚠  A restart is required to apply changes.")), this);
     _restart_note->setObjectName(QStringLiteral("settings_restart_note"));
     look::style_label(_restart_note, "ACCENT2", "BG", kit_font(QStringLiteral("Georgia"), 9, false, true));
     _restart_note->setAlignment(Qt::AlignCenter);
@@ -225,7 +231,7 @@ void SettingsWindow::_build_language_section(QGroupBox* section)
         _lang_combo->addItem(qs(lang.label));
     _lang_combo->setCurrentIndex(_lang_combo->findText(qs(_lang_var.get())));
     connect(_lang_combo, &QComboBox::currentTextChanged, this,
-            [this](const QString& label) { _lang_var.set(label.toStdString()); });
+        [this](const QString& label) { _lang_var.set(label.toStdString()); });
     section->layout()->addWidget(_lang_combo);
     section->layout()->setAlignment(_lang_combo, Qt::AlignLeft);
 }
@@ -349,7 +355,7 @@ void SettingsWindow::_pick_colour(const std::string& role)
 {
     const std::string* current = _custom.find(role);
     const auto picked = dialogs().pick_colour(this, QStringLiteral("Pick colour — %1").arg(qs(role)),
-                                              current ? qs(*current) : QStringLiteral("#ffffff"));
+        current ? qs(*current) : QStringLiteral("#ffffff"));
     if (!picked)
         return;
     const QString colour = QColor(*picked).name(QColor::HexRgb);
@@ -438,8 +444,8 @@ void SettingsWindow::_save()
         text = qs(t("settings_restart_body", "Settings saved.\nRestart now to apply changes?"));
     } else {
         text = qs(t("settings_restart_unsaved",
-                    "Settings saved.\n\n{n} character(s) have unsaved changes:\n{names}\n\n"
-                    "Restart now? Unsaved changes will be lost."));
+            "Settings saved.\n\n{n} character(s) have unsaved changes:\n{names}\n\n"
+            "Restart now? Unsaved changes will be lost."));
         text.replace(QStringLiteral("{n}"), QString::number(names.size()));
         text.replace(QStringLiteral("{names}"), names.join(QStringLiteral(", ")));
     }
@@ -447,4 +453,4 @@ void SettingsWindow::_save()
         restart_program(main_window);
 }
 
-} // namespace zarn
+}  // namespace zarn

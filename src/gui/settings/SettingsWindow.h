@@ -92,4 +92,4 @@ private:
     WatchHandle _scheme_watch = 0;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -45,9 +45,10 @@ QHBoxLayout* padded(QWidget* widget, int left, int top, int right, int bottom)
     return row;
 }
 
-} // namespace
+}  // namespace
 
-InstallDialog::InstallDialog(std::vector<std::filesystem::path> offered, const QString& reason, QWidget* parent)
+InstallDialog::InstallDialog(
+    std::vector<std::filesystem::path> offered, const QString& reason, QWidget* parent)
     : QDialog(parent), _offered(std::move(offered))
 {
     setObjectName(QStringLiteral("install_dialog"));
@@ -82,10 +83,11 @@ void InstallDialog::_build(const QString& reason)
         column->addLayout(padded(why, 20, 0, 20, 4));
     }
 
-    auto* intro = new QLabel(QStringLiteral("Config folder:  %1\n\nSelect the language file(s) to install and "
-                                            "choose the default:")
-                                 .arg(path_text(CONFIG_DIR())),
-                             this);
+    auto* intro =
+        new QLabel(QStringLiteral("Config folder:  %1\n\nSelect the language file(s) to install and "
+                                  "choose the default:")
+                       .arg(path_text(CONFIG_DIR())),
+            this);
     intro->setObjectName(QStringLiteral("install_folder"));
     intro->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(padded(intro, 20, 0, 20, 0));
@@ -186,21 +188,21 @@ void InstallDialog::_install()
             files.push_back(_offered[i]);
     if (files.empty()) {
         dialogs().warning(this, QStringLiteral("Nothing selected"),
-                          QStringLiteral("Please select at least one language to install."));
+            QStringLiteral("Please select at least one language to install."));
         return;
     }
     // The default's box was unticked after it became the default, and another box
     // ticked since: the language to start in would not be installed.
     if (!ticked(_default_idx)) {
         dialogs().warning(this, QStringLiteral("Default not installed"),
-                          QStringLiteral("The default language must be installed.\n"
-                                         "Tick its box, or choose a ticked language as the default."));
+            QStringLiteral("The default language must be installed.\n"
+                           "Tick its box, or choose a ticked language as the default."));
         return;
     }
     const Status done = install_languages(files, language_code(_offered[_default_idx]));
     if (!done) {
         dialogs().error(this, QStringLiteral("Installation failed"),
-                        QStringLiteral("The installation could not be completed:\n\n%1").arg(qs(done.error())));
+            QStringLiteral("The installation could not be completed:\n\n%1").arg(qs(done.error())));
         return;
     }
     _result = true;
@@ -214,10 +216,10 @@ bool _run_install_dialog(const std::string& reason)
         std::error_code ignored;
         std::filesystem::create_directories(CONFIG_DIR(), ignored);
         dialogs().error(nullptr, QStringLiteral("No config files found"),
-                        QStringLiteral("The configuration folder is missing or empty:\n\n  %1\n\n"
-                                       "No bundled TOML files were found to install.\n"
-                                       "Please add at least one  zarn2nd_config_XXX.toml  file to that folder.")
-                            .arg(path_text(CONFIG_DIR())));
+            QStringLiteral("The configuration folder is missing or empty:\n\n  %1\n\n"
+                           "No bundled TOML files were found to install.\n"
+                           "Please add at least one  zarn2nd_config_XXX.toml  file to that folder.")
+                .arg(path_text(CONFIG_DIR())));
         return false;
     }
     InstallDialog dialog(offered, QString::fromStdString(reason));
@@ -225,4 +227,4 @@ bool _run_install_dialog(const std::string& reason)
     return dialog.installed();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -27,7 +27,8 @@ namespace zarn {
 class InstallDialog : public QDialog {
     Q_OBJECT
 public:
-    InstallDialog(std::vector<std::filesystem::path> offered, const QString& reason, QWidget* parent = nullptr);
+    InstallDialog(
+        std::vector<std::filesystem::path> offered, const QString& reason, QWidget* parent = nullptr);
 
     // True once an installation has completed.
     bool installed() const { return _result; }
@@ -55,4 +56,4 @@ private:
 // file (an error box says where rules files belong).
 bool _run_install_dialog(const std::string& reason = {});
 
-} // namespace zarn
+}  // namespace zarn

@@ -20,4 +20,4 @@ void CellBinding::unbind()
     _alive.reset();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -36,4 +36,4 @@ private:
     std::weak_ptr<void> _alive;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -20,20 +20,20 @@ std::vector<std::pair<std::string, Scheme>> build_schemes()
     // Order of values follows STORED_ROLES.
     return {
         {"Dark Navy",
-         make_scheme({"#1a1a2e", "#16213e", "#0f3460", "#16213e", "#0d2137", "#2a3f5f", "#eaeaea",
-                      "#8892a4", "#e94560", "#f5a623", "#7b68ee", "#2ecc71", "#e74c3c", "#2a3f5f"})},
+            make_scheme({"#1a1a2e", "#16213e", "#0f3460", "#16213e", "#0d2137", "#2a3f5f", "#eaeaea",
+                "#8892a4", "#e94560", "#f5a623", "#7b68ee", "#2ecc71", "#e74c3c", "#2a3f5f"})},
         {"ZARN Light",
-         make_scheme({"#ffffff", "#f0f0f0", "#344060", "#f0f0f0", "#ffffff", "#dddddd", "#1a1a2e",
-                      "#555555", "#c0392b", "#b07800", "#344060", "#2d7a2d", "#c0392b", "#ffffff"})},
+            make_scheme({"#ffffff", "#f0f0f0", "#344060", "#f0f0f0", "#ffffff", "#dddddd", "#1a1a2e",
+                "#555555", "#c0392b", "#b07800", "#344060", "#2d7a2d", "#c0392b", "#ffffff"})},
         {"Deuteranopia Dark",
-         make_scheme({"#1a1a2e", "#16213e", "#0f3460", "#16213e", "#0d2137", "#2a3f5f", "#eaeaea",
-                      "#8892a4", "#d4820a", "#f0c040", "#5b8dd9", "#5b8dd9", "#d4820a", "#2a3f5f"})},
+            make_scheme({"#1a1a2e", "#16213e", "#0f3460", "#16213e", "#0d2137", "#2a3f5f", "#eaeaea",
+                "#8892a4", "#d4820a", "#f0c040", "#5b8dd9", "#5b8dd9", "#d4820a", "#2a3f5f"})},
         {"Deuteranopia Light",
-         make_scheme({"#ffffff", "#f0f0f0", "#2c4a7c", "#f0f0f0", "#ffffff", "#dddddd", "#1a1a2e",
-                      "#555555", "#c06000", "#a08000", "#2c4a7c", "#2c4a7c", "#c06000", "#ffffff"})},
+            make_scheme({"#ffffff", "#f0f0f0", "#2c4a7c", "#f0f0f0", "#ffffff", "#dddddd", "#1a1a2e",
+                "#555555", "#c06000", "#a08000", "#2c4a7c", "#2c4a7c", "#c06000", "#ffffff"})},
         {"High Contrast",
-         make_scheme({"#000000", "#111111", "#1e1e1e", "#111111", "#0a0a0a", "#444444", "#ffffff",
-                      "#aaaaaa", "#ff40c0", "#00d4d4", "#8080ff", "#00d4d4", "#ff40c0", "#444444"})},
+            make_scheme({"#000000", "#111111", "#1e1e1e", "#111111", "#0a0a0a", "#444444", "#ffffff",
+                "#aaaaaa", "#ff40c0", "#00d4d4", "#8080ff", "#00d4d4", "#ff40c0", "#444444"})},
     };
 }
 
@@ -65,7 +65,7 @@ ColourRoles& active_roles()
     return roles;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<std::pair<std::string, Scheme>>& SCHEMES()
 {
@@ -107,7 +107,10 @@ const QString* ColourRoles::find(std::string_view role) const
     return nullptr;
 }
 
-const ColourRoles& colours() { return active_roles(); }
+const ColourRoles& colours()
+{
+    return active_roles();
+}
 
 QString normalised_colour(const QString& text)
 {
@@ -149,6 +152,9 @@ Scheme _scheme_colours(const nlohmann::ordered_json& prefs)
     return SCHEMES().front().second;
 }
 
-void _apply_scheme_dict(const Scheme& scheme) { active_roles() = roles_from(scheme); }
+void _apply_scheme_dict(const Scheme& scheme)
+{
+    active_roles() = roles_from(scheme);
+}
 
-} // namespace zarn
+}  // namespace zarn

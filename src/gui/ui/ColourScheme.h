@@ -21,9 +21,8 @@ namespace zarn {
 using Scheme = OrderedMap<std::string>;
 
 // The fourteen stored roles, in the order the tables list them.
-inline constexpr std::array<const char*, 14> STORED_ROLES = {
-    "BG",     "PANEL",   "CARD",    "ROW_ALT", "ENTRY_BG", "BORDER", "TEXT",
-    "TEXT_DIM", "ACCENT", "ACCENT2", "ACCENT3", "GREEN",   "RED_C",  "RADIO_SEL"};
+inline constexpr std::array<const char*, 14> STORED_ROLES = {"BG", "PANEL", "CARD", "ROW_ALT", "ENTRY_BG",
+    "BORDER", "TEXT", "TEXT_DIM", "ACCENT", "ACCENT2", "ACCENT3", "GREEN", "RED_C", "RADIO_SEL"};
 
 inline const char* const DEFAULT_SCHEME = "Dark Navy";
 inline const char* const CUSTOM_SCHEME = "Custom";
@@ -35,8 +34,8 @@ const Scheme* builtin_scheme(const std::string& name);
 
 // The active roles. NAV_ACT and NAV_INACT are derived from ACCENT and BORDER.
 struct ColourRoles {
-    QString BG, PANEL, CARD, ROW_ALT, ENTRY_BG, BORDER, TEXT, TEXT_DIM, ACCENT, ACCENT2,
-        ACCENT3, GREEN, RED_C, RADIO_SEL, NAV_ACT, NAV_INACT;
+    QString BG, PANEL, CARD, ROW_ALT, ENTRY_BG, BORDER, TEXT, TEXT_DIM, ACCENT, ACCENT2, ACCENT3, GREEN,
+        RED_C, RADIO_SEL, NAV_ACT, NAV_INACT;
 
     // The role of that name (any of the sixteen), or nullptr.
     const QString* find(std::string_view role) const;
@@ -58,4 +57,4 @@ void _apply_scheme_dict(const Scheme& scheme);
 // hexadecimal digits, else an empty text.
 QString normalised_colour(const QString& text);
 
-} // namespace zarn
+}  // namespace zarn

@@ -40,4 +40,4 @@ bool handle_line_keys(QPlainTextEdit& field, const QKeyEvent* event)
     return false;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -22,4 +22,4 @@ int logical_lines(const QPlainTextEdit& field);
 // handled here.
 bool handle_line_keys(QPlainTextEdit& field, const QKeyEvent* event);
 
-} // namespace zarn
+}  // namespace zarn

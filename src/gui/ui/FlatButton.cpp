@@ -7,7 +7,7 @@
 namespace zarn {
 
 FlatButton::FlatButton(QWidget* parent, const QString& text, const FlatButtonColours& colours,
-                       const QFont& font, const QMargins& padding)
+    const QFont& font, const QMargins& padding)
     : QAbstractButton(parent), _colours(colours), _padding(padding)
 {
     setText(text);
@@ -50,10 +50,13 @@ QSize FlatButton::sizeHint() const
     QSize text_size = fm.size(0, text().isEmpty() ? QStringLiteral(" ") : text());
     // Leave room for the emoji fallback, which can be a little wider than measured.
     return QSize(text_size.width() + _padding.left() + _padding.right() + 2,
-                 text_size.height() + _padding.top() + _padding.bottom() + 2);
+        text_size.height() + _padding.top() + _padding.bottom() + 2);
 }
 
-QSize FlatButton::minimumSizeHint() const { return sizeHint(); }
+QSize FlatButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
 
 void FlatButton::paintEvent(QPaintEvent*)
 {
@@ -79,4 +82,4 @@ void FlatButton::changeEvent(QEvent* event)
         updateGeometry();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -20,7 +20,7 @@ class FlatButton : public QAbstractButton {
     Q_OBJECT
 public:
     FlatButton(QWidget* parent, const QString& text, const FlatButtonColours& colours, const QFont& font,
-               const QMargins& padding);
+        const QMargins& padding);
 
     // The text is shown as it stands: an "&" is no mnemonic marker, so it gives the
     // button no Alt shortcut and stays in the name accessibility tools read out.
@@ -46,4 +46,4 @@ private:
     Qt::Alignment _alignment = Qt::AlignCenter;
 };
 
-} // namespace zarn
+}  // namespace zarn

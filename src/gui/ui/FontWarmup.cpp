@@ -12,9 +12,11 @@ void warm_fonts()
     (void)QFontDatabase::families();
 }
 
-} // namespace
+}  // namespace
 
-FontWarmup::FontWarmup() : _worker(warm_fonts) {}
+FontWarmup::FontWarmup() : _worker(warm_fonts)
+{
+}
 
 FontWarmup::~FontWarmup()
 {
@@ -27,4 +29,4 @@ void FontWarmup::wait()
         _worker.join();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -26,4 +26,4 @@ private:
     std::thread _worker;
 };
 
-} // namespace zarn
+}  // namespace zarn

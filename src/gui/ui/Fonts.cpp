@@ -11,11 +11,10 @@ void install_font_substitutions()
     // Liberation faces are the fallbacks found on nearly every Linux desktop.
     // The colour emoji font is appended so button texts like "💾 Save" render.
     QFont::insertSubstitutions(QStringLiteral("Georgia"),
-                               {QStringLiteral("C059"), QStringLiteral("DejaVu Serif"),
-                                QStringLiteral("Noto Color Emoji")});
+        {QStringLiteral("C059"), QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Color Emoji")});
     QFont::insertSubstitutions(QStringLiteral("Courier"),
-                               {QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"),
-                                QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Color Emoji")});
+        {QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"),
+            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Color Emoji")});
 }
 
 QFont kit_font(const QString& family, int point_size, bool bold, bool italic)
@@ -31,4 +30,4 @@ int char_width_px(const QFont& font, int chars)
     return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * chars;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -19,4 +19,4 @@ QFont kit_font(const QString& family, int point_size, bool bold = false, bool it
 // Width in pixels of `chars` average characters (the width of "0") of a font.
 int char_width_px(const QFont& font, int chars);
 
-} // namespace zarn
+}  // namespace zarn

@@ -244,7 +244,7 @@ void GrowingText::_recompute_height()
 QSize GrowingText::sizeHint() const
 {
     return QSize(char_width_px(font(), _width_chars) + 2 * DOC_MARGIN + 2 * frameWidth() + 4,
-                 _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 4);
+        _lines * fontMetrics().lineSpacing() + 2 * DOC_MARGIN + 2 * frameWidth() + 4);
 }
 
 QSize GrowingText::minimumSizeHint() const
@@ -252,4 +252,4 @@ QSize GrowingText::minimumSizeHint() const
     return QSize(char_width_px(font(), 4), sizeHint().height());
 }
 
-} // namespace zarn
+}  // namespace zarn

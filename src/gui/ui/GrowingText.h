@@ -77,4 +77,4 @@ private:
     bool _showing = false;
 };
 
-} // namespace zarn
+}  // namespace zarn

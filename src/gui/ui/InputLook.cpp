@@ -37,4 +37,4 @@ void paint_outline(QPainter& painter, const QRect& rect, const QColor& colour)
     painter.restore();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -24,4 +24,4 @@ void apply_input_look(QWidget* widget, const InputColours& colours);
 // The one-pixel outline along the inside of `rect`.
 void paint_outline(QPainter& painter, const QRect& rect, const QColor& colour);
 
-} // namespace zarn
+}  // namespace zarn

@@ -36,10 +36,10 @@ void draw_triangle(QPainter& p, const QRect& r, bool up, const QColor& colour)
     p.fillPath(path, colour);
 }
 
-} // namespace
+}  // namespace
 
-IntSpinBox::IntSpinBox(QWidget* parent, TextCellRef cell, int width_chars, const QFont& font, int lowest,
-                       int highest)
+IntSpinBox::IntSpinBox(
+    QWidget* parent, TextCellRef cell, int width_chars, const QFont& font, int lowest, int highest)
     : QAbstractSpinBox(parent),
       _colours(InputColours::current()),
       _arrow_bg(colours().CARD),
@@ -109,8 +109,8 @@ int IntSpinBox::value() const
     const auto reading = parse_whole_number(lineEdit()->text().toStdString());
     if (!reading)
         return 0;
-    return static_cast<int>(std::clamp<std::int64_t>(*reading, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(*reading, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void IntSpinBox::set_value(int value)
@@ -139,9 +139,14 @@ void IntSpinBox::stepBy(int steps)
     set_value(static_cast<int>(value));
 }
 
-QValidator::State IntSpinBox::validate(QString&, int&) const { return QValidator::Acceptable; }
+QValidator::State IntSpinBox::validate(QString&, int&) const
+{
+    return QValidator::Acceptable;
+}
 
-void IntSpinBox::fixup(QString&) const {}
+void IntSpinBox::fixup(QString&) const
+{
+}
 
 QAbstractSpinBox::StepEnabled IntSpinBox::stepEnabled() const
 {
@@ -154,11 +159,14 @@ QSize IntSpinBox::sizeHint() const
     QStyleOptionSpinBox opt;
     initStyleOption(&opt);
     const int arrows = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this).width();
-    return QSize(char_width_px(font(), _width_chars) + 2 * INPUT_PAD_X + 4 + std::max(arrows, 12),
-                 base.height());
+    return QSize(
+        char_width_px(font(), _width_chars) + 2 * INPUT_PAD_X + 4 + std::max(arrows, 12), base.height());
 }
 
-QSize IntSpinBox::minimumSizeHint() const { return sizeHint(); }
+QSize IntSpinBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
 
 void IntSpinBox::paintEvent(QPaintEvent*)
 {
@@ -232,4 +240,4 @@ void IntSpinBox::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -19,8 +19,8 @@ class IntSpinBox : public QAbstractSpinBox {
     Q_PROPERTY(int minimum READ lowest)
     Q_PROPERTY(int maximum READ highest)
 public:
-    IntSpinBox(QWidget* parent, TextCellRef cell, int width_chars, const QFont& font, int lowest,
-               int highest);
+    IntSpinBox(
+        QWidget* parent, TextCellRef cell, int width_chars, const QFont& font, int lowest, int highest);
 
     // Points the spin box at another cell; the outline then follows that cell and
     // starts again at BORDER.
@@ -70,4 +70,4 @@ private:
     bool _invalid = false;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -58,7 +58,7 @@ QSize KitEntry::sizeHint() const
 QSize KitEntry::minimumSizeHint() const
 {
     return QSize(std::min(sizeHint().width(), char_width_px(font(), 2) + 2 * INPUT_PAD_X + 2),
-                 QLineEdit::minimumSizeHint().height());
+        QLineEdit::minimumSizeHint().height());
 }
 
 void KitEntry::paintEvent(QPaintEvent* event)
@@ -80,4 +80,4 @@ void KitEntry::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -34,4 +34,4 @@ private:
     int _width_chars;
 };
 
-} // namespace zarn
+}  // namespace zarn

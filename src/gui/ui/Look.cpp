@@ -51,11 +51,11 @@ void style_label(QLabel* label, const char* fg_role, const char* bg_role, const 
     label->setFont(font);
 }
 
-FlatButtonColours button_colours(const char* bg_role, const char* fg_role, const char* pressed_bg_role,
-                                 const char* pressed_fg_role)
+FlatButtonColours button_colours(
+    const char* bg_role, const char* fg_role, const char* pressed_bg_role, const char* pressed_fg_role)
 {
     return {QColor(colour(bg_role)), QColor(colour(fg_role)), QColor(colour(pressed_bg_role)),
-            QColor(colour(pressed_fg_role))};
+        QColor(colour(pressed_fg_role))};
 }
 
-} // namespace zarn::look
+}  // namespace zarn::look

@@ -29,7 +29,7 @@ void paint_background(QWidget* widget, const QColor& colour);
 void style_label(QLabel* label, const char* fg_role, const char* bg_role, const QFont& font);
 
 // Colours of a flat button at rest and while pressed.
-FlatButtonColours button_colours(const char* bg_role, const char* fg_role, const char* pressed_bg_role,
-                                 const char* pressed_fg_role);
+FlatButtonColours button_colours(
+    const char* bg_role, const char* fg_role, const char* pressed_bg_role, const char* pressed_fg_role);
 
-} // namespace zarn::look
+}  // namespace zarn::look

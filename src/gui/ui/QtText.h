@@ -12,4 +12,4 @@ inline QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -21,11 +21,17 @@ std::vector<ScrollCanvas*>& registry()
     return canvases;
 }
 
-} // namespace
+}  // namespace
 
-const std::vector<ScrollCanvas*>& SCROLL_CANVASES() { return registry(); }
+const std::vector<ScrollCanvas*>& SCROLL_CANVASES()
+{
+    return registry();
+}
 
-int wheel_units(int delta) { return -(delta / 120); }
+int wheel_units(int delta)
+{
+    return -(delta / 120);
+}
 
 ScrollCanvas::ScrollCanvas(QWidget* parent, const QColor& background)
     : QScrollArea(parent), _inner(new QWidget)
@@ -139,4 +145,4 @@ ScrollCanvas* _scroll_handler(QWidget* widget, int units)
     return nullptr;
 }
 
-} // namespace zarn
+}  // namespace zarn

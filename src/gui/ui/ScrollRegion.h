@@ -70,4 +70,4 @@ ScrollCanvas* _scroll_handler(QWidget* widget, int units);
 // Units of a wheel turn: minus the delta divided by 120, cut toward zero.
 int wheel_units(int delta);
 
-} // namespace zarn
+}  // namespace zarn

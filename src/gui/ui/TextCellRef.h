@@ -13,8 +13,8 @@ namespace zarn {
 class TextCellRef {
 public:
     TextCellRef() = default;
-    TextCellRef(ObservableText& cell) : _cell(&cell) {}
-    TextCellRef(ObservableInt& cell) : _cell(&cell) {}
+    TextCellRef(ObservableText& cell) : _cell(&cell) { }
+    TextCellRef(ObservableInt& cell) : _cell(&cell) { }
 
     bool valid() const;
     std::string text() const;
@@ -32,4 +32,4 @@ private:
     std::variant<std::monostate, ObservableText*, ObservableInt*> _cell;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -53,7 +53,7 @@ void triangle(QPainter* p, const QRect& r, bool up, const QColor& colour)
 
 constexpr int SCROLL_BAR_WIDTH = 14;
 
-} // namespace
+}  // namespace
 
 ThemeStyle::ThemeStyle(const ColourRoles& roles)
     : QProxyStyle(base_style()),
@@ -97,8 +97,8 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                    QPainter* painter, const QWidget* widget) const
+void ThemeStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
     if (control == CC_ScrollBar) {
         const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
@@ -114,8 +114,8 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-void ThemeStyle::_draw_vertical_scroll_bar(const QStyleOptionComplex* option, QPainter* p,
-                                           const QWidget* widget) const
+void ThemeStyle::_draw_vertical_scroll_bar(
+    const QStyleOptionComplex* option, QPainter* p, const QWidget* widget) const
 {
     p->save();
     p->fillRect(option->rect, _bg);
@@ -129,7 +129,7 @@ void ThemeStyle::_draw_vertical_scroll_bar(const QStyleOptionComplex* option, QP
     const QRect down = part(SC_ScrollBarAddLine);
     const QRect slider = part(SC_ScrollBarSlider);
     for (auto [sc, r] : {std::pair{SC_ScrollBarSubLine, up}, std::pair{SC_ScrollBarAddLine, down},
-                         std::pair{SC_ScrollBarSlider, slider}}) {
+             std::pair{SC_ScrollBarSlider, slider}}) {
         if (!r.isValid())
             continue;
         p->fillRect(r, fill_for(sc));
@@ -148,8 +148,8 @@ void ThemeStyle::_draw_combo(const QStyleOptionComplex* option, QPainter* p, con
     p->save();
     const QRect arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
     p->fillRect(option->rect, _entry_bg);
-    const QRect arrow_area(arrow.left(), option->rect.top(), option->rect.right() - arrow.left() + 1,
-                           option->rect.height());
+    const QRect arrow_area(
+        arrow.left(), option->rect.top(), option->rect.right() - arrow.left() + 1, option->rect.height());
     p->fillRect(arrow_area, _card);
     triangle(p, arrow, false, Qt::white);  // CARD carries white text everywhere
     p->setPen((option->state & State_HasFocus) ? _accent : _border);
@@ -157,6 +157,9 @@ void ThemeStyle::_draw_combo(const QStyleOptionComplex* option, QPainter* p, con
     p->restore();
 }
 
-void apply_themed_style() { QApplication::setStyle(new ThemeStyle(colours())); }
+void apply_themed_style()
+{
+    QApplication::setStyle(new ThemeStyle(colours()));
+}
 
-} // namespace zarn
+}  // namespace zarn

@@ -26,13 +26,13 @@ public:
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget = nullptr) const override;
+        const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
-                    const QWidget* widget = nullptr) const override;
+        const QWidget* widget = nullptr) const override;
 
 private:
-    void _draw_vertical_scroll_bar(const QStyleOptionComplex* option, QPainter* painter,
-                                   const QWidget* widget) const;
+    void _draw_vertical_scroll_bar(
+        const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void _draw_combo(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
 
     QColor _bg, _panel, _card, _entry_bg, _border, _text_dim, _accent, _combo_text;
@@ -42,4 +42,4 @@ private:
 // the main window; call after the scheme is applied.
 void apply_themed_style();
 
-} // namespace zarn
+}  // namespace zarn

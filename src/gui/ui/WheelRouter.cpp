@@ -33,7 +33,8 @@ int WheelRouter::_take_units(int delta, ScrollCanvas* region)
 
 bool WheelRouter::_scroll_field(QWidget* widget, int units)
 {
-    for (QWidget* w = widget; w && !qobject_cast<ScrollCanvas*>(w); w = w->isWindow() ? nullptr : w->parentWidget()) {
+    for (QWidget* w = widget; w && !qobject_cast<ScrollCanvas*>(w);
+         w = w->isWindow() ? nullptr : w->parentWidget()) {
         auto* field = qobject_cast<QAbstractScrollArea*>(w);
         if (!field)
             continue;
@@ -67,4 +68,4 @@ bool WheelRouter::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-} // namespace zarn
+}  // namespace zarn

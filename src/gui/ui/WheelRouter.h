@@ -44,4 +44,4 @@ private:
     QPointer<ScrollCanvas> _pending_region;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -17,9 +17,12 @@ std::optional<KitDefaults>& defaults()
     return d;
 }
 
-} // namespace
+}  // namespace
 
-void setup_widget_kit() { defaults() = KitDefaults{colours().ACCENT, colours().PANEL}; }
+void setup_widget_kit()
+{
+    defaults() = KitDefaults{colours().ACCENT, colours().PANEL};
+}
 
 KitEntry* mk_entry(QWidget* parent, TextCellRef cell, int width, const QFont& font)
 {
@@ -37,19 +40,20 @@ void _rebind_text2(GrowingText* field, TextCellRef cell)
         field->set_cell(cell);
 }
 
-IntSpinBox* mk_int_spinbox(QWidget* parent, TextCellRef cell, int width, const QFont& font, int lowest,
-                           int highest)
+IntSpinBox* mk_int_spinbox(
+    QWidget* parent, TextCellRef cell, int width, const QFont& font, int lowest, int highest)
 {
     return new IntSpinBox(parent, cell, width, font, lowest, highest);
 }
 
-FlatButton* mk_btn(QWidget* parent, const QString& text, std::function<void()> command,
-                   const BtnOptions& options)
+FlatButton* mk_btn(
+    QWidget* parent, const QString& text, std::function<void()> command, const BtnOptions& options)
 {
     QString bg = options.bg;
     if (bg.isEmpty())
         bg = defaults() ? defaults()->button_bg : colours().ACCENT;
-    const FlatButtonColours look{QColor(bg), QColor(options.fg), QColor(colours().ACCENT2), QColor(Qt::black)};
+    const FlatButtonColours look{
+        QColor(bg), QColor(options.fg), QColor(colours().ACCENT2), QColor(Qt::black)};
     const QFont font = options.small ? kit_font(QStringLiteral("Georgia"), 8)
                                      : kit_font(QStringLiteral("Georgia"), 10, true);
     auto* button = new FlatButton(parent, text, look, font, QMargins(8, 3, 8, 3));
@@ -67,4 +71,4 @@ ScrollableParts scrollable(QWidget* parent, const QString& bg)
     return {region, region->inner()};
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -39,12 +39,12 @@ void setup_widget_kit();
 
 // Single-line entry (default: 6 characters, Courier 10).
 KitEntry* mk_entry(QWidget* parent, TextCellRef cell, int width = 6,
-                   const QFont& font = kit_font(QStringLiteral("Courier"), 10));
+    const QFont& font = kit_font(QStringLiteral("Courier"), 10));
 
 // Growing text field (default: 30 characters, Courier 10): one line high at first,
 // then as many lines as its content has; word wrap; its own undo of 50 steps.
 GrowingText* mk_text2(QWidget* parent, TextCellRef cell, int width = 30,
-                      const QFont& font = kit_font(QStringLiteral("Courier"), 10));
+    const QFont& font = kit_font(QStringLiteral("Courier"), 10));
 
 // Points a growing text field at another cell (pooled list rows). The watcher on the
 // cell shown before is removed.
@@ -54,26 +54,25 @@ void _rebind_text2(GrowingText* field, TextCellRef cell);
 // not limited by the range; the outline turns RED_C after a write of the cell that
 // leaves text that is no whole number.
 IntSpinBox* mk_int_spinbox(QWidget* parent, TextCellRef cell, int width = 4,
-                           const QFont& font = kit_font(QStringLiteral("Courier"), 8), int lowest = 0,
-                           int highest = 999);
+    const QFont& font = kit_font(QStringLiteral("Courier"), 8), int lowest = 0, int highest = 999);
 
 struct BtnOptions {
-    QString bg;                            // empty: the kit's default (ACCENT)
+    QString bg;  // empty: the kit's default (ACCENT)
     QString fg = QStringLiteral("white");  // text colour
-    bool small = false;                    // Georgia 8 instead of Georgia 10 bold
+    bool small = false;  // Georgia 8 instead of Georgia 10 bold
 };
 
 // Flat button: hand cursor, ACCENT2 background with black text while pressed, inner
 // spacing 8 pixels left and right and 3 above and below. `command` runs on click.
-FlatButton* mk_btn(QWidget* parent, const QString& text, std::function<void()> command,
-                   const BtnOptions& options = {});
+FlatButton* mk_btn(
+    QWidget* parent, const QString& text, std::function<void()> command, const BtnOptions& options = {});
 
 struct ScrollableParts {
     ScrollRegion* outer;  // for the caller to place
-    QWidget* inner;       // for the caller to fill (it has no layout yet)
+    QWidget* inner;  // for the caller to fill (it has no layout yet)
 };
 
 // Scrollable region with the given background (empty: the kit's default, PANEL).
 ScrollableParts scrollable(QWidget* parent, const QString& bg = {});
 
-} // namespace zarn
+}  // namespace zarn

@@ -16,12 +16,15 @@ std::uint32_t u16(std::string_view b, std::size_t at)
     if (at + 2 > b.size())
         return 0;
     return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 8)
-           | static_cast<unsigned char>(b[at + 1]);
+        | static_cast<unsigned char>(b[at + 1]);
 }
 
-std::uint32_t u32(std::string_view b, std::size_t at) { return (u16(b, at) << 16) | u16(b, at + 2); }
+std::uint32_t u32(std::string_view b, std::size_t at)
+{
+    return (u16(b, at) << 16) | u16(b, at + 2);
+}
 
-} // namespace
+}  // namespace
 
 const GlyphComponents& GlyphComponents::of_file(const std::string& path)
 {
@@ -80,9 +83,8 @@ void GlyphComponents::collect(std::uint16_t gid, std::vector<std::uint16_t>& out
     const std::string_view glyph(m_glyf.data() + start, end - start);
     if (u16(glyph, 0) != 0xFFFF)  // number of contours -1 marks a composite
         return;
-    constexpr std::uint32_t ARG_1_AND_2_ARE_WORDS = 0x1, WE_HAVE_A_SCALE = 0x8,
-                            MORE_COMPONENTS = 0x20, WE_HAVE_AN_X_AND_Y_SCALE = 0x40,
-                            WE_HAVE_A_TWO_BY_TWO = 0x80;
+    constexpr std::uint32_t ARG_1_AND_2_ARE_WORDS = 0x1, WE_HAVE_A_SCALE = 0x8, MORE_COMPONENTS = 0x20,
+                            WE_HAVE_AN_X_AND_Y_SCALE = 0x40, WE_HAVE_A_TWO_BY_TWO = 0x80;
     std::size_t at = 10;
     for (;;) {
         if (at + 4 > glyph.size())
@@ -105,4 +107,4 @@ void GlyphComponents::collect(std::uint16_t gid, std::vector<std::uint16_t>& out
     }
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -27,4 +27,4 @@ private:
     std::vector<std::uint32_t> m_offsets;  // loca, in bytes into m_glyf
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -25,9 +25,9 @@ constexpr const char* HELVETICA[] = {"Helvetica", "Helvetica-Bold", "Helvetica-O
 const std::vector<std::vector<const char*>> UNICODE_FACES = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
-     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
 };
 // CJK needs a face with TrueType outlines: libharu cannot embed the CFF outlines
 // of the OpenType CJK faces.
@@ -36,9 +36,12 @@ const std::vector<const char*> CJK_FACES = {
     "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
 };
 
-int face_index(Face face) { return static_cast<int>(face); }
+int face_index(Face face)
+{
+    return static_cast<int>(face);
+}
 
-} // namespace
+}  // namespace
 
 struct PdfCanvas::Impl {
     HPDF_Doc doc = nullptr;
@@ -68,8 +71,8 @@ struct PdfCanvas::Impl {
             return;
         }
         char text[96];
-        std::snprintf(text, sizeof text, "PDF library error 0x%04X (detail %u)",
-                      static_cast<unsigned>(error), static_cast<unsigned>(detail));
+        std::snprintf(text, sizeof text, "PDF library error 0x%04X (detail %u)", static_cast<unsigned>(error),
+            static_cast<unsigned>(detail));
         if (impl->owner->m_error.empty())
             impl->owner->m_error = text;
     }
@@ -113,8 +116,7 @@ struct PdfCanvas::Impl {
     {
         const int i = face_index(face);
         switch (run) {
-        case RunFont::Standard:
-            return helvetica[i];
+        case RunFont::Standard: return helvetica[i];
         case RunFont::Unicode:
             if (!unicode_tried[i]) {
                 unicode_tried[i] = true;
@@ -168,9 +170,8 @@ struct PdfCanvas::Impl {
                 font = helvetica[face_index(face)];
                 bytes = to_winansi(run.text);
             }
-            const HPDF_TextWidth tw =
-                HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                                    static_cast<HPDF_UINT>(bytes.size()));
+            const HPDF_TextWidth tw = HPDF_Font_TextWidth(
+                font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), static_cast<HPDF_UINT>(bytes.size()));
             out.push_back({font, std::move(bytes), tw.width * size / 1000.0});
         }
         return out;
@@ -188,8 +189,7 @@ PdfCanvas::PdfCanvas(bool compress) : m(std::make_unique<Impl>())
     HPDF_SetCompressionMode(m->doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_UseUTFEncodings(m->doc);
     for (int i = 0; i < 3; ++i)
-        m->helvetica[static_cast<std::size_t>(i)] =
-            HPDF_GetFont(m->doc, HELVETICA[i], "WinAnsiEncoding");
+        m->helvetica[static_cast<std::size_t>(i)] = HPDF_GetFont(m->doc, HELVETICA[i], "WinAnsiEncoding");
 }
 
 PdfCanvas::~PdfCanvas()
@@ -216,11 +216,16 @@ void PdfCanvas::new_page()
         HPDF_Page_SetSize(m->page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
 }
 
-double PdfCanvas::page_width() const { return 210.0 * 72.0 / 25.4; }
-double PdfCanvas::page_height() const { return 297.0 * 72.0 / 25.4; }
+double PdfCanvas::page_width() const
+{
+    return 210.0 * 72.0 / 25.4;
+}
+double PdfCanvas::page_height() const
+{
+    return 297.0 * 72.0 / 25.4;
+}
 
-void PdfCanvas::box(double x, double y, double w, double h, Rgb fill, Rgb outline,
-                    double line_width)
+void PdfCanvas::box(double x, double y, double w, double h, Rgb fill, Rgb outline, double line_width)
 {
     if (!ok() || !m->page)
         return;
@@ -248,8 +253,7 @@ void PdfCanvas::line(double x1, double y1, double x2, double y2, Rgb colour, dou
     HPDF_Page_Stroke(m->page);
 }
 
-void PdfCanvas::text(Face face, double size, Rgb colour, double x, double y, const QString& text,
-                     Align align)
+void PdfCanvas::text(Face face, double size, Rgb colour, double x, double y, const QString& text, Align align)
 {
     if (!ok() || !m->page || text.isEmpty())
         return;
@@ -300,8 +304,8 @@ bool PdfCanvas::image(const std::filesystem::path& png, double x, double y, doub
     if (!file || !png_is_drawable(*file))
         return false;
     HPDF_Image image = m->tolerant([&] {
-        return HPDF_LoadPngImageFromMem(m->doc, reinterpret_cast<const HPDF_BYTE*>(file->data()),
-                                        static_cast<HPDF_UINT>(file->size()));
+        return HPDF_LoadPngImageFromMem(
+            m->doc, reinterpret_cast<const HPDF_BYTE*>(file->data()), static_cast<HPDF_UINT>(file->size()));
     });
     if (!image)
         return false;
@@ -334,4 +338,4 @@ Result<std::string> PdfCanvas::bytes()
     return out;
 }
 
-} // namespace zarn
+}  // namespace zarn

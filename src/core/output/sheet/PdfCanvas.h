@@ -48,11 +48,10 @@ public:
     double page_height() const;
 
     // Filled rectangle; outlined too when line_width > 0.
-    void box(double x, double y, double w, double h, Rgb fill, Rgb outline = {},
-             double line_width = 0);
+    void box(double x, double y, double w, double h, Rgb fill, Rgb outline = {}, double line_width = 0);
     void line(double x1, double y1, double x2, double y2, Rgb colour, double width);
     void text(Face face, double size, Rgb colour, double x, double y, const QString& text,
-              Align align = Align::Left);
+        Align align = Align::Left);
     double width(Face face, double size, const QString& text);
     // Drops last characters until the text fits `limit` (or is empty); no ellipsis.
     QString cut(Face face, double size, const QString& text, double limit);
@@ -70,4 +69,4 @@ private:
     friend struct PdfCanvasErrors;
 };
 
-} // namespace zarn
+}  // namespace zarn

@@ -20,14 +20,23 @@ using namespace sheet;
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString tq(const char* key, const char* fallback) { return qs(t(key, fallback)); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+QString tq(const char* key, const char* fallback)
+{
+    return qs(t(key, fallback));
+}
 
 class SheetPages {
 public:
     SheetPages(PdfCanvas& canvas, const CharacterState& state, const SheetPlan& plan,
-               std::optional<std::filesystem::path> logo)
-        : m_canvas(canvas), m_draw(canvas, state.attr_formula.get()), m_state(state), m_plan(plan),
+        std::optional<std::filesystem::path> logo)
+        : m_canvas(canvas),
+          m_draw(canvas, state.attr_formula.get()),
+          m_state(state),
+          m_plan(plan),
           m_logo(std::move(logo))
     {
     }
@@ -64,37 +73,35 @@ void SheetPages::header(bool first_page)
     const double box_h = 16 * MM;
     const double name_w = first_page ? cw / 2 : cw;
     m_canvas.box(cx, by, name_w - 1, box_h, YELLOW, RULE, OUTLINE_W);
-    m_canvas.text(Face::Regular, 6, DIM, cx + 2, by + box_h - 3.5 * MM,
-                  tq("pdf_char_name", "Character Name"));
-    const QString name = m_state.char_name.get().empty() ? QStringLiteral("Unnamed")
-                                                         : qs(m_state.char_name.get());
+    m_canvas.text(
+        Face::Regular, 6, DIM, cx + 2, by + box_h - 3.5 * MM, tq("pdf_char_name", "Character Name"));
+    const QString name =
+        m_state.char_name.get().empty() ? QStringLiteral("Unnamed") : qs(m_state.char_name.get());
     // A long name is cut to its box rather than running over the point boxes.
     m_canvas.text(Face::Bold, 10, BLACK, cx + name_w / 2, by + 3 * MM,
-                  m_canvas.cut(Face::Bold, 10, name, name_w - 5), Align::Centre);
+        m_canvas.cut(Face::Bold, 10, name, name_w - 5), Align::Centre);
 
     if (first_page) {
         const double point_w = (cw - name_w - 2 * MM) / 2;
         const Derived d = m_state.derived();
-        const QString values[] = {
-            qs(figure_text(m_state.cp_spent())) + QLatin1Char('/')
+        const QString values[] = {qs(figure_text(m_state.cp_spent())) + QLatin1Char('/')
                 + QString::number(int_or(m_state.cp_total)),
             qs(figure_text(m_state.sp_spent())) + QLatin1Char('/')
                 + qs(figure_text(m_state.sp_total_effective(&d)))};
-        const QString labels[] = {tq("pdf_char_points", "Character Points"),
-                                  tq("pdf_skill_points", "Skill Points")};
+        const QString labels[] = {
+            tq("pdf_char_points", "Character Points"), tq("pdf_skill_points", "Skill Points")};
         for (int i = 0; i < 2; ++i) {
             const double bx = cx + name_w + 1 * MM + i * (point_w + 1 * MM);
             m_canvas.box(bx, by, point_w, box_h, YELLOW, RULE, OUTLINE_W);
             m_canvas.text(Face::Regular, 6, DIM, bx + 2, by + box_h - 3.5 * MM, labels[i]);
             m_canvas.text(Face::Bold, 9, BLACK, bx + point_w / 2, by + 3 * MM,
-                          m_canvas.cut(Face::Bold, 9, values[i], point_w - 4), Align::Centre);
+                m_canvas.cut(Face::Bold, 9, values[i], point_w - 4), Align::Centre);
         }
     }
     m_canvas.text(Face::Regular, 7, GREY3, PAGE_W - MARGIN, 6 * MM,
-                  tq("pdf_page", "Page") + QLatin1Char(' ') + QString::number(m_page)
-                      + QLatin1Char(' ') + tq("pdf_of", "/") + QLatin1Char(' ')
-                      + QString::number(m_plan.total_pages),
-                  Align::Right);
+        tq("pdf_page", "Page") + QLatin1Char(' ') + QString::number(m_page) + QLatin1Char(' ')
+            + tq("pdf_of", "/") + QLatin1Char(' ') + QString::number(m_plan.total_pages),
+        Align::Right);
 }
 
 void SheetPages::stat_strip(double top)
@@ -102,31 +109,27 @@ void SheetPages::stat_strip(double top)
     const double h = 16 * MM;
     const double stat_w = 0.12 * FULL_W;
     const Derived d = m_state.derived();
-    const std::pair<QString, QString> stats[] = {
-        {tq("pdf_body", "BODY"), qs(figure_text(d.Body))},
-        {tq("pdf_mind", "MIND"), qs(figure_text(d.Mind))},
-        {tq("pdf_soul", "SOUL"), qs(figure_text(d.Soul))}};
+    const std::pair<QString, QString> stats[] = {{tq("pdf_body", "BODY"), qs(figure_text(d.Body))},
+        {tq("pdf_mind", "MIND"), qs(figure_text(d.Mind))}, {tq("pdf_soul", "SOUL"), qs(figure_text(d.Soul))}};
     for (int i = 0; i < 3; ++i) {
         const double x = MARGIN + i * (stat_w + 1 * MM);
         const double w = stat_w - 1;
         m_canvas.box(x, top - h, w, h, BLUE, RULE, OUTLINE_W);
         m_canvas.text(Face::Regular, 6, DIM, x + w / 2, top - 4.5 * MM, stats[i].first, Align::Centre);
-        m_canvas.text(Face::Bold, 16, BLACK, x + w / 2, top - h + 4 * MM, stats[i].second,
-                      Align::Centre);
+        m_canvas.text(Face::Bold, 16, BLACK, x + w / 2, top - h + 4 * MM, stats[i].second, Align::Centre);
     }
     const double derived_w = (FULL_W - 3 * stat_w - 3 * MM - 4 * MM) / 5 - 0.8 * MM;
     const double x0 = MARGIN + 3 * stat_w + 3 * MM + 4 * MM;
-    const std::pair<QString, QString> values[] = {
-        {tq("pdf_hp", "HP"), qs(figure_text(d.HP))},  {tq("pdf_ep", "EP"), qs(figure_text(d.EP))},
-        {tq("pdf_sv", "SV"), qs(figure_text(d.SV))},  {tq("pdf_acv", "ACV"), qs(figure_text(d.ACV))},
-        {tq("pdf_dcv", "DCV"), qs(figure_text(d.DCV))}};
+    const std::pair<QString, QString> values[] = {{tq("pdf_hp", "HP"), qs(figure_text(d.HP))},
+        {tq("pdf_ep", "EP"), qs(figure_text(d.EP))}, {tq("pdf_sv", "SV"), qs(figure_text(d.SV))},
+        {tq("pdf_acv", "ACV"), qs(figure_text(d.ACV))}, {tq("pdf_dcv", "DCV"), qs(figure_text(d.DCV))}};
     for (int i = 0; i < 5; ++i) {
         const double x = x0 + i * (derived_w + 0.8 * MM);
         m_canvas.box(x, top - h, derived_w, h, GREEN, RULE, OUTLINE_W);
-        m_canvas.text(Face::Regular, 6, DIM, x + derived_w / 2, top - 4.5 * MM, values[i].first,
-                      Align::Centre);
-        m_canvas.text(Face::Bold, 12, BLACK, x + derived_w / 2, top - h + 4 * MM, values[i].second,
-                      Align::Centre);
+        m_canvas.text(
+            Face::Regular, 6, DIM, x + derived_w / 2, top - 4.5 * MM, values[i].first, Align::Centre);
+        m_canvas.text(
+            Face::Bold, 12, BLACK, x + derived_w / 2, top - h + 4 * MM, values[i].second, Align::Centre);
     }
 }
 
@@ -144,12 +147,11 @@ void SheetPages::page1()
 
     const double right_x = MARGIN + COL_W + COL_GAP;
     const double left_top = m_draw.section_bar(MARGIN, y, COL_W, tq("pdf_attributes", "Attributes"));
-    const double left_end = m_draw.attr_table(MARGIN, left_top, COL_W, tq("pdf_col_cp", "CP"),
-                                              m_plan.attributes, 0, m_plan.page1_rows);
+    const double left_end = m_draw.attr_table(
+        MARGIN, left_top, COL_W, tq("pdf_col_cp", "CP"), m_plan.attributes, 0, m_plan.page1_rows);
     const double right_top = m_draw.section_bar(right_x, y, COL_W, tq("pdf_defects", "Defects"));
-    const double right_end = m_draw.attr_table(right_x, right_top, COL_W,
-                                               tq("pdf_col_refund", "Refund"), m_plan.defects, 0,
-                                               m_plan.page1_rows);
+    const double right_end = m_draw.attr_table(
+        right_x, right_top, COL_W, tq("pdf_col_refund", "Refund"), m_plan.defects, 0, m_plan.page1_rows);
     y = std::min(left_end, right_end) - 1 * MM;
 
     y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_weapons", "Weapons"));
@@ -173,17 +175,17 @@ void SheetPages::page2()
     header(false);
     const std::size_t first = m_plan.page1_rows;
     if (m_plan.attributes.size() > first) {
-        const double y = m_draw.section_bar(MARGIN, CONTENT_TOP, COL_W,
-                                            tq("pdf_attrs_cont", "Attributes (continued)"));
+        const double y =
+            m_draw.section_bar(MARGIN, CONTENT_TOP, COL_W, tq("pdf_attrs_cont", "Attributes (continued)"));
         m_draw.attr_table(MARGIN, y, COL_W, tq("pdf_col_cp", "CP"), m_plan.attributes, first,
-                          m_plan.attributes.size() - first);
+            m_plan.attributes.size() - first);
     }
     if (m_plan.defects.size() > first) {
         const double x = MARGIN + COL_W + COL_GAP;
         const double y =
             m_draw.section_bar(x, CONTENT_TOP, COL_W, tq("pdf_defs_cont", "Defects (continued)"));
         m_draw.attr_table(x, y, COL_W, tq("pdf_col_refund", "Refund"), m_plan.defects, first,
-                          m_plan.defects.size() - first);
+            m_plan.defects.size() - first);
     }
 }
 
@@ -193,23 +195,18 @@ double SheetPages::mecha_block(const MechaState& mecha, double y)
     const double bar_bottom = y - 7 * MM;
     m_canvas.box(MARGIN, bar_bottom, FULL_W, 7 * MM, HEADER_BAND);
     const QString points = tq("pdf_mp", "MP:") + QLatin1Char(' ')
-                           + qs(figure_text(mecha.mp_spent(formula_key))) + QLatin1Char('/')
-                           + QString::number(int_or(mecha.mp_total)) + QStringLiteral("   ")
-                           + tq("pdf_hp_bar", "HP:") + QLatin1Char(' ')
-                           + qs(figure_text(mecha_hp(mecha)));
+        + qs(figure_text(mecha.mp_spent(formula_key))) + QLatin1Char('/')
+        + QString::number(int_or(mecha.mp_total)) + QStringLiteral("   ") + tq("pdf_hp_bar", "HP:")
+        + QLatin1Char(' ') + qs(figure_text(mecha_hp(mecha)));
     const double points_right = PAGE_W - 2 * MARGIN;
-    m_canvas.text(Face::Regular, 8, MECHA_BAR_TEXT, points_right, bar_bottom + 2 * MM, points,
-                  Align::Right);
+    m_canvas.text(Face::Regular, 8, MECHA_BAR_TEXT, points_right, bar_bottom + 2 * MM, points, Align::Right);
     // The name stops short of the point figures instead of running into them.
-    const double name_limit =
-        points_right - m_canvas.width(Face::Regular, 8, points) - 3 * MM - (MARGIN + 3);
+    const double name_limit = points_right - m_canvas.width(Face::Regular, 8, points) - 3 * MM - (MARGIN + 3);
     m_canvas.text(Face::Bold, 10, WHITE, MARGIN + 3, bar_bottom + 2 * MM,
-                  m_canvas.cut(Face::Bold, 10, QStringLiteral("\u2699  ") + qs(mecha.name.get()),
-                               name_limit));
+        m_canvas.cut(Face::Bold, 10, QStringLiteral("\u2699  ") + qs(mecha.name.get()), name_limit));
 
     const double details_top = bar_bottom - 1 * MM;
-    m_canvas.box(MARGIN, details_top - MECHA_DETAILS_H, FULL_W, MECHA_DETAILS_H, YELLOW, RULE,
-                 OUTLINE_W);
+    m_canvas.box(MARGIN, details_top - MECHA_DETAILS_H, FULL_W, MECHA_DETAILS_H, YELLOW, RULE, OUTLINE_W);
     m_draw.boxed_text(MARGIN, details_top, FULL_W, MECHA_DETAILS_H, qs(mecha.details.get()));
     y = details_top - MECHA_DETAILS_H - 2 * MM;
 
@@ -217,13 +214,11 @@ double SheetPages::mecha_block(const MechaState& mecha, double y)
     const std::vector<SheetRow> defects = sheet_rows(*mecha.defects, "Default");
     const double right_x = MARGIN + COL_W + COL_GAP;
     const double left_top = m_draw.section_bar(MARGIN, y, COL_W, tq("pdf_mecha_attrs", "Mecha Attributes"));
-    const double left_end = m_draw.attr_table(MARGIN, left_top, COL_W, tq("pdf_col_mp", "MP"),
-                                              attributes, 0, attributes.size());
-    const double right_top =
-        m_draw.section_bar(right_x, y, COL_W, tq("pdf_mecha_defects", "Mecha Defects"));
-    const double right_end = m_draw.attr_table(right_x, right_top, COL_W,
-                                               tq("pdf_col_refund", "Refund"), defects, 0,
-                                               defects.size());
+    const double left_end =
+        m_draw.attr_table(MARGIN, left_top, COL_W, tq("pdf_col_mp", "MP"), attributes, 0, attributes.size());
+    const double right_top = m_draw.section_bar(right_x, y, COL_W, tq("pdf_mecha_defects", "Mecha Defects"));
+    const double right_end = m_draw.attr_table(
+        right_x, right_top, COL_W, tq("pdf_col_refund", "Refund"), defects, 0, defects.size());
     y = std::min(left_end, right_end) - 1 * MM;
     y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_mecha_weapons", "Mecha Weapons"));
     y = m_draw.weapon_table(MARGIN, y, FULL_W, tq("pdf_col_mp", "MP"), *mecha.weapons);
@@ -240,7 +235,7 @@ void SheetPages::mecha_pages()
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::filesystem::path>& folders)
 {
@@ -255,8 +250,8 @@ std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::file
     return std::nullopt;
 }
 
-Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress,
-                                    const std::vector<std::filesystem::path>& logo_folders)
+Result<std::string> sheet_pdf_bytes(
+    const CharacterState& state, bool compress, const std::vector<std::filesystem::path>& logo_folders)
 {
     const Result<SheetPlan> plan = plan_sheet(state);
     if (!plan)
@@ -272,9 +267,8 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress,
     return canvas.bytes();
 }
 
-std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
-                                           const std::filesystem::path& out_path,
-                                           const std::vector<std::filesystem::path>& logo_folders)
+std::optional<PdfExportFailure> export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
+    const std::vector<std::filesystem::path>& logo_folders)
 {
     const Result<std::string> bytes = sheet_pdf_bytes(state, true, logo_folders);
     if (!bytes)
@@ -291,4 +285,4 @@ std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
     return std::nullopt;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -35,11 +35,10 @@ std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::file
 // that can be read back as text). Fails on a skill level or modifier that holds no
 // whole number, or when the PDF library reports an error.
 Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress = true,
-                                    const std::vector<std::filesystem::path>& logo_folders = {});
+    const std::vector<std::filesystem::path>& logo_folders = {});
 
 // Nothing on success.
-[[nodiscard]] std::optional<PdfExportFailure>
-export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
-           const std::vector<std::filesystem::path>& logo_folders = {});
+[[nodiscard]] std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
+    const std::filesystem::path& out_path, const std::vector<std::filesystem::path>& logo_folders = {});
 
-} // namespace zarn
+}  // namespace zarn

@@ -11,7 +11,9 @@ namespace {
 
 std::uint32_t be32(std::string_view bytes, std::size_t at)
 {
-    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
     return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
 }
 
@@ -50,7 +52,7 @@ bool inflates_to(const std::string& data, std::uint64_t expected)
     return rc == Z_STREAM_END && total == expected;
 }
 
-} // namespace
+}  // namespace
 
 bool png_is_drawable(std::string_view bytes)
 {
@@ -82,8 +84,8 @@ bool png_is_drawable(std::string_view bytes)
             const int depth = static_cast<unsigned char>(body[8]);
             const int colour = static_cast<unsigned char>(body[9]);
             const int interlace = static_cast<unsigned char>(body[12]);
-            if (width == 0 || height == 0 || width > 10000 || height > 10000 || depth != 8
-                || interlace != 0 || channels(colour) == 0)
+            if (width == 0 || height == 0 || width > 10000 || height > 10000 || depth != 8 || interlace != 0
+                || channels(colour) == 0)
                 return false;
             expected = height * (1 + width * static_cast<std::uint64_t>(channels(colour)));
             header = true;
@@ -97,4 +99,4 @@ bool png_is_drawable(std::string_view bytes)
     return !idat.empty() && inflates_to(idat, expected);
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -12,4 +12,4 @@ namespace zarn {
 
 bool png_is_drawable(std::string_view file_bytes);
 
-} // namespace zarn
+}  // namespace zarn

@@ -16,10 +16,16 @@ using namespace sheet;
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString tq(const char* key, const char* fallback) { return qs(t(key, fallback)); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+QString tq(const char* key, const char* fallback)
+{
+    return qs(t(key, fallback));
+}
 
-} // namespace
+}  // namespace
 
 SheetDrawer::SheetDrawer(PdfCanvas& canvas, std::string attr_formula_key)
     : m_canvas(canvas), m_attr_formula_key(std::move(attr_formula_key))
@@ -39,8 +45,8 @@ QStringList SheetDrawer::wrap(const QString& text, Face face, double size, doubl
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
-        static const QRegularExpression blanks(QStringLiteral("\\s+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+        static const QRegularExpression blanks(
+            QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
         const QStringList words = paragraph.split(blanks, Qt::SkipEmptyParts);
         if (words.isEmpty()) {
             lines.append(QString());
@@ -68,8 +74,8 @@ void SheetDrawer::boxed_text(double x, double y_top, double w, double h, const Q
     const QStringList lines = wrap(text, Face::Regular, 7.5, w - 4);
     const auto max_lines = static_cast<qsizetype>(std::floor(h / LINE_H + 1e-9));
     for (qsizetype i = 0; i < std::min(max_lines, lines.size()); ++i)
-        m_canvas.text(Face::Regular, 7.5, BLACK, x + 2, y_top - 4 * MM - static_cast<double>(i) * LINE_H,
-                      lines[i]);
+        m_canvas.text(
+            Face::Regular, 7.5, BLACK, x + 2, y_top - 4 * MM - static_cast<double>(i) * LINE_H, lines[i]);
 }
 
 double SheetDrawer::text_height(const QString& text, double w)
@@ -78,8 +84,8 @@ double SheetDrawer::text_height(const QString& text, double w)
     return static_cast<double>(std::max<qsizetype>(3, n)) * LINE_H + 4 * MM;
 }
 
-void SheetDrawer::heading_row(double x, double y, double w,
-                              const std::vector<std::pair<double, QString>>& cells)
+void SheetDrawer::heading_row(
+    double x, double y, double w, const std::vector<std::pair<double, QString>>& cells)
 {
     m_canvas.box(x, y - ROW_H, w, ROW_H, GREY2);
     m_canvas.line(x, y - ROW_H, x + w, y - ROW_H, RULE, 0.3);
@@ -88,36 +94,32 @@ void SheetDrawer::heading_row(double x, double y, double w,
 }
 
 double SheetDrawer::attr_table(double x, double y, double w, const QString& third_heading,
-                               const std::vector<SheetRow>& rows, std::size_t first,
-                               std::size_t count)
+    const std::vector<SheetRow>& rows, std::size_t first, std::size_t count)
 {
     const double name_w = 0.43 * w, level_w = 0.09 * w, figure_w = 0.13 * w, notes_w = 0.35 * w;
     const double level_x = x + name_w, figure_x = level_x + level_w, notes_x = x + 0.65 * w;
     heading_row(x, y, w,
-                {{x, tq("pdf_col_name", "Name")},
-                 {level_x, tq("label_lv_col", "Lv")},
-                 {figure_x, third_heading},
-                 {notes_x, tq("pdf_col_notes", "Notes")}});
+        {{x, tq("pdf_col_name", "Name")}, {level_x, tq("label_lv_col", "Lv")}, {figure_x, third_heading},
+            {notes_x, tq("pdf_col_notes", "Notes")}});
     double top = y - ROW_H;
     const std::size_t end = std::min(rows.size(), first + count);
     for (std::size_t i = first; i < end; ++i) {
         const SheetRow& row = rows[i];
         const QStringList desc =
             row.desc.isEmpty() ? QStringList() : wrap(row.desc, Face::Regular, 7.5, notes_w - 3);
-        const double h = desc.isEmpty()
-                             ? ROW_H
-                             : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
+        const double h =
+            desc.isEmpty() ? ROW_H : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
         m_canvas.box(x, top - h, w, h, (i - first) % 2 ? ALT_ROW : WHITE);
         const double base = top - 3.8 * MM;
-        m_canvas.text(Face::Regular, 7.5, BLACK, x + 1, base,
-                      m_canvas.cut(Face::Regular, 7.5, row.name, name_w - 3));
+        m_canvas.text(
+            Face::Regular, 7.5, BLACK, x + 1, base, m_canvas.cut(Face::Regular, 7.5, row.name, name_w - 3));
         m_canvas.text(Face::Regular, 7.5, BLACK, level_x + 1, base,
-                      m_canvas.cut(Face::Regular, 7.5, row.level, level_w - 3));
+            m_canvas.cut(Face::Regular, 7.5, row.level, level_w - 3));
         m_canvas.text(Face::Regular, 7.5, BLACK, figure_x + 1, base,
-                      m_canvas.cut(Face::Regular, 7.5, row.figure, figure_w - 3));
+            m_canvas.cut(Face::Regular, 7.5, row.figure, figure_w - 3));
         for (qsizetype j = 0; j < desc.size(); ++j)
-            m_canvas.text(Face::Regular, 7.5, BLACK, notes_x + 1,
-                          base - static_cast<double>(j) * LINE_H, desc[j]);
+            m_canvas.text(
+                Face::Regular, 7.5, BLACK, notes_x + 1, base - static_cast<double>(j) * LINE_H, desc[j]);
         m_canvas.line(x, top - h, x + w, top - h, RULE, 0.2);
         top -= h;
     }
@@ -128,8 +130,8 @@ QString SheetDrawer::adv_text(const std::vector<WeaponModRef>& refs) const
 {
     std::vector<std::pair<std::string, Number>> summed;
     for (const WeaponModRef& ref : refs) {
-        auto it = std::find_if(summed.begin(), summed.end(),
-                               [&](const auto& s) { return s.first == ref.name; });
+        auto it =
+            std::find_if(summed.begin(), summed.end(), [&](const auto& s) { return s.first == ref.name; });
         if (it == summed.end()) {
             summed.emplace_back(ref.name, ref.level);
         } else if (NumberResult sum = add(it->second, ref.level)) {
@@ -148,8 +150,7 @@ QString SheetDrawer::adv_text(const std::vector<WeaponModRef>& refs) const
     return parts.join(QStringLiteral(", "));
 }
 
-double SheetDrawer::weapon_table(double x, double y, double w, const QString& unit,
-                                 const WeaponList& weapons)
+double SheetDrawer::weapon_table(double x, double y, double w, const QString& unit, const WeaponList& weapons)
 {
     const double widths[] = {0.24 * w, 0.05 * w, 0.08 * w, 0.07 * w, 0.05 * w};
     double starts[5];
@@ -159,12 +160,9 @@ double SheetDrawer::weapon_table(double x, double y, double w, const QString& un
     const double desc_x = x + 0.49 * w;
     const double desc_w = w - 0.49 * w - 2;
     heading_row(x, y, w,
-                {{starts[0], tq("pdf_col_name", "Name")},
-                 {starts[1], tq("label_lv_col", "Lv")},
-                 {starts[2], unit},
-                 {starts[3], tq("label_dmg_abbr", "Dmg")},
-                 {starts[4], tq("pdf_col_gm", "G/M")},
-                 {desc_x, tq("pdf_col_desc", "Desc")}});
+        {{starts[0], tq("pdf_col_name", "Name")}, {starts[1], tq("label_lv_col", "Lv")}, {starts[2], unit},
+            {starts[3], tq("label_dmg_abbr", "Dmg")}, {starts[4], tq("pdf_col_gm", "G/M")},
+            {desc_x, tq("pdf_col_desc", "Desc")}});
     const QString adv_label = tq("pdf_adv", "Adv:");
     const QString def_label = tq("pdf_def", "Def:");
     const CompiledFormula* formula = attr_formula_for(m_attr_formula_key);
@@ -177,27 +175,24 @@ double SheetDrawer::weapon_table(double x, double y, double w, const QString& un
         const QString desc_text = qs(weapon->desc.get());
         const QStringList desc =
             desc_text.isEmpty() ? QStringList() : wrap(desc_text, Face::Regular, 7, desc_w - 2);
-        const double main_h = desc.isEmpty()
-                                  ? ROW_H
-                                  : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
+        const double main_h =
+            desc.isEmpty() ? ROW_H : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
         const double h = main_h + 4 * MM;
         m_canvas.box(x, top - h, w, h, i % 2 ? ALT_ROW : WHITE);
         const QString cells[] = {qs(weapon->name.get()), QString::number(level), qs(figure_text(cost)),
-                                 qs(figure_text(damage)),
-                                 weapon->gear.get() ? QStringLiteral("\u2713") : QStringLiteral(" ")};
+            qs(figure_text(damage)), weapon->gear.get() ? QStringLiteral("\u2713") : QStringLiteral(" ")};
         const double base = top - 3.8 * MM;
         for (int c = 0; c < 5; ++c)
             m_canvas.text(Face::Bold, 7.5, BLACK, starts[c] + 1, base,
-                          m_canvas.cut(Face::Bold, 7.5, cells[c], widths[c] - 2));
+                m_canvas.cut(Face::Bold, 7.5, cells[c], widths[c] - 2));
         for (qsizetype j = 0; j < desc.size(); ++j)
-            m_canvas.text(Face::Regular, 7, DIM, desc_x + 1, base - static_cast<double>(j) * LINE_H,
-                          desc[j]);
+            m_canvas.text(Face::Regular, 7, DIM, desc_x + 1, base - static_cast<double>(j) * LINE_H, desc[j]);
         const QString adv_line = QStringLiteral("  ") + adv_label + QLatin1Char(' ')
-                                 + adv_text(weapon->advantages) + QStringLiteral("   ") + def_label
-                                 + QLatin1Char(' ') + adv_text(weapon->defects);
+            + adv_text(weapon->advantages) + QStringLiteral("   ") + def_label + QLatin1Char(' ')
+            + adv_text(weapon->defects);
         const double adv_top = top - main_h;
         m_canvas.text(Face::Oblique, 6.5, DIM, x + 4, adv_top - 2.8 * MM,
-                      m_canvas.cut(Face::Oblique, 6.5, adv_line, w - 4));
+            m_canvas.cut(Face::Oblique, 6.5, adv_line, w - 4));
         m_canvas.line(x, top - h, x + w, top - h, RULE, 0.2);
         top -= h;
         ++i;
@@ -215,11 +210,11 @@ double SheetDrawer::skills_block(double x, double y, double w, const std::vector
         m_canvas.box(col_x, top - SKILL_ROW_H, col_w, SKILL_ROW_H, row % 2 ? ALT_ROW : WHITE);
         m_canvas.line(col_x, top - SKILL_ROW_H, col_x + col_w, top - SKILL_ROW_H, RULE, 0.2);
         const Face face = skills[i].combat ? Face::Bold : Face::Regular;
-        m_canvas.text(face, 7, BLACK, col_x + 2, top - 3.2 * MM,
-                      m_canvas.cut(face, 7, skills[i].line, col_w - 4));
+        m_canvas.text(
+            face, 7, BLACK, col_x + 2, top - 3.2 * MM, m_canvas.cut(face, 7, skills[i].line, col_w - 4));
     }
     const double rows = std::ceil(static_cast<double>(skills.size()) / 2);
     return y - rows * SKILL_ROW_H - 2 * MM;
 }
 
-} // namespace zarn
+}  // namespace zarn

@@ -28,7 +28,7 @@ public:
     double text_height(const QString& text, double w);
 
     double attr_table(double x, double y, double w, const QString& third_heading,
-                      const std::vector<SheetRow>& rows, std::size_t first, std::size_t count);
+        const std::vector<SheetRow>& rows, std::size_t first, std::size_t count);
     double weapon_table(double x, double y, double w, const QString& unit, const WeaponList& weapons);
     double skills_block(double x, double y, double w, const std::vector<SheetSkill>& skills);
 
@@ -40,4 +40,4 @@ private:
     std::string m_attr_formula_key;
 };
 
-} // namespace zarn
+}  // namespace zarn

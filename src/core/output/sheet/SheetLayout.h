@@ -44,4 +44,4 @@ inline constexpr Rgb WHITE = Rgb::hex(0xffffff);
 
 inline constexpr double OUTLINE_W = 0.4;
 
-} // namespace zarn::sheet
+}  // namespace zarn::sheet

@@ -16,7 +16,10 @@ using namespace sheet;
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 // A row count from a height: a figure that is a whole number of rows in exact
 // millimetres must not lose a row to the rounding of the points conversion.
@@ -32,12 +35,11 @@ Result<std::int64_t> strict(const ObservableInt* cell, const char* what, const s
         return std::int64_t{0};
     if (const auto value = cell->get())
         return *value;
-    return Result<std::int64_t>::failure("The " + std::string(what) + " of the skill \""
-                                         + display_name(key) + "\" is not a whole number: \""
-                                         + cell->text() + "\"");
+    return Result<std::int64_t>::failure("The " + std::string(what) + " of the skill \"" + display_name(key)
+        + "\" is not a whole number: \"" + cell->text() + "\"");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<SheetRow> sheet_rows(const LevelledList& list, const std::string& formula_key)
 {
@@ -49,8 +51,8 @@ std::vector<SheetRow> sheet_rows(const LevelledList& list, const std::string& fo
         NumberResult figure = attr_cost(entry->base_cost, level, formula);
         if (figure)
             figure = add(*figure, Number::integer(int_or(entry->modifier)));
-        rows.push_back({qs(item_display_name(*entry)), QString::number(level),
-                        qs(figure_text(figure)), qs(entry->desc.get())});
+        rows.push_back({qs(item_display_name(*entry)), QString::number(level), qs(figure_text(figure)),
+            qs(entry->desc.get())});
     }
     return rows;
 }
@@ -65,8 +67,8 @@ Result<std::vector<SheetSkill>> sheet_skills(const CharacterState& state)
     std::vector<SheetSkill> out;
 
     auto add_table = [&](const OrderedMap<SkillCosts>& table, const SkillCells<ObservableInt>& levels,
-                         const SkillCells<ObservableInt>& mods,
-                         const SkillCells<ObservableText>& descs, bool combat) -> Status {
+                         const SkillCells<ObservableInt>& mods, const SkillCells<ObservableText>& descs,
+                         bool combat) -> Status {
         for (const auto& [key, costs] : table) {
             const auto* level_cell = levels.find(key);
             if (!level_cell)
@@ -85,7 +87,7 @@ Result<std::vector<SheetSkill>> sheet_skills(const CharacterState& state)
             if (cost)
                 cost = add(*cost, Number::integer(*mod));
             std::string line = display_name(key) + "  " + lv + std::to_string(*level) + "  ("
-                               + figure_text(cost) + " " + sp + ")";
+                + figure_text(cost) + " " + sp + ")";
             if (combat) {
                 const bool attack = costs.is_attack;
                 const NumberResult& base = attack ? d.ACV : d.DCV;
@@ -93,7 +95,7 @@ Result<std::vector<SheetSkill>> sheet_skills(const CharacterState& state)
                 if (total)
                     total = add(Number::integer(*level), *total);
                 line += "  = " + figure_text(total) + " "
-                        + (attack ? t("label_acv", "ACV") : t("label_dcv", "DCV"));
+                    + (attack ? t("label_acv", "ACV") : t("label_dcv", "DCV"));
             }
             const auto* desc = descs.find(key);
             if (desc && !(*desc)->get().empty())
@@ -103,12 +105,11 @@ Result<std::vector<SheetSkill>> sheet_skills(const CharacterState& state)
         return ok_status();
     };
 
-    if (Status s = add_table(tables.COMBAT_SKILLS, state.combat_levels, state.combat_mods,
-                             state.combat_descs, true);
+    if (Status s =
+            add_table(tables.COMBAT_SKILLS, state.combat_levels, state.combat_mods, state.combat_descs, true);
         !s)
         return Result<std::vector<SheetSkill>>::failure(s.error());
-    if (Status s = add_table(tables.SKILLS, state.skill_levels, state.skill_mods, state.skill_descs,
-                             false);
+    if (Status s = add_table(tables.SKILLS, state.skill_levels, state.skill_mods, state.skill_descs, false);
         !s)
         return Result<std::vector<SheetSkill>>::failure(s.error());
     return out;
@@ -130,7 +131,7 @@ double mecha_block_estimate(std::size_t attributes, std::size_t defects, std::si
 {
     const double r = static_cast<double>(std::max<std::size_t>({attributes, defects, 1}));
     return 8 * MM + 12 * MM + 2 * MM + 6 * MM + (r + 1) * 5 * MM + 2 * MM + 6 * MM
-           + (9.0 * static_cast<double>(weapons) + 5) * MM + 3 * MM;
+        + (9.0 * static_cast<double>(weapons) + 5) * MM + 3 * MM;
 }
 
 std::size_t page1_row_count(std::size_t weapons, std::size_t skills)
@@ -180,11 +181,11 @@ Result<SheetPlan> plan_sheet(const CharacterState& state)
     plan.page2 = plan.attributes.size() > plan.page1_rows || plan.defects.size() > plan.page1_rows;
     std::vector<double> heights;
     for (const auto& mecha : state.mechas)
-        heights.push_back(mecha_block_estimate(mecha->attributes->size(), mecha->defects->size(),
-                                               mecha->weapons->size()));
+        heights.push_back(
+            mecha_block_estimate(mecha->attributes->size(), mecha->defects->size(), mecha->weapons->size()));
     plan.mecha_groups = group_mecha(heights);
     plan.total_pages = 1 + (plan.page2 ? 1 : 0) + static_cast<int>(plan.mecha_groups.size());
     return plan;
 }
 
-} // namespace zarn
+}  // namespace zarn

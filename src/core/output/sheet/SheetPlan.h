@@ -34,7 +34,7 @@ struct SheetPlan {
     std::vector<SheetRow> attributes;
     std::vector<SheetRow> defects;
     std::vector<SheetSkill> skills;  // combat skills first, then skills
-    std::size_t page1_rows = 0;      // attribute rows, and separately defect rows, on page 1
+    std::size_t page1_rows = 0;  // attribute rows, and separately defect rows, on page 1
     bool page2 = false;
     std::vector<std::vector<std::size_t>> mecha_groups;  // mecha indexes per page
     int total_pages = 1;
@@ -56,4 +56,4 @@ std::vector<std::vector<std::size_t>> group_mecha(const std::vector<double>& hei
 
 Result<SheetPlan> plan_sheet(const CharacterState& state);
 
-} // namespace zarn
+}  // namespace zarn

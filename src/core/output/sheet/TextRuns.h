@@ -25,4 +25,4 @@ std::vector<TextRun> text_runs(const QString& logical);
 // The Windows-1252 bytes of a Standard run (characters outside it become '?').
 std::string to_winansi(const QString& text);
 
-} // namespace zarn
+}  // namespace zarn
