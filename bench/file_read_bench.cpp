@@ -119,7 +119,7 @@ void BM_LoadRulesFileWithManyTexts(benchmark::State& state)
             state.SkipWithError(built.status.error().c_str());
             break;
         }
-        benchmark::DoNotOptimize(built.tables->_UI.size());
+        benchmark::DoNotOptimize(built.tables->UI.size());
     }
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));

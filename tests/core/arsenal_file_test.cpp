@@ -119,9 +119,9 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
     EXPECT_GE(weapons.size(), 12u);
     for (const auto& w : weapons) {
         for (const auto& ref : w->advantages)
-            EXPECT_TRUE(rules()._WA_DICT.count(ref.name)) << ref.name;
+            EXPECT_TRUE(rules().WA_DICT.count(ref.name)) << ref.name;
         for (const auto& ref : w->defects)
-            EXPECT_TRUE(rules()._WD_DICT.count(ref.name)) << ref.name;
+            EXPECT_TRUE(rules().WD_DICT.count(ref.name)) << ref.name;
     }
     // It is written in the program's own file form.
     WeaponList list;

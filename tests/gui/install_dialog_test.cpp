@@ -352,8 +352,8 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(outcome.ready, ready);
         if (ready) {
-            QCOMPARE(rules()._LANG, std::string("eng"));
-            QCOMPARE(_LANGS().size(), size_t(3));
+            QCOMPARE(rules().LANG, std::string("eng"));
+            QCOMPARE(LANGS().size(), size_t(3));
         } else {
             QCOMPARE(ended, std::optional<int>(0));
             QCOMPARE(outcome.exit_status, 0);

@@ -198,7 +198,7 @@ private slots:
         const std::string code = language_code(fs::path(file.toStdString()));
         start_with(file);
         QVERIFY(app->switch_language(code));
-        QCOMPARE(rules()._LANG, code);
+        QCOMPARE(rules().LANG, code);
         settle();
 
         QList<ShownText> shown;

@@ -372,7 +372,7 @@ private slots:
         if (title.isEmpty()) {
             QVERIFY(app);
             QCOMPARE(started.exit_status, 0);
-            QCOMPARE(rules()._LANG, code.toStdString());
+            QCOMPARE(rules().LANG, code.toStdString());
             QCOMPARE(app->tabs().size(), 1);
             QVERIFY(script->calls.isEmpty());
         } else {

@@ -212,7 +212,7 @@ private slots:
         click(window, QStringLiteral("settings_save"));
         settle();
         QVERIFY(!window);
-        QCOMPARE(rules()._LANG, std::string("fra"));
+        QCOMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(_load_prefs().value("lang", std::string()), std::string("fra"));
         for (CharacterTab* tab : app->_tabs)
             QCOMPARE(text_of(tab, QStringLiteral("page_button_0")), QStringLiteral("① Base"));

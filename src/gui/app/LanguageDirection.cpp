@@ -17,7 +17,7 @@ Qt::LayoutDirection layout_direction_for(const std::string& code)
 
 void apply_language_direction()
 {
-    const Qt::LayoutDirection direction = layout_direction_for(rules()._LANG);
+    const Qt::LayoutDirection direction = layout_direction_for(rules().LANG);
     if (QApplication::layoutDirection() != direction)
         QApplication::setLayoutDirection(direction);
 }

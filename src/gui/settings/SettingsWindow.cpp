@@ -121,8 +121,8 @@ SettingsWindow::SettingsWindow(ZARNApp& main_window)
     _scheme.set(_orig_scheme);
     _orig_custom = stored_custom(_prefs).value_or(dark_navy());
     _custom = _orig_custom;
-    for (const Language& lang : _LANGS())
-        if (lang.code == rules()._LANG) {
+    for (const Language& lang : LANGS())
+        if (lang.code == rules().LANG) {
             _lang_var.set(lang.label);
             break;
         }
@@ -227,7 +227,7 @@ void SettingsWindow::_build_language_section(QGroupBox* section)
     _lang_combo->setEditable(false);
     _lang_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _lang_combo->setMinimumContentsLength(18);
-    for (const Language& lang : _LANGS())
+    for (const Language& lang : LANGS())
         _lang_combo->addItem(qs(lang.label));
     _lang_combo->setCurrentIndex(_lang_combo->findText(qs(_lang_var.get())));
     connect(_lang_combo, &QComboBox::currentTextChanged, this,
@@ -410,12 +410,12 @@ void SettingsWindow::_save()
         _prefs["custom_colours"] = std::move(custom);
     }
     std::string chosen_code;
-    for (const Language& lang : _LANGS())
+    for (const Language& lang : LANGS())
         if (lang.label == _lang_var.get()) {
             chosen_code = lang.code;
             break;
         }
-    const std::string code_in_force = rules()._LANG;
+    const std::string code_in_force = rules().LANG;
     if (!chosen_code.empty())
         _prefs["lang"] = chosen_code;
     _save_prefs(_prefs);
