@@ -22,10 +22,10 @@ using namespace zarn;
 class CellStore : public QObject {
 public:
     using QObject::QObject;
-    ObservableText& text(std::string value) { return m_cells.emplace_back(std::move(value)); }
+    ObservableText& text(std::string value) { return _cells.emplace_back(std::move(value)); }
 
 private:
-    std::deque<ObservableText> m_cells;
+    std::deque<ObservableText> _cells;
 };
 
 QLabel* label(QWidget* parent, const QString& text, const QString& fg, const QFont& font)

@@ -49,18 +49,18 @@ inline void release_without_allocating(nlohmann::ordered_json& value)
 // memory, above all); on a normal exit it does nothing.
 class ReleaseOnThrow {
 public:
-    explicit ReleaseOnThrow(nlohmann::ordered_json& value) : m_value(value) { }
+    explicit ReleaseOnThrow(nlohmann::ordered_json& value) : _value(value) { }
     ~ReleaseOnThrow()
     {
-        if (std::uncaught_exceptions() > m_exceptions)
-            release_without_allocating(m_value);
+        if (std::uncaught_exceptions() > _exceptions)
+            release_without_allocating(_value);
     }
     ReleaseOnThrow(const ReleaseOnThrow&) = delete;
     ReleaseOnThrow& operator=(const ReleaseOnThrow&) = delete;
 
 private:
-    nlohmann::ordered_json& m_value;
-    int m_exceptions = std::uncaught_exceptions();
+    nlohmann::ordered_json& _value;
+    int _exceptions = std::uncaught_exceptions();
 };
 
 }  // namespace zarn

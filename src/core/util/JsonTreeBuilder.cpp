@@ -15,32 +15,32 @@ constexpr std::size_t INDEX_FROM = 16;
 
 JsonTreeBuilder::~JsonTreeBuilder()
 {
-    release_without_allocating(m_root);
+    release_without_allocating(_root);
 }
 
 JsonTreeBuilder::Json* JsonTreeBuilder::add(Json value)
 {
-    if (m_open.empty()) {
-        m_root = std::move(value);
-        return &m_root;
+    if (_open.empty()) {
+        _root = std::move(value);
+        return &_root;
     }
-    Json& parent = *m_open.back().container;
+    Json& parent = *_open.back().container;
     if (parent.is_array()) {
         auto& elements = parent.get_ref<Json::array_t&>();
         elements.push_back(std::move(value));
         return &elements.back();
     }
-    *m_member = std::move(value);
-    return m_member;
+    *_member = std::move(value);
+    return _member;
 }
 
 bool JsonTreeBuilder::open(Json value)
 {
-    if (m_open.size() >= m_max_depth) {
-        m_too_deep = true;
+    if (_open.size() >= _max_depth) {
+        _too_deep = true;
         return false;
     }
-    m_open.push_back({add(std::move(value)), {}});
+    _open.push_back({add(std::move(value)), {}});
     return true;
 }
 
@@ -93,12 +93,12 @@ bool JsonTreeBuilder::start_object(std::size_t)
 
 bool JsonTreeBuilder::key(std::string& key)
 {
-    Open& object = m_open.back();
+    Open& object = _open.back();
     auto& members = json_members(*object.container);
     if (members.size() < INDEX_FROM) {
         for (auto& [name, value] : members) {
             if (name == key) {
-                m_member = &value;
+                _member = &value;
                 return true;
             }
         }
@@ -108,18 +108,18 @@ bool JsonTreeBuilder::key(std::string& key)
                 object.index.emplace(members[i].first, i);
         const auto [it, added] = object.index.emplace(key, members.size());
         if (!added) {
-            m_member = &members[it->second].second;
+            _member = &members[it->second].second;
             return true;
         }
     }
     members.emplace_back(std::move(key), Json());
-    m_member = &members.back().second;
+    _member = &members.back().second;
     return true;
 }
 
 bool JsonTreeBuilder::end_object()
 {
-    m_open.pop_back();
+    _open.pop_back();
     return true;
 }
 
@@ -130,14 +130,14 @@ bool JsonTreeBuilder::start_array(std::size_t)
 
 bool JsonTreeBuilder::end_array()
 {
-    m_open.pop_back();
+    _open.pop_back();
     return true;
 }
 
 bool JsonTreeBuilder::parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error)
 {
-    if (m_error.empty())
-        m_error = error.what();
+    if (_error.empty())
+        _error = error.what();
     return false;
 }
 

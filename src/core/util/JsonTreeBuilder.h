@@ -18,17 +18,17 @@ class JsonTreeBuilder {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit JsonTreeBuilder(std::size_t max_depth) : m_max_depth(max_depth) { }
+    explicit JsonTreeBuilder(std::size_t max_depth) : _max_depth(max_depth) { }
     // Releases what an unfinished parse left without allocating (see JsonAppend.h).
     ~JsonTreeBuilder();
     JsonTreeBuilder(const JsonTreeBuilder&) = delete;
     JsonTreeBuilder& operator=(const JsonTreeBuilder&) = delete;
 
     // The value built; valid once the parse has succeeded.
-    Json& result() { return m_root; }
-    bool too_deep() const { return m_too_deep; }
+    Json& result() { return _root; }
+    bool too_deep() const { return _too_deep; }
     // The library's message of the first syntax error, or empty.
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return _error; }
 
     // The event interface the parser calls; returning false stops the parse.
     bool null();
@@ -55,12 +55,12 @@ private:
     Json* add(Json value);
     bool open(Json value);
 
-    std::size_t m_max_depth;
-    Json m_root;
-    std::vector<Open> m_open;
-    Json* m_member = nullptr;  // the member slot the next value of an object fills
-    bool m_too_deep = false;
-    std::string m_error;
+    std::size_t _max_depth;
+    Json _root;
+    std::vector<Open> _open;
+    Json* _member = nullptr;  // the member slot the next value of an object fills
+    bool _too_deep = false;
+    std::string _error;
 };
 
 }  // namespace zarn

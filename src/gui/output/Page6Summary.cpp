@@ -103,41 +103,41 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : Charact
 
     auto [outer, inner] = scrollable(this, look::colour("BG"));
     column->addWidget(outer, 1);
-    m_content = inner;
-    m_content->setObjectName(QStringLiteral("summary_content"));
-    m_rows = new QVBoxLayout(m_content);
-    m_rows->setContentsMargins(0, 0, 0, 12);
-    m_rows->setSpacing(0);
+    _content = inner;
+    _content->setObjectName(QStringLiteral("summary_content"));
+    _rows = new QVBoxLayout(_content);
+    _rows->setContentsMargins(0, 0, 0, 12);
+    _rows->setSpacing(0);
 }
 
 void Page6Summary::add_heading(
     const QString& text, int points, const char* colour, int side, int above, int below)
 {
-    auto* label = label_on(m_content, text, colour, look::georgia(points, true), "BG");
+    auto* label = label_on(_content, text, colour, look::georgia(points, true), "BG");
     label->setContentsMargins(side, above, side, below);
-    m_rows->addWidget(label);
+    _rows->addWidget(label);
 }
 
 void Page6Summary::add_section(const QString& title)
 {
     add_heading(title, 12, "ACCENT", 16, 12, 2);
-    auto* rule = new QFrame(m_content);
+    auto* rule = new QFrame(_content);
     rule->setFixedHeight(1);
     look::paint_background(rule, "BORDER");
     auto* holder = new QHBoxLayout;
     holder->setContentsMargins(16, 0, 16, 4);
     holder->addWidget(rule);
-    m_rows->addLayout(holder);
+    _rows->addLayout(holder);
 }
 
 QWidget* Page6Summary::add_row_frame(int indent)
 {
-    auto* row = new QFrame(m_content);
+    auto* row = new QFrame(_content);
     look::paint_background(row, "PANEL");
     auto* holder = new QHBoxLayout;
     holder->setContentsMargins(indent, 1, indent, 1);
     holder->addWidget(row);
-    m_rows->addLayout(holder);
+    _rows->addLayout(holder);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(0);
@@ -319,13 +319,13 @@ void Page6Summary::add_mecha()
         const QString name =
             mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
         add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
-        auto* rule = new QFrame(m_content);
+        auto* rule = new QFrame(_content);
         rule->setFixedHeight(2);
         look::paint_background(rule, "ACCENT");
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(16, 1, 16, 4);
         holder->addWidget(rule);
-        m_rows->addLayout(holder);
+        _rows->addLayout(holder);
         add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
         add_value_row(QStringLiteral("MP total"), QString::number(int_or(mecha->mp_total)));
         add_value_row(QStringLiteral("MP spent"), qs(figure_text(mecha->mp_spent(state.attr_formula.get()))));
@@ -347,7 +347,7 @@ void Page6Summary::add_mecha()
 void Page6Summary::refresh()
 {
     setUpdatesEnabled(false);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
+    while (QLayoutItem* item = _rows->takeAt(0)) {
         if (QLayout* inner = item->layout())
             while (QLayoutItem* child = inner->takeAt(0)) {
                 delete child->widget();
@@ -360,10 +360,10 @@ void Page6Summary::refresh()
     const Derived d = state.derived();
     const QString cp = tq("label_cp", "CP");
     if (!state.char_name.get().empty()) {
-        auto* name = label_on(m_content, qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
+        auto* name = label_on(_content, qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
         name->setObjectName(QStringLiteral("summary_name"));
         name->setContentsMargins(16, 12, 16, 0);
-        m_rows->addWidget(name);
+        _rows->addWidget(name);
     }
 
     add_section(tq("section_core_values", "Core Values"));
@@ -412,7 +412,7 @@ void Page6Summary::refresh()
 
     add_skills();
     add_mecha();
-    m_rows->addStretch(1);
+    _rows->addStretch(1);
     setUpdatesEnabled(true);
 }
 

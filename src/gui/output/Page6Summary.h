@@ -38,8 +38,8 @@ private:
     void add_skills();
     void add_mecha();
 
-    QWidget* m_content = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    QWidget* _content = nullptr;
+    QVBoxLayout* _rows = nullptr;
 };
 
 }  // namespace zarn

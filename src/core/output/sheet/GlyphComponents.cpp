@@ -58,10 +58,10 @@ const GlyphComponents& GlyphComponents::of_file(const std::string& path)
         return *slot;
     const bool long_offsets = u16(head, 50) != 0;
     const std::size_t count = long_offsets ? loca.size() / 4 : loca.size() / 2;
-    slot->m_offsets.reserve(count);
+    slot->_offsets.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        slot->m_offsets.push_back(long_offsets ? u32(loca, 4 * i) : 2 * u16(loca, 2 * i));
-    slot->m_glyf.assign(glyf);
+        slot->_offsets.push_back(long_offsets ? u32(loca, 4 * i) : 2 * u16(loca, 2 * i));
+    slot->_glyf.assign(glyf);
     return *slot;
 }
 
@@ -74,13 +74,13 @@ std::vector<std::uint16_t> GlyphComponents::components(std::uint16_t gid) const
 
 void GlyphComponents::collect(std::uint16_t gid, std::vector<std::uint16_t>& out, int depth) const
 {
-    if (depth > 8 || static_cast<std::size_t>(gid) + 1 >= m_offsets.size())
+    if (depth > 8 || static_cast<std::size_t>(gid) + 1 >= _offsets.size())
         return;
-    const std::uint32_t start = m_offsets[gid];
-    const std::uint32_t end = m_offsets[gid + 1];
-    if (end <= start + 10 || end > m_glyf.size())
+    const std::uint32_t start = _offsets[gid];
+    const std::uint32_t end = _offsets[gid + 1];
+    if (end <= start + 10 || end > _glyf.size())
         return;
-    const std::string_view glyph(m_glyf.data() + start, end - start);
+    const std::string_view glyph(_glyf.data() + start, end - start);
     if (u16(glyph, 0) != 0xFFFF)  // number of contours -1 marks a composite
         return;
     constexpr std::uint32_t ARG_1_AND_2_ARE_WORDS = 0x1, WE_HAVE_A_SCALE = 0x8, MORE_COMPONENTS = 0x20,

@@ -23,8 +23,8 @@ public:
 private:
     void collect(std::uint16_t gid, std::vector<std::uint16_t>& out, int depth) const;
 
-    std::string m_glyf;
-    std::vector<std::uint32_t> m_offsets;  // loca, in bytes into m_glyf
+    std::string _glyf;
+    std::vector<std::uint32_t> _offsets;  // loca, in bytes into _glyf
 };
 
 }  // namespace zarn

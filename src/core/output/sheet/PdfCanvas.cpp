@@ -73,8 +73,8 @@ struct PdfCanvas::Impl {
         char text[96];
         std::snprintf(text, sizeof text, "PDF library error 0x%04X (detail %u)", static_cast<unsigned>(error),
             static_cast<unsigned>(detail));
-        if (impl->owner->m_error.empty())
-            impl->owner->m_error = text;
+        if (impl->owner->_error.empty())
+            impl->owner->_error = text;
     }
 
     // Runs `load` with errors tolerated; null when it failed.
@@ -183,7 +183,7 @@ PdfCanvas::PdfCanvas(bool compress) : m(std::make_unique<Impl>())
     m->owner = this;
     m->doc = HPDF_New(&Impl::on_error, m.get());
     if (!m->doc) {
-        m_error = "The PDF library could not start a document.";
+        _error = "The PDF library could not start a document.";
         return;
     }
     HPDF_SetCompressionMode(m->doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
@@ -316,9 +316,9 @@ bool PdfCanvas::image(const std::filesystem::path& png, double x, double y, doub
 Result<std::string> PdfCanvas::bytes()
 {
     if (!ok())
-        return Result<std::string>::failure(m_error);
+        return Result<std::string>::failure(_error);
     if (HPDF_SaveToStream(m->doc) != HPDF_OK || !ok())
-        return Result<std::string>::failure(ok() ? "The PDF document could not be written." : m_error);
+        return Result<std::string>::failure(ok() ? "The PDF document could not be written." : _error);
     const HPDF_UINT32 size = HPDF_GetStreamSize(m->doc);
     std::string out(size, '\0');
     HPDF_ResetStream(m->doc);

@@ -38,8 +38,8 @@ public:
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
 
-    bool ok() const { return m_error.empty(); }
-    const std::string& error() const { return m_error; }
+    bool ok() const { return _error.empty(); }
+    const std::string& error() const { return _error; }
 
     void set_info(const std::string& title, const std::string& author);
     // Ends the current page (if any) and starts a new A4 portrait page.
@@ -65,7 +65,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m;
-    std::string m_error;
+    std::string _error;
     friend struct PdfCanvasErrors;
 };
 

@@ -33,11 +33,11 @@ class SheetPages {
 public:
     SheetPages(PdfCanvas& canvas, const CharacterState& state, const SheetPlan& plan,
         std::optional<std::filesystem::path> logo)
-        : m_canvas(canvas),
-          m_draw(canvas, state.attr_formula.get()),
-          m_state(state),
-          m_plan(plan),
-          m_logo(std::move(logo))
+        : _canvas(canvas),
+          _draw(canvas, state.attr_formula.get()),
+          _state(state),
+          _plan(plan),
+          _logo(std::move(logo))
     {
     }
 
@@ -50,57 +50,57 @@ private:
     void stat_strip(double top);
     double mecha_block(const MechaState& mecha, double y);
 
-    PdfCanvas& m_canvas;
-    SheetDrawer m_draw;
-    const CharacterState& m_state;
-    const SheetPlan& m_plan;
-    std::optional<std::filesystem::path> m_logo;
-    int m_page = 0;
+    PdfCanvas& _canvas;
+    SheetDrawer _draw;
+    const CharacterState& _state;
+    const SheetPlan& _plan;
+    std::optional<std::filesystem::path> _logo;
+    int _page = 0;
 };
 
 void SheetPages::header(bool first_page)
 {
-    m_canvas.new_page();
-    ++m_page;
-    m_canvas.box(0, PAGE_H - HEADER_H, PAGE_W, HEADER_H, HEADER_BAND);
-    m_canvas.box(0, PAGE_H - HEADER_H - 0.8 * MM, PAGE_W, 0.8 * MM, ACCENT);
-    if (m_logo)
-        m_canvas.image(*m_logo, MARGIN, PAGE_H - HEADER_H + LOGO_INSET, LOGO_W, LOGO_H);
+    _canvas.new_page();
+    ++_page;
+    _canvas.box(0, PAGE_H - HEADER_H, PAGE_W, HEADER_H, HEADER_BAND);
+    _canvas.box(0, PAGE_H - HEADER_H - 0.8 * MM, PAGE_W, 0.8 * MM, ACCENT);
+    if (_logo)
+        _canvas.image(*_logo, MARGIN, PAGE_H - HEADER_H + LOGO_INSET, LOGO_W, LOGO_H);
 
     const double cx = MARGIN + LOGO_W + 5 * MM;
     const double cw = PAGE_W - cx - MARGIN;
     const double by = PAGE_H - HEADER_H + 1 * MM;
     const double box_h = 16 * MM;
     const double name_w = first_page ? cw / 2 : cw;
-    m_canvas.box(cx, by, name_w - 1, box_h, YELLOW, RULE, OUTLINE_W);
-    m_canvas.text(
+    _canvas.box(cx, by, name_w - 1, box_h, YELLOW, RULE, OUTLINE_W);
+    _canvas.text(
         Face::Regular, 6, DIM, cx + 2, by + box_h - 3.5 * MM, tq("pdf_char_name", "Character Name"));
     const QString name =
-        m_state.char_name.get().empty() ? QStringLiteral("Unnamed") : qs(m_state.char_name.get());
+        _state.char_name.get().empty() ? QStringLiteral("Unnamed") : qs(_state.char_name.get());
     // A long name is cut to its box rather than running over the point boxes.
-    m_canvas.text(Face::Bold, 10, BLACK, cx + name_w / 2, by + 3 * MM,
-        m_canvas.cut(Face::Bold, 10, name, name_w - 5), Align::Centre);
+    _canvas.text(Face::Bold, 10, BLACK, cx + name_w / 2, by + 3 * MM,
+        _canvas.cut(Face::Bold, 10, name, name_w - 5), Align::Centre);
 
     if (first_page) {
         const double point_w = (cw - name_w - 2 * MM) / 2;
-        const Derived d = m_state.derived();
-        const QString values[] = {qs(figure_text(m_state.cp_spent())) + QLatin1Char('/')
-                + QString::number(int_or(m_state.cp_total)),
-            qs(figure_text(m_state.sp_spent())) + QLatin1Char('/')
-                + qs(figure_text(m_state.sp_total_effective(&d)))};
+        const Derived d = _state.derived();
+        const QString values[] = {qs(figure_text(_state.cp_spent())) + QLatin1Char('/')
+                + QString::number(int_or(_state.cp_total)),
+            qs(figure_text(_state.sp_spent())) + QLatin1Char('/')
+                + qs(figure_text(_state.sp_total_effective(&d)))};
         const QString labels[] = {
             tq("pdf_char_points", "Character Points"), tq("pdf_skill_points", "Skill Points")};
         for (int i = 0; i < 2; ++i) {
             const double bx = cx + name_w + 1 * MM + i * (point_w + 1 * MM);
-            m_canvas.box(bx, by, point_w, box_h, YELLOW, RULE, OUTLINE_W);
-            m_canvas.text(Face::Regular, 6, DIM, bx + 2, by + box_h - 3.5 * MM, labels[i]);
-            m_canvas.text(Face::Bold, 9, BLACK, bx + point_w / 2, by + 3 * MM,
-                m_canvas.cut(Face::Bold, 9, values[i], point_w - 4), Align::Centre);
+            _canvas.box(bx, by, point_w, box_h, YELLOW, RULE, OUTLINE_W);
+            _canvas.text(Face::Regular, 6, DIM, bx + 2, by + box_h - 3.5 * MM, labels[i]);
+            _canvas.text(Face::Bold, 9, BLACK, bx + point_w / 2, by + 3 * MM,
+                _canvas.cut(Face::Bold, 9, values[i], point_w - 4), Align::Centre);
         }
     }
-    m_canvas.text(Face::Regular, 7, GREY3, PAGE_W - MARGIN, 6 * MM,
-        tq("pdf_page", "Page") + QLatin1Char(' ') + QString::number(m_page) + QLatin1Char(' ')
-            + tq("pdf_of", "/") + QLatin1Char(' ') + QString::number(m_plan.total_pages),
+    _canvas.text(Face::Regular, 7, GREY3, PAGE_W - MARGIN, 6 * MM,
+        tq("pdf_page", "Page") + QLatin1Char(' ') + QString::number(_page) + QLatin1Char(' ')
+            + tq("pdf_of", "/") + QLatin1Char(' ') + QString::number(_plan.total_pages),
         Align::Right);
 }
 
@@ -108,15 +108,15 @@ void SheetPages::stat_strip(double top)
 {
     const double h = 16 * MM;
     const double stat_w = 0.12 * FULL_W;
-    const Derived d = m_state.derived();
+    const Derived d = _state.derived();
     const std::pair<QString, QString> stats[] = {{tq("pdf_body", "BODY"), qs(figure_text(d.Body))},
         {tq("pdf_mind", "MIND"), qs(figure_text(d.Mind))}, {tq("pdf_soul", "SOUL"), qs(figure_text(d.Soul))}};
     for (int i = 0; i < 3; ++i) {
         const double x = MARGIN + i * (stat_w + 1 * MM);
         const double w = stat_w - 1;
-        m_canvas.box(x, top - h, w, h, BLUE, RULE, OUTLINE_W);
-        m_canvas.text(Face::Regular, 6, DIM, x + w / 2, top - 4.5 * MM, stats[i].first, Align::Centre);
-        m_canvas.text(Face::Bold, 16, BLACK, x + w / 2, top - h + 4 * MM, stats[i].second, Align::Centre);
+        _canvas.box(x, top - h, w, h, BLUE, RULE, OUTLINE_W);
+        _canvas.text(Face::Regular, 6, DIM, x + w / 2, top - 4.5 * MM, stats[i].first, Align::Centre);
+        _canvas.text(Face::Bold, 16, BLACK, x + w / 2, top - h + 4 * MM, stats[i].second, Align::Centre);
     }
     const double derived_w = (FULL_W - 3 * stat_w - 3 * MM - 4 * MM) / 5 - 0.8 * MM;
     const double x0 = MARGIN + 3 * stat_w + 3 * MM + 4 * MM;
@@ -125,10 +125,10 @@ void SheetPages::stat_strip(double top)
         {tq("pdf_acv", "ACV"), qs(figure_text(d.ACV))}, {tq("pdf_dcv", "DCV"), qs(figure_text(d.DCV))}};
     for (int i = 0; i < 5; ++i) {
         const double x = x0 + i * (derived_w + 0.8 * MM);
-        m_canvas.box(x, top - h, derived_w, h, GREEN, RULE, OUTLINE_W);
-        m_canvas.text(
+        _canvas.box(x, top - h, derived_w, h, GREEN, RULE, OUTLINE_W);
+        _canvas.text(
             Face::Regular, 6, DIM, x + derived_w / 2, top - 4.5 * MM, values[i].first, Align::Centre);
-        m_canvas.text(
+        _canvas.text(
             Face::Bold, 12, BLACK, x + derived_w / 2, top - h + 4 * MM, values[i].second, Align::Centre);
     }
 }
@@ -137,101 +137,101 @@ void SheetPages::page1()
 {
     header(true);
     double y = CONTENT_TOP;
-    y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_char_details", "Character Details"));
-    m_canvas.box(MARGIN, y - DETAILS_H, FULL_W, DETAILS_H, YELLOW, RULE, OUTLINE_W);
-    m_draw.boxed_text(MARGIN, y, FULL_W, DETAILS_H, qs(m_state.char_details.get()));
+    y = _draw.section_bar(MARGIN, y, FULL_W, tq("pdf_char_details", "Character Details"));
+    _canvas.box(MARGIN, y - DETAILS_H, FULL_W, DETAILS_H, YELLOW, RULE, OUTLINE_W);
+    _draw.boxed_text(MARGIN, y, FULL_W, DETAILS_H, qs(_state.char_details.get()));
     y -= DETAILS_H + 3 * MM;
 
     stat_strip(y);
     y -= 16 * MM + 3 * MM + 1 * MM;
 
     const double right_x = MARGIN + COL_W + COL_GAP;
-    const double left_top = m_draw.section_bar(MARGIN, y, COL_W, tq("pdf_attributes", "Attributes"));
-    const double left_end = m_draw.attr_table(
-        MARGIN, left_top, COL_W, tq("pdf_col_cp", "CP"), m_plan.attributes, 0, m_plan.page1_rows);
-    const double right_top = m_draw.section_bar(right_x, y, COL_W, tq("pdf_defects", "Defects"));
-    const double right_end = m_draw.attr_table(
-        right_x, right_top, COL_W, tq("pdf_col_refund", "Refund"), m_plan.defects, 0, m_plan.page1_rows);
+    const double left_top = _draw.section_bar(MARGIN, y, COL_W, tq("pdf_attributes", "Attributes"));
+    const double left_end = _draw.attr_table(
+        MARGIN, left_top, COL_W, tq("pdf_col_cp", "CP"), _plan.attributes, 0, _plan.page1_rows);
+    const double right_top = _draw.section_bar(right_x, y, COL_W, tq("pdf_defects", "Defects"));
+    const double right_end = _draw.attr_table(
+        right_x, right_top, COL_W, tq("pdf_col_refund", "Refund"), _plan.defects, 0, _plan.page1_rows);
     y = std::min(left_end, right_end) - 1 * MM;
 
-    y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_weapons", "Weapons"));
-    y = m_draw.weapon_table(MARGIN, y, FULL_W, tq("pdf_col_cp", "CP"), *m_state.weapons);
+    y = _draw.section_bar(MARGIN, y, FULL_W, tq("pdf_weapons", "Weapons"));
+    y = _draw.weapon_table(MARGIN, y, FULL_W, tq("pdf_col_cp", "CP"), *_state.weapons);
 
-    if (!m_plan.skills.empty()) {
-        y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_skills", "Skills"));
-        y = m_draw.skills_block(MARGIN, y, FULL_W, m_plan.skills);
+    if (!_plan.skills.empty()) {
+        y = _draw.section_bar(MARGIN, y, FULL_W, tq("pdf_skills", "Skills"));
+        y = _draw.skills_block(MARGIN, y, FULL_W, _plan.skills);
     }
 
     y -= 1 * MM;
-    y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_equip_notes", "Equipment & Adventuring Notes"));
-    const QString notes = qs(m_state.equip_notes.get());
-    const double notes_h = m_draw.text_height(notes, FULL_W);
-    m_canvas.box(MARGIN, y - notes_h, FULL_W, notes_h, GREEN, RULE, OUTLINE_W);
-    m_draw.boxed_text(MARGIN, y, FULL_W, notes_h, notes);
+    y = _draw.section_bar(MARGIN, y, FULL_W, tq("pdf_equip_notes", "Equipment & Adventuring Notes"));
+    const QString notes = qs(_state.equip_notes.get());
+    const double notes_h = _draw.text_height(notes, FULL_W);
+    _canvas.box(MARGIN, y - notes_h, FULL_W, notes_h, GREEN, RULE, OUTLINE_W);
+    _draw.boxed_text(MARGIN, y, FULL_W, notes_h, notes);
 }
 
 void SheetPages::page2()
 {
     header(false);
-    const std::size_t first = m_plan.page1_rows;
-    if (m_plan.attributes.size() > first) {
+    const std::size_t first = _plan.page1_rows;
+    if (_plan.attributes.size() > first) {
         const double y =
-            m_draw.section_bar(MARGIN, CONTENT_TOP, COL_W, tq("pdf_attrs_cont", "Attributes (continued)"));
-        m_draw.attr_table(MARGIN, y, COL_W, tq("pdf_col_cp", "CP"), m_plan.attributes, first,
-            m_plan.attributes.size() - first);
+            _draw.section_bar(MARGIN, CONTENT_TOP, COL_W, tq("pdf_attrs_cont", "Attributes (continued)"));
+        _draw.attr_table(MARGIN, y, COL_W, tq("pdf_col_cp", "CP"), _plan.attributes, first,
+            _plan.attributes.size() - first);
     }
-    if (m_plan.defects.size() > first) {
+    if (_plan.defects.size() > first) {
         const double x = MARGIN + COL_W + COL_GAP;
         const double y =
-            m_draw.section_bar(x, CONTENT_TOP, COL_W, tq("pdf_defs_cont", "Defects (continued)"));
-        m_draw.attr_table(x, y, COL_W, tq("pdf_col_refund", "Refund"), m_plan.defects, first,
-            m_plan.defects.size() - first);
+            _draw.section_bar(x, CONTENT_TOP, COL_W, tq("pdf_defs_cont", "Defects (continued)"));
+        _draw.attr_table(x, y, COL_W, tq("pdf_col_refund", "Refund"), _plan.defects, first,
+            _plan.defects.size() - first);
     }
 }
 
 double SheetPages::mecha_block(const MechaState& mecha, double y)
 {
-    const std::string& formula_key = m_state.attr_formula.get();
+    const std::string& formula_key = _state.attr_formula.get();
     const double bar_bottom = y - 7 * MM;
-    m_canvas.box(MARGIN, bar_bottom, FULL_W, 7 * MM, HEADER_BAND);
+    _canvas.box(MARGIN, bar_bottom, FULL_W, 7 * MM, HEADER_BAND);
     const QString points = tq("pdf_mp", "MP:") + QLatin1Char(' ')
         + qs(figure_text(mecha.mp_spent(formula_key))) + QLatin1Char('/')
         + QString::number(int_or(mecha.mp_total)) + QStringLiteral("   ") + tq("pdf_hp_bar", "HP:")
         + QLatin1Char(' ') + qs(figure_text(mecha_hp(mecha)));
     const double points_right = PAGE_W - 2 * MARGIN;
-    m_canvas.text(Face::Regular, 8, MECHA_BAR_TEXT, points_right, bar_bottom + 2 * MM, points, Align::Right);
+    _canvas.text(Face::Regular, 8, MECHA_BAR_TEXT, points_right, bar_bottom + 2 * MM, points, Align::Right);
     // The name stops short of the point figures instead of running into them.
-    const double name_limit = points_right - m_canvas.width(Face::Regular, 8, points) - 3 * MM - (MARGIN + 3);
-    m_canvas.text(Face::Bold, 10, WHITE, MARGIN + 3, bar_bottom + 2 * MM,
-        m_canvas.cut(Face::Bold, 10, QStringLiteral("\u2699  ") + qs(mecha.name.get()), name_limit));
+    const double name_limit = points_right - _canvas.width(Face::Regular, 8, points) - 3 * MM - (MARGIN + 3);
+    _canvas.text(Face::Bold, 10, WHITE, MARGIN + 3, bar_bottom + 2 * MM,
+        _canvas.cut(Face::Bold, 10, QStringLiteral("\u2699  ") + qs(mecha.name.get()), name_limit));
 
     const double details_top = bar_bottom - 1 * MM;
-    m_canvas.box(MARGIN, details_top - MECHA_DETAILS_H, FULL_W, MECHA_DETAILS_H, YELLOW, RULE, OUTLINE_W);
-    m_draw.boxed_text(MARGIN, details_top, FULL_W, MECHA_DETAILS_H, qs(mecha.details.get()));
+    _canvas.box(MARGIN, details_top - MECHA_DETAILS_H, FULL_W, MECHA_DETAILS_H, YELLOW, RULE, OUTLINE_W);
+    _draw.boxed_text(MARGIN, details_top, FULL_W, MECHA_DETAILS_H, qs(mecha.details.get()));
     y = details_top - MECHA_DETAILS_H - 2 * MM;
 
     const std::vector<SheetRow> attributes = sheet_rows(*mecha.attributes, formula_key);
     const std::vector<SheetRow> defects = sheet_rows(*mecha.defects, "Default");
     const double right_x = MARGIN + COL_W + COL_GAP;
-    const double left_top = m_draw.section_bar(MARGIN, y, COL_W, tq("pdf_mecha_attrs", "Mecha Attributes"));
+    const double left_top = _draw.section_bar(MARGIN, y, COL_W, tq("pdf_mecha_attrs", "Mecha Attributes"));
     const double left_end =
-        m_draw.attr_table(MARGIN, left_top, COL_W, tq("pdf_col_mp", "MP"), attributes, 0, attributes.size());
-    const double right_top = m_draw.section_bar(right_x, y, COL_W, tq("pdf_mecha_defects", "Mecha Defects"));
-    const double right_end = m_draw.attr_table(
+        _draw.attr_table(MARGIN, left_top, COL_W, tq("pdf_col_mp", "MP"), attributes, 0, attributes.size());
+    const double right_top = _draw.section_bar(right_x, y, COL_W, tq("pdf_mecha_defects", "Mecha Defects"));
+    const double right_end = _draw.attr_table(
         right_x, right_top, COL_W, tq("pdf_col_refund", "Refund"), defects, 0, defects.size());
     y = std::min(left_end, right_end) - 1 * MM;
-    y = m_draw.section_bar(MARGIN, y, FULL_W, tq("pdf_mecha_weapons", "Mecha Weapons"));
-    y = m_draw.weapon_table(MARGIN, y, FULL_W, tq("pdf_col_mp", "MP"), *mecha.weapons);
+    y = _draw.section_bar(MARGIN, y, FULL_W, tq("pdf_mecha_weapons", "Mecha Weapons"));
+    y = _draw.weapon_table(MARGIN, y, FULL_W, tq("pdf_col_mp", "MP"), *mecha.weapons);
     return y - 3 * MM;
 }
 
 void SheetPages::mecha_pages()
 {
-    for (const auto& group : m_plan.mecha_groups) {
+    for (const auto& group : _plan.mecha_groups) {
         header(false);
         double y = CONTENT_TOP;
         for (std::size_t index : group)
-            y = mecha_block(*m_state.mechas[index], y);
+            y = mecha_block(*_state.mechas[index], y);
     }
 }
 

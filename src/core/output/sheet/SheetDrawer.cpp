@@ -28,14 +28,14 @@ QString tq(const char* key, const char* fallback)
 }  // namespace
 
 SheetDrawer::SheetDrawer(PdfCanvas& canvas, std::string attr_formula_key)
-    : m_canvas(canvas), m_attr_formula_key(std::move(attr_formula_key))
+    : _canvas(canvas), _attr_formula_key(std::move(attr_formula_key))
 {
 }
 
 double SheetDrawer::section_bar(double x, double y, double w, const QString& label)
 {
-    m_canvas.box(x, y - 5 * MM, w, 5 * MM, SECTION_BAR);
-    m_canvas.text(Face::Bold, 7.5, WHITE, x + 2, y - 5 * MM + 1.5 * MM, label.toUpper());
+    _canvas.box(x, y - 5 * MM, w, 5 * MM, SECTION_BAR);
+    _canvas.text(Face::Bold, 7.5, WHITE, x + 2, y - 5 * MM + 1.5 * MM, label.toUpper());
     return y - SECTION;
 }
 
@@ -55,7 +55,7 @@ QStringList SheetDrawer::wrap(const QString& text, Face face, double size, doubl
         QString line;
         for (const QString& word : words) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (m_canvas.width(face, size, candidate) > limit && !line.isEmpty()) {
+            if (_canvas.width(face, size, candidate) > limit && !line.isEmpty()) {
                 lines.append(line);
                 line = word;
             } else {
@@ -74,7 +74,7 @@ void SheetDrawer::boxed_text(double x, double y_top, double w, double h, const Q
     const QStringList lines = wrap(text, Face::Regular, 7.5, w - 4);
     const auto max_lines = static_cast<qsizetype>(std::floor(h / LINE_H + 1e-9));
     for (qsizetype i = 0; i < std::min(max_lines, lines.size()); ++i)
-        m_canvas.text(
+        _canvas.text(
             Face::Regular, 7.5, BLACK, x + 2, y_top - 4 * MM - static_cast<double>(i) * LINE_H, lines[i]);
 }
 
@@ -87,10 +87,10 @@ double SheetDrawer::text_height(const QString& text, double w)
 void SheetDrawer::heading_row(
     double x, double y, double w, const std::vector<std::pair<double, QString>>& cells)
 {
-    m_canvas.box(x, y - ROW_H, w, ROW_H, GREY2);
-    m_canvas.line(x, y - ROW_H, x + w, y - ROW_H, RULE, 0.3);
+    _canvas.box(x, y - ROW_H, w, ROW_H, GREY2);
+    _canvas.line(x, y - ROW_H, x + w, y - ROW_H, RULE, 0.3);
     for (const auto& [start, label] : cells)
-        m_canvas.text(Face::Bold, 6.5, DIM, start + 1, y - 3.5 * MM, label);
+        _canvas.text(Face::Bold, 6.5, DIM, start + 1, y - 3.5 * MM, label);
 }
 
 double SheetDrawer::attr_table(double x, double y, double w, const QString& third_heading,
@@ -109,18 +109,18 @@ double SheetDrawer::attr_table(double x, double y, double w, const QString& thir
             row.desc.isEmpty() ? QStringList() : wrap(row.desc, Face::Regular, 7.5, notes_w - 3);
         const double h =
             desc.isEmpty() ? ROW_H : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
-        m_canvas.box(x, top - h, w, h, (i - first) % 2 ? ALT_ROW : WHITE);
+        _canvas.box(x, top - h, w, h, (i - first) % 2 ? ALT_ROW : WHITE);
         const double base = top - 3.8 * MM;
-        m_canvas.text(
-            Face::Regular, 7.5, BLACK, x + 1, base, m_canvas.cut(Face::Regular, 7.5, row.name, name_w - 3));
-        m_canvas.text(Face::Regular, 7.5, BLACK, level_x + 1, base,
-            m_canvas.cut(Face::Regular, 7.5, row.level, level_w - 3));
-        m_canvas.text(Face::Regular, 7.5, BLACK, figure_x + 1, base,
-            m_canvas.cut(Face::Regular, 7.5, row.figure, figure_w - 3));
+        _canvas.text(
+            Face::Regular, 7.5, BLACK, x + 1, base, _canvas.cut(Face::Regular, 7.5, row.name, name_w - 3));
+        _canvas.text(Face::Regular, 7.5, BLACK, level_x + 1, base,
+            _canvas.cut(Face::Regular, 7.5, row.level, level_w - 3));
+        _canvas.text(Face::Regular, 7.5, BLACK, figure_x + 1, base,
+            _canvas.cut(Face::Regular, 7.5, row.figure, figure_w - 3));
         for (qsizetype j = 0; j < desc.size(); ++j)
-            m_canvas.text(
+            _canvas.text(
                 Face::Regular, 7.5, BLACK, notes_x + 1, base - static_cast<double>(j) * LINE_H, desc[j]);
-        m_canvas.line(x, top - h, x + w, top - h, RULE, 0.2);
+        _canvas.line(x, top - h, x + w, top - h, RULE, 0.2);
         top -= h;
     }
     return top - 2 * MM;
@@ -165,7 +165,7 @@ double SheetDrawer::weapon_table(double x, double y, double w, const QString& un
             {desc_x, tq("pdf_col_desc", "Desc")}});
     const QString adv_label = tq("pdf_adv", "Adv:");
     const QString def_label = tq("pdf_def", "Def:");
-    const CompiledFormula* formula = attr_formula_for(m_attr_formula_key);
+    const CompiledFormula* formula = attr_formula_for(_attr_formula_key);
     double top = y - ROW_H;
     std::size_t i = 0;
     for (const auto& weapon : weapons) {
@@ -178,22 +178,22 @@ double SheetDrawer::weapon_table(double x, double y, double w, const QString& un
         const double main_h =
             desc.isEmpty() ? ROW_H : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
         const double h = main_h + 4 * MM;
-        m_canvas.box(x, top - h, w, h, i % 2 ? ALT_ROW : WHITE);
+        _canvas.box(x, top - h, w, h, i % 2 ? ALT_ROW : WHITE);
         const QString cells[] = {qs(weapon->name.get()), QString::number(level), qs(figure_text(cost)),
             qs(figure_text(damage)), weapon->gear.get() ? QStringLiteral("\u2713") : QStringLiteral(" ")};
         const double base = top - 3.8 * MM;
         for (int c = 0; c < 5; ++c)
-            m_canvas.text(Face::Bold, 7.5, BLACK, starts[c] + 1, base,
-                m_canvas.cut(Face::Bold, 7.5, cells[c], widths[c] - 2));
+            _canvas.text(Face::Bold, 7.5, BLACK, starts[c] + 1, base,
+                _canvas.cut(Face::Bold, 7.5, cells[c], widths[c] - 2));
         for (qsizetype j = 0; j < desc.size(); ++j)
-            m_canvas.text(Face::Regular, 7, DIM, desc_x + 1, base - static_cast<double>(j) * LINE_H, desc[j]);
+            _canvas.text(Face::Regular, 7, DIM, desc_x + 1, base - static_cast<double>(j) * LINE_H, desc[j]);
         const QString adv_line = QStringLiteral("  ") + adv_label + QLatin1Char(' ')
             + adv_text(weapon->advantages) + QStringLiteral("   ") + def_label + QLatin1Char(' ')
             + adv_text(weapon->defects);
         const double adv_top = top - main_h;
-        m_canvas.text(Face::Oblique, 6.5, DIM, x + 4, adv_top - 2.8 * MM,
-            m_canvas.cut(Face::Oblique, 6.5, adv_line, w - 4));
-        m_canvas.line(x, top - h, x + w, top - h, RULE, 0.2);
+        _canvas.text(Face::Oblique, 6.5, DIM, x + 4, adv_top - 2.8 * MM,
+            _canvas.cut(Face::Oblique, 6.5, adv_line, w - 4));
+        _canvas.line(x, top - h, x + w, top - h, RULE, 0.2);
         top -= h;
         ++i;
     }
@@ -207,11 +207,11 @@ double SheetDrawer::skills_block(double x, double y, double w, const std::vector
         const double col_x = i % 2 ? x + col_w + 2 * MM : x;
         const std::size_t row = i / 2;
         const double top = y - static_cast<double>(row) * SKILL_ROW_H;
-        m_canvas.box(col_x, top - SKILL_ROW_H, col_w, SKILL_ROW_H, row % 2 ? ALT_ROW : WHITE);
-        m_canvas.line(col_x, top - SKILL_ROW_H, col_x + col_w, top - SKILL_ROW_H, RULE, 0.2);
+        _canvas.box(col_x, top - SKILL_ROW_H, col_w, SKILL_ROW_H, row % 2 ? ALT_ROW : WHITE);
+        _canvas.line(col_x, top - SKILL_ROW_H, col_x + col_w, top - SKILL_ROW_H, RULE, 0.2);
         const Face face = skills[i].combat ? Face::Bold : Face::Regular;
-        m_canvas.text(
-            face, 7, BLACK, col_x + 2, top - 3.2 * MM, m_canvas.cut(face, 7, skills[i].line, col_w - 4));
+        _canvas.text(
+            face, 7, BLACK, col_x + 2, top - 3.2 * MM, _canvas.cut(face, 7, skills[i].line, col_w - 4));
     }
     const double rows = std::ceil(static_cast<double>(skills.size()) / 2);
     return y - rows * SKILL_ROW_H - 2 * MM;

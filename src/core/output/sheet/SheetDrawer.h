@@ -20,7 +20,7 @@ class SheetDrawer {
 public:
     SheetDrawer(PdfCanvas& canvas, std::string attr_formula_key);
 
-    PdfCanvas& canvas() { return m_canvas; }
+    PdfCanvas& canvas() { return _canvas; }
 
     double section_bar(double x, double y, double w, const QString& label);
     QStringList wrap(const QString& text, Face face, double size, double limit);
@@ -36,8 +36,8 @@ private:
     void heading_row(double x, double y, double w, const std::vector<std::pair<double, QString>>& cells);
     QString adv_text(const std::vector<WeaponModRef>& refs) const;
 
-    PdfCanvas& m_canvas;
-    std::string m_attr_formula_key;
+    PdfCanvas& _canvas;
+    std::string _attr_formula_key;
 };
 
 }  // namespace zarn
