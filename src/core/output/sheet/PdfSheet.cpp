@@ -73,8 +73,7 @@ void SheetPages::header(bool first_page)
     const double box_h = 16 * MM;
     const double name_w = first_page ? cw / 2 : cw;
     _canvas.box(cx, by, name_w - 1, box_h, YELLOW, RULE, OUTLINE_W);
-    _canvas.text(
-        Face::Regular, 6, DIM, cx + 2, by + box_h - 3.5 * MM, tq("pdf_char_name", "Character Name"));
+    _canvas.text(Face::Regular, 6, DIM, cx + 2, by + box_h - 3.5 * MM, tq("pdf_char_name", "Character Name"));
     const QString name =
         _state.char_name.get().empty() ? QStringLiteral("Unnamed") : qs(_state.char_name.get());
     // A long name is cut to its box rather than running over the point boxes.
@@ -84,8 +83,8 @@ void SheetPages::header(bool first_page)
     if (first_page) {
         const double point_w = (cw - name_w - 2 * MM) / 2;
         const Derived d = _state.derived();
-        const QString values[] = {qs(figure_text(_state.cp_spent())) + QLatin1Char('/')
-                + QString::number(int_or(_state.cp_total)),
+        const QString values[] = {
+            qs(figure_text(_state.cp_spent())) + QLatin1Char('/') + QString::number(int_or(_state.cp_total)),
             qs(figure_text(_state.sp_spent())) + QLatin1Char('/')
                 + qs(figure_text(_state.sp_total_effective(&d)))};
         const QString labels[] = {
@@ -182,10 +181,9 @@ void SheetPages::page2()
     }
     if (_plan.defects.size() > first) {
         const double x = MARGIN + COL_W + COL_GAP;
-        const double y =
-            _draw.section_bar(x, CONTENT_TOP, COL_W, tq("pdf_defs_cont", "Defects (continued)"));
-        _draw.attr_table(x, y, COL_W, tq("pdf_col_refund", "Refund"), _plan.defects, first,
-            _plan.defects.size() - first);
+        const double y = _draw.section_bar(x, CONTENT_TOP, COL_W, tq("pdf_defs_cont", "Defects (continued)"));
+        _draw.attr_table(
+            x, y, COL_W, tq("pdf_col_refund", "Refund"), _plan.defects, first, _plan.defects.size() - first);
     }
 }
 
