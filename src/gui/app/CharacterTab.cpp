@@ -14,7 +14,7 @@
 #include "startup/Folders.h"
 #include "ui/WidgetKit.h"
 #include "util/SafeFilename.h"
-#include "ui/QtText.h"
+#include "util/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

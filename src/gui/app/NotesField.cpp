@@ -3,7 +3,7 @@
 #include "ui/Look.h"
 #include "ui/FieldText.h"
 #include "ui/InputLook.h"
-#include "ui/QtText.h"
+#include "util/QtText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

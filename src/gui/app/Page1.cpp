@@ -8,7 +8,7 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "ui/WidgetKit.h"
-#include "ui/QtText.h"
+#include "util/QtText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "startup/LanguageRules.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
-#include "ui/QtText.h"
+#include "util/QtText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -4,6 +4,7 @@
 // widths in average characters, and the text of a priced figure.
 
 #include "formula/Number.h"
+#include "util/QtText.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,11 +19,6 @@ class QLabel;
 class QWidget;
 
 namespace zarn::editors {
-
-inline QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // A label with its own foreground and background colour ("#rrggbb") and font.
 QLabel* mk_label(

@@ -3,7 +3,7 @@
 #include "app/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/PageSet.h"
 #include "app/ZARNApp.h"
 #include "editors/WeaponList.h"
@@ -12,6 +12,7 @@
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 #include "ui/WidgetKit.h"
+#include "util/QtText.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -25,10 +26,6 @@ namespace zarn {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 QString tq(const char* key, const char* fallback)
 {
     return qs(t(key, fallback));

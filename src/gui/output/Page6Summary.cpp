@@ -1,7 +1,7 @@
 #include "output/Page6Summary.h"
 
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "model/MechaState.h"
@@ -9,6 +9,7 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "ui/WidgetKit.h"
+#include "util/QtText.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -21,10 +22,6 @@ namespace zarn {
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 QString tq(const char* key, const char* fallback)
 {
     return qs(t(key, fallback));

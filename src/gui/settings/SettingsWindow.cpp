@@ -2,14 +2,16 @@
 
 #include "app/CharacterTab.h"
 #include "app/Dialogs.h"
-#include "app/Look.h"
+#include "ui/Look.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
 #include "rules/RuleTables.h"
 #include "settings/ProgramRestart.h"
 #include "settings/SchemePreview.h"
+#include "startup/LanguageList.h"
 #include "startup/Prefs.h"
 #include "ui/WidgetKit.h"
+#include "util/QtText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,11 +43,6 @@ const std::array<CustomKey, 13> _CUSTOM_KEYS{{
 }};
 
 namespace {
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 const Scheme& dark_navy()
 {

@@ -5,6 +5,7 @@
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageInstall.h"
 #include "ui/Fonts.h"
+#include "util/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,11 +21,6 @@
 namespace zarn {
 
 namespace {
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 QString path_text(const std::filesystem::path& path)
 {

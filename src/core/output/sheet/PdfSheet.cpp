@@ -10,6 +10,7 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "util/FileIo.h"
+#include "util/QtText.h"
 
 #include <algorithm>
 #include <system_error>
@@ -20,10 +21,6 @@ using namespace sheet;
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 QString tq(const char* key, const char* fallback)
 {
     return qs(t(key, fallback));

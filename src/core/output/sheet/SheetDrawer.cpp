@@ -4,6 +4,7 @@
 #include "output/sheet/SheetLayout.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
+#include "util/QtText.h"
 
 #include <QRegularExpression>
 
@@ -16,10 +17,6 @@ using namespace sheet;
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 QString tq(const char* key, const char* fallback)
 {
     return qs(t(key, fallback));

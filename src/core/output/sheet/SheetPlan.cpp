@@ -6,6 +6,7 @@
 #include "output/sheet/SheetLayout.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
+#include "util/QtText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@ namespace zarn {
 using namespace sheet;
 
 namespace {
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // A row count from a height: a figure that is a whole number of rows in exact
 // millimetres must not lose a row to the rounding of the points conversion.
