@@ -120,16 +120,19 @@ TEST_F(PdfSheetTest, NameOnlyCharacterMatchesTheLayoutToATenthOfAMillimetre)
     for (const Text& t : texts) {
         const PdfText* found = pdf.find(t.text);
         ASSERT_TRUE(found) << t.text;
-        if (t.x_mm >= 0)
+        if (t.x_mm >= 0) {
             EXPECT_NEAR(found->x, t.x_mm * MM, TOLERANCE) << t.text;
+        }
         EXPECT_NEAR(found->y, t.y_mm * MM, TOLERANCE) << t.text;
         EXPECT_EQ(found->font, t.font) << t.text;
         EXPECT_EQ(found->size, t.size) << t.text;
     }
     // Stat values 4 mm above the box bottom; the page number right-aligned at 198 mm.
-    for (const PdfText& t : pdf.texts)
-        if (t.font == "Helvetica-Bold" && t.size == 16)
+    for (const PdfText& t : pdf.texts) {
+        if (t.font == "Helvetica-Bold" && t.size == 16) {
             EXPECT_NEAR(t.y, 242 * MM, TOLERANCE);
+        }
+    }
     const PdfText* page = pdf.find("Page 1 / 1");
     ASSERT_TRUE(page);
     PdfCanvas canvas;
@@ -175,9 +178,11 @@ TEST_F(PdfSheetTest, PageTwoWithOnlyDefectsLeftShowsOnlyTheRightColumn)
     ASSERT_TRUE(bar);
     EXPECT_NEAR(bar->x, 107 * MM + 2, TOLERANCE);
     EXPECT_FALSE(pdf.find("ATTRIBUTES (CONTINUED)"));
-    for (const PdfText& t : pdf.on_page(2))
-        if (t.y < 280 * MM)
+    for (const PdfText& t : pdf.on_page(2)) {
+        if (t.y < 280 * MM) {
             EXPECT_GT(t.x, 106 * MM) << t.text;
+        }
+    }
     EXPECT_TRUE(pdf.find("Page 2 / 2", 2));
 }
 

@@ -11,6 +11,7 @@
 #include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
+#include "startup/LanguageList.h"
 #include "startup/LanguageRules.h"
 
 #include <QAbstractButton>
