@@ -13,6 +13,8 @@
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
+#include "startup/LanguageList.h"
+#include "startup/LanguageRules.h"
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
