@@ -10,6 +10,7 @@
 #include "startup/Prefs.h"
 #include "startup/StartupSequence.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -141,7 +142,10 @@ private slots:
         QVERIFY(dialog.installed());
         QVERIFY(dialog.isHidden());
         QCOMPARE(config_files().size(), shipped.size());
-        QCOMPARE(_available_langs().front().code, std::string("eng"));
+        const auto installed = _available_langs();
+        QCOMPARE(installed.size(), size_t(shipped.size()));
+        QVERIFY(std::any_of(
+            installed.begin(), installed.end(), [](const Language& l) { return l.code == "eng"; }));
         QCOMPARE(_load_prefs().value("lang", std::string()), std::string("eng"));
         for (const fs::path& folder : {CHARS_DIR(), ARSENAL_DIR(), MECHA_DIR()})
             QVERIFY(fs::is_directory(folder));
