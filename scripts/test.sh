@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, builds everything and runs every
-# test.
+# test; then builds again with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ and runs every test there a second time, failing on any finding.
 #   ZARN_CHECK_FORMAT=0   skip the formatting check (scripts/check_format.sh)
-#   ZARN_SANITIZE=1       then build again with AddressSanitizer and
-#                         UndefinedBehaviorSanitizer in build-asan/ and run every test
-#                         there a second time, failing on any finding
+#   ZARN_SKIP_SANITIZE=1  skip the sanitizer run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,7 +17,7 @@ BUILD_DIR=${ZARN_BUILD_DIR:-build}
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
 echo "build and tests: ${SECONDS}s"
 
-if [ "${ZARN_SANITIZE:-0}" != "1" ]; then
+if [ "${ZARN_SKIP_SANITIZE:-0}" = "1" ]; then
   exit 0
 fi
 ROOT=$(pwd)
