@@ -5,6 +5,7 @@
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
 #include "ui/WidgetKit.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,15 +17,8 @@ namespace zarn::editors {
 
 namespace {
 
-QFont georgia(int points, bool bold = false)
-{
-    return kit_font(QStringLiteral("Georgia"), points, bold);
-}
-
-QFont courier(int points, bool bold = false)
-{
-    return kit_font(QStringLiteral("Courier"), points, bold);
-}
+using look::courier;
+using look::georgia;
 
 QString tq(const char* key, const char* fallback)
 {
