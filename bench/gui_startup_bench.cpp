@@ -1,11 +1,15 @@
 // Figures for the desktop program's responsiveness:
 //  (a) start-up to the first shown main window (the program's own start-up after the
 //      folders, with the time it spends opening the window and painting it), next to
-//      a bare Qt window started and
-//      measured the same way (each run is a fresh process: this program starting
-//      itself with --child=main or --child=bare, timed from launch until the child
-//      reports its window exposed and painted; the bare window is a plain
-//      QWidget with a title, of the main window's size, on the same platform plugin);
+//      a bare Qt window started and measured the same way. Each run is a fresh
+//      process: this program starting itself with --child=main, --child=text or
+//      --child=bare, timed from launch until the child reports its window exposed;
+//      the exposed window has been painted and flushed by then (the widgets paint
+//      while the expose event is handled). The bare window is a plain QWidget with a
+//      title, of the main window's size, on the same platform plugin; the text window
+//      adds two labels in the program's fonts with emoji, the floor any window with
+//      the program's texts pays. The work after the first picture (the pages not
+//      shown yet) is printed on its own with the repaints it causes.
 //  (b) a keystroke in a stat field and in an attribute's level cell until the
 //      labels are refreshed, on a large character (300 attributes, 100 weapons,
 //      60 defects, 10 mecha of 40 entries).
@@ -20,6 +24,7 @@
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
 #include "ui/ColourScheme.h"
+#include "ui/FontConfigPreload.h"
 #include "ui/Fonts.h"
 #include "ui/IntSpinBox.h"
 #include "ui/WidgetKit.h"
@@ -63,16 +68,44 @@ bool apply_rules()
     return applied.ok();
 }
 
-// Waits until the window is exposed, then says so on stdout. The widgets paint the
-// exposed window while its expose event is handled; the last pass flushes any update
-// still queued, so the figure covers the first complete picture.
-int run_until_exposed(QApplication& qt, QWidget& window)
+// Counts the paint events widgets receive once the first picture is out.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            ++paints;
+        return false;
+    }
+};
+
+// Waits until the window is exposed, then says so on stdout. The widgets paint and
+// flush the exposed window while its expose event is handled, so that moment is the
+// first picture on screen. The work the event loop does next (the pages not shown
+// yet, any update still queued) is timed on its own, with the number of widget
+// paints it causes: none means the first picture was already the complete one.
+int run_until_exposed(
+    QApplication& qt, QWidget& window, std::chrono::steady_clock::time_point* shown = nullptr)
 {
     window.show();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()))
         qt.processEvents(QEventLoop::WaitForMoreEvents, 5);
-    qt.processEvents();
+    if (shown)
+        *shown = std::chrono::steady_clock::now();
     std::printf("shown\n");
+    std::fflush(stdout);
+    PaintCounter counter;
+    qt.installEventFilter(&counter);
+    const auto after = std::chrono::steady_clock::now();
+    qt.processEvents();
+    qt.processEvents();
+    std::printf("phase after_first_picture %.3f\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - after).count());
+    std::printf("phase repaints_after_first_picture %d\n", counter.paints);
+    qt.removeEventFilter(&counter);
     std::fflush(stdout);
     return 0;
 }
@@ -86,6 +119,10 @@ double ms(Clock::time_point from, Clock::time_point to)
 
 int child_main(int argc, char** argv, Child kind)
 {
+    // As the program's main does, the windows with text read the font caches while
+    // the application object starts.
+    if (kind != Child::Bare)
+        FontConfigPreload::start();
     QApplication qt(argc, argv);
     if (kind == Child::Bare) {
         QWidget bare;
@@ -119,8 +156,8 @@ int child_main(int argc, char** argv, Child kind)
     if (!started.window)
         return 1;
     const auto opened = Clock::now();
-    const int status = run_until_exposed(qt, *started.window);
-    const auto painted = Clock::now();
+    Clock::time_point painted;
+    const int status = run_until_exposed(qt, *started.window, &painted);
     std::printf("phase open_main_window %.3f\n", ms(opening, opened));
     std::printf("phase show_to_painted %.3f\n", ms(opened, painted));
     std::fflush(stdout);
@@ -150,6 +187,8 @@ double time_child(const QString& program, const char* kind, const QString& folde
     child.waitForReadyRead(30000);
     const auto shown = Clock::now();
     child.waitForFinished(30000);
+    if (std::string_view(kind) != "main")
+        return ms(start, shown);
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 3 && parts[0] == "phase")

@@ -7,6 +7,7 @@
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
 #include "startup/InstallDialog.h"
+#include "ui/FontConfigPreload.h"
 
 #include <QApplication>
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The font caches load while the application object starts.
+    zarn::FontConfigPreload::start();
     QApplication app(argc, argv);
 
     // 1. Folders.

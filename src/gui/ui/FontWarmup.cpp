@@ -1,5 +1,7 @@
 #include "ui/FontWarmup.h"
 
+#include "ui/FontConfigPreload.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -9,6 +11,7 @@ namespace {
 
 void warm_fonts()
 {
+    FontConfigPreload::wait();
     (void)QFontDatabase::families();
 }
 
