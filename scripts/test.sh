@@ -20,7 +20,6 @@ echo "build and tests: ${SECONDS}s"
 if [ "${ZARN_SKIP_SANITIZE:-0}" = "1" ]; then
   exit 0
 fi
-ROOT=$(pwd)
 SECONDS=0
 ASAN_DIR=${ZARN_ASAN_BUILD_DIR:-build-asan}
 if [ ! -f "$ASAN_DIR/build.ninja" ]; then
@@ -34,6 +33,5 @@ cmake --build "$ASAN_DIR"
 (cd "$ASAN_DIR" && \
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions="$ROOT/scripts/lsan.supp":print_suppressions=0 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
 echo "sanitizer build and tests: ${SECONDS}s"
