@@ -3,12 +3,16 @@
 // files of 10,000 to 1,000,000 interface texts (reading, parsing and building the
 // tables). The files are generated into a scratch folder first. The complexity
 // line at the end of each group fits the times against the size: it should read
-// "N", time linear in the size.
+// "N", time linear in the size. The last groups read files of about 10 MB in
+// several shapes (JSON: one object of many keys, a long array of numbers, one long
+// string, many deeply nested arrays, a character's attributes; TOML: many interface
+// texts, one long text), each of which should take well under a second.
 
 #include "model/CharacterFile.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
 #include "util/FileIo.h"
+#include "util/JsonReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +134,100 @@ BENCHMARK(BM_LoadRulesFileWithManyTexts)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+constexpr std::size_t TEN_MB = 10u << 20;
+
+const char* const JSON_SHAPES[] = {"object of many keys", "array of numbers", "one long string",
+    "deeply nested arrays", "character attributes"};
+
+// About 10 MB of JSON of the given shape.
+std::string json_of_shape(int shape)
+{
+    std::string text;
+    text.reserve(TEN_MB + 1024);
+    switch (shape) {
+    case 0:
+        text = "{";
+        for (std::size_t i = 0; text.size() < TEN_MB; ++i)
+            text += (i ? ",\"key_" : "\"key_") + std::to_string(i) + "\": " + std::to_string(i);
+        text += "}";
+        break;
+    case 1:
+        text = "[";
+        for (std::size_t i = 0; text.size() < TEN_MB; ++i)
+            text += (i ? "," : "") + std::to_string(i * 7919 % 1000003);
+        text += "]";
+        break;
+    case 2: text = "{\"notes\": \"" + std::string(TEN_MB, 'a') + "\"}"; break;
+    case 3: {
+        // Nesting just inside the reader's limit, again and again.
+        const std::size_t depth = JSON_MAX_DEPTH - 2;
+        const std::string one = std::string(depth, '[') + "1" + std::string(depth, ']');
+        text = "[";
+        for (std::size_t i = 0; text.size() < TEN_MB; ++i)
+            text += (i ? "," : "") + one;
+        text += "]";
+        break;
+    }
+    default:
+        text = "{\"name\": \"Many\", \"attributes\": [";
+        for (std::size_t i = 0; text.size() < TEN_MB; ++i)
+            text += std::string(i ? ",\n" : "\n") + "{\"name\": \"" + NAMES[i % 5] + "\", \"base_cost\": "
+                + std::to_string(1 + i % 3) + ", \"level\": \"" + std::to_string(1 + i % 4) + "\"}";
+        text += "]}";
+    }
+    return text;
+}
+
+void BM_ReadTenMegabytesOfJson(benchmark::State& state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const fs::path path = scratch() / ("shape_" + std::to_string(shape) + ".json");
+    if (!fs::exists(path))
+        write_file(path, json_of_shape(shape));
+    state.SetLabel(JSON_SHAPES[shape]);
+    for (auto _ : state) {
+        auto read = read_json_file(path);
+        if (!read) {
+            state.SkipWithError(read.error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(read->size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+BENCHMARK(BM_ReadTenMegabytesOfJson)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTenMegabytesOfRules(benchmark::State& state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const fs::path path = scratch() / ("zarn2nd_config_shape" + std::to_string(shape) + ".toml");
+    if (!fs::exists(path)) {
+        auto text = read_whole_file(RULES);
+        if (!text)
+            std::abort();
+        std::string out = *text + "\n[ui]\n";
+        if (shape == 0) {
+            for (std::size_t i = 0; out.size() < TEN_MB; ++i)
+                out += "label_text_" + std::to_string(i) + " = \"Interface text number " + std::to_string(i)
+                    + "\"\n";
+        } else {
+            out += "label_long = \"" + std::string(TEN_MB, 'a') + "\"\n";
+        }
+        write_file(path, out);
+    }
+    state.SetLabel(shape == 0 ? "many interface texts" : "one long text");
+    for (auto _ : state) {
+        auto built = load_rules_file(path, "shape" + std::to_string(shape));
+        if (!built.status) {
+            state.SkipWithError(built.status.error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(built.tables->UI.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+BENCHMARK(BM_ReadTenMegabytesOfRules)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

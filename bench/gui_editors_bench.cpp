@@ -27,6 +27,8 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -150,6 +152,37 @@ int main(int argc, char** argv)
     print("showing the Skills page", skills_ms, 30);
     print("showing the Mecha page", mecha_ms, 30);
     print("loading the large character, every page built", load_ms, 300);
+
+    // A character of very many attributes, as a hostile or generated file may hold:
+    // reading it, then showing it on the Core page and on the Attributes page.
+    const int many = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const std::filesystem::path many_file =
+        std::filesystem::temp_directory_path() / ("zarn_many_attributes_" + std::to_string(many) + ".json");
+    {
+        std::string text = "{\"name\": \"Many\", \"attributes\": [";
+        for (int i = 0; i < many; ++i)
+            text += std::string(i ? ",\n" : "\n") + "{\"name\": \"Armour\", \"base_cost\": 2, \"level\": \""
+                + std::to_string(1 + i % 4) + "\"}";
+        text += "]}";
+        std::FILE* out = std::fopen(many_file.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    tab._show_page(PAGE_CORE);
+    qt.processEvents();
+    script->file_answers.push_back(QString::fromStdString(many_file.string()));
+    auto start = Clock::now();
+    tab._load();
+    qt.processEvents();
+    const double many_load_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    start = Clock::now();
+    tab._show_page(PAGE_ATTRS);
+    qt.processEvents();
+    const double many_show_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf("Character of %d attributes (%zu read)\n", many, tab.state.attributes->size());
+    print("loading it, Core page shown, every page built", many_load_ms, 1000);
+    print("then showing the Attributes page", many_show_ms, 1000);
+    std::filesystem::remove(many_file);
     set_dialogs(nullptr);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "util/JsonAppend.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace zarn {
@@ -11,7 +13,59 @@ namespace {
 // Below this many members a linear search is cheaper than keeping an index.
 constexpr std::size_t INDEX_FROM = 16;
 
+std::uint64_t hash_of(std::string_view key)
+{
+    return std::hash<std::string_view>{}(key);
+}
+
+std::uint64_t slot_value(std::uint64_t hash, std::size_t place)
+{
+    return (hash & 0xFFFFFFFF00000000u) | static_cast<std::uint32_t>(place + 1);
+}
+
 }  // namespace
+
+void JsonTreeBuilder::grow(KeyIndex& index, const Json::object_t::Container& members)
+{
+    std::size_t size = index.slots.empty() ? 64 : index.slots.size() * 2;
+    while (size < members.size() * 2)
+        size *= 2;
+    index.slots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t place = 0; place < index.used; ++place) {
+        const std::uint64_t hash = hash_of(members[place].first);
+        std::size_t slot = hash & mask;
+        while (index.slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        index.slots[slot] = slot_value(hash, place);
+    }
+}
+
+std::size_t JsonTreeBuilder::find_or_enter(
+    KeyIndex& index, const Json::object_t::Container& members, const std::string& key, bool& found)
+{
+    // Entering the members not indexed yet (all of them, the first time) keeps the
+    // table in step with the object; the table is at most half full.
+    if ((index.used + 1) * 2 > index.slots.size() || index.used < members.size()) {
+        index.used = members.size();
+        grow(index, members);
+    }
+    const std::size_t mask = index.slots.size() - 1;
+    const std::uint64_t hash = hash_of(key);
+    std::size_t slot = hash & mask;
+    while (const std::uint64_t taken = index.slots[slot]) {
+        const std::size_t place = (taken & 0xFFFFFFFFu) - 1;
+        if ((taken >> 32) == (hash >> 32) && members[place].first == key) {
+            found = true;
+            return place;
+        }
+        slot = (slot + 1) & mask;
+    }
+    found = false;
+    index.slots[slot] = slot_value(hash, members.size());
+    ++index.used;
+    return members.size();
+}
 
 JsonTreeBuilder::~JsonTreeBuilder()
 {
@@ -103,12 +157,10 @@ bool JsonTreeBuilder::key(std::string& key)
             }
         }
     } else {
-        if (object.index.empty())
-            for (std::size_t i = 0; i < members.size(); ++i)
-                object.index.emplace(members[i].first, i);
-        const auto [it, added] = object.index.emplace(key, members.size());
-        if (!added) {
-            _member = &members[it->second].second;
+        bool found = false;
+        const std::size_t place = find_or_enter(object.index, members, key, found);
+        if (found) {
+            _member = &members[place].second;
             return true;
         }
     }

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace zarn {
@@ -46,11 +46,23 @@ public:
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::json::exception& error);
 
 private:
+    // An open-addressing table of an object's member places, built once the object
+    // has more than a handful of keys. It holds places only: the keys stay in the
+    // object, where they do not move relative to their places as the object grows.
+    struct KeyIndex {
+        // The key's hash in the high half and place + 1 in the low half; 0 is free.
+        std::vector<std::uint64_t> slots;
+        std::size_t used = 0;
+    };
     struct Open {
         Json* container;
-        // Built once an object has more than a handful of keys; maps key to place.
-        std::unordered_map<std::string, std::size_t> index;
+        KeyIndex index;
     };
+
+    // The member place of `key`, or the place it is entered under if it is new.
+    static std::size_t find_or_enter(
+        KeyIndex& index, const Json::object_t::Container& members, const std::string& key, bool& found);
+    static void grow(KeyIndex& index, const Json::object_t::Container& members);
 
     Json* add(Json value);
     bool open(Json value);
