@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <filesystem>
@@ -278,6 +281,46 @@ private slots:
         install(dialog);
         QVERIFY(dialog.installed());
         QCOMPARE(config_files(), QStringList{QStringLiteral("zarn2nd_config_brk.toml")});
+    }
+
+    void many_languages_scroll_so_the_window_fits_the_screen()
+    {
+        fs::create_directories(to_path(scratch->filePath(QStringLiteral("bundle/language_files"))));
+        QList<std::pair<QString, QString>> files;
+        for (int i = 0; i < 40; ++i)
+            files.append({QStringLiteral("zarn2nd_config_l%1.toml").arg(i, 2, 10, QLatin1Char('0')),
+                fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))});
+        make_bundle(files);
+        InstallDialog dialog(_bundled_tomls(), {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.row_count(), 40);
+        const QRect room = dialog.screen()->availableGeometry();
+        QVERIFY2(dialog.height() < room.height(), qPrintable(QString::number(dialog.height())));
+        auto* scroll = find<QScrollArea>(&dialog, QStringLiteral("install_scroll"));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        // Tab reaches the last row, which scrolls into view, and goes on to the buttons.
+        check(dialog, 0)->setFocus();
+        auto tab_until = [](QWidget* target) {
+            for (int i = 0; i < 200 && QApplication::focusWidget() != target; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget() == target;
+        };
+        QVERIFY(tab_until(check(dialog, 39)));
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        QVERIFY(tab_until(find<QPushButton>(&dialog, QStringLiteral("btn_install"))));
+    }
+
+    void few_languages_show_every_row_without_scrolling()
+    {
+        three_file_bundle();
+        InstallDialog dialog(_bundled_tomls(), {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* scroll = find<QScrollArea>(&dialog, QStringLiteral("install_scroll"));
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
     }
 
     void a_reason_text_stands_above_the_folder_line()

@@ -14,8 +14,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <system_error>
 
 namespace zarn {
@@ -128,8 +132,19 @@ void InstallDialog::_build(const QString& reason)
         _checks << check;
         _radios << radio;
     }
-    auto* table_row = padded(table, 20, 8, 20, 8);
-    column->addLayout(table_row);
+    // The rows scroll only when the whole window would not fit on the screen (many
+    // languages on a small screen); otherwise the area is exactly the grid's size.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("install_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(table);
+    const QSize grid_size = table->sizeHint();
+    scroll->setMinimumWidth(grid_size.width());
+    scroll->setFixedHeight(grid_size.height());
+    column->addLayout(padded(scroll, 20, 8, 20, 8));
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 12);
@@ -149,6 +164,19 @@ void InstallDialog::_build(const QString& reason)
     connect(install, &QPushButton::clicked, this, &InstallDialog::_install);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     column->addLayout(buttons);
+
+    // Room for the window's title bar and frame, which the layout does not count.
+    constexpr int FRAME_ALLOWANCE = 48;
+    constexpr int MIN_ROWS_HEIGHT = 120;
+    if (const QScreen* shown_on = screen()) {
+        const int room = shown_on->availableGeometry().height() - FRAME_ALLOWANCE;
+        const int excess = column->sizeHint().height() - room;
+        if (excess > 0) {
+            const int height = std::max(grid_size.height() - excess, MIN_ROWS_HEIGHT);
+            scroll->setMinimumWidth(grid_size.width() + scroll->verticalScrollBar()->sizeHint().width());
+            scroll->setFixedHeight(height);
+        }
+    }
 }
 
 bool InstallDialog::ticked(int row) const
