@@ -8,6 +8,7 @@
 #include "editors/MechaEditor.h"
 #include "editors/Page2.h"
 #include "editors/Page5Mecha.h"
+#include "editors/RowPager.h"
 #include "editors/WeaponList.h"
 #include "model/MechaState.h"
 #include "rules/RulesConfig.h"
@@ -679,6 +680,68 @@ private slots:
         QCOMPARE(status(), QStringLiteral("PP : 13/20 (BON)"));
         press(weapons(), QStringLiteral("weapon_gear_0"));
         QCOMPARE(status(), QStringLiteral("PP : 9/20 (BON)"));
+    }
+
+    void a_long_list_shows_one_page_of_rows_at_a_time()
+    {
+        // 1,100 attributes and 501 weapons: three pages of attributes, two of weapons.
+        const QString attribute = QString::fromStdString(rules().ATTRIBUTES.front().key);
+        QStringList attribute_list, weapon_list;
+        for (int i = 0; i < 1100; ++i)
+            attribute_list << QStringLiteral(R"({"name": "%1", "base_cost": 1, "level": "%2"})")
+                                  .arg(attribute)
+                                  .arg(1 + i % 7);
+        for (int i = 0; i < 501; ++i)
+            weapon_list << QStringLiteral(R"({"name": "W%1", "level": "1"})").arg(i);
+        load_character(QStringLiteral(R"({"name": "Many", "attributes": [%1], "weapons": [%2]})")
+                           .arg(attribute_list.join(QLatin1Char(',')), weapon_list.join(QLatin1Char(',')))
+                           .toUtf8());
+        tab->_show_page(PAGE_ATTRS);
+        ed::LevelledList* list = attributes();
+        QCOMPARE(list->shown_rows(), ed::ROWS_PER_PAGE);
+        QCOMPARE(list->pool_size(), ed::ROWS_PER_PAGE);
+        QCOMPARE(text_of(list, QStringLiteral("rows_range")), QStringLiteral("1–500 / 1100"));
+        QVERIFY(!find<QAbstractButton>(list, QStringLiteral("rows_back"))->isEnabled());
+
+        // The second page: row 0 stands for entry 500, its level field edits that entry.
+        press(list, QStringLiteral("rows_next"));
+        QCOMPARE(list->first_shown(), std::size_t{500});
+        QCOMPARE(text_of(list, QStringLiteral("rows_range")), QStringLiteral("501–1000 / 1100"));
+        retype(find<IntSpinBox>(list, QStringLiteral("row_level_0")), QStringLiteral("9"));
+        QCOMPARE(state().attributes->at(500)->level.get(), std::string("9"));
+        QCOMPARE(state().attributes->at(0)->level.get(), std::string("1"));
+
+        // The last page shows the last 100; deleting its first row deletes entry 1000,
+        // and undo puts it back.
+        press(list, QStringLiteral("rows_next"));
+        QCOMPARE(list->shown_rows(), std::size_t{100});
+        QVERIFY(!find<QAbstractButton>(list, QStringLiteral("rows_next"))->isEnabled());
+        const LevelledEntry* thousandth = state().attributes->at(1000).get();
+        press(list, QStringLiteral("row_delete_0"));
+        QCOMPARE(state().attributes->size(), std::size_t{1099});
+        QVERIFY(state().attributes->at(1000).get() != thousandth);
+        press_undo();
+        QCOMPARE(state().attributes->at(1000).get(), thousandth);
+
+        // Adding from the form shows the page that holds the new row.
+        press(list, QStringLiteral("rows_back"));
+        press(list, QStringLiteral("rows_back"));
+        QCOMPARE(list->first_shown(), std::size_t{0});
+        press(list, QStringLiteral("add_button"));
+        QCOMPARE(list->first_shown(), std::size_t{1000});
+        QCOMPARE(text_of(list, QStringLiteral("rows_range")), QStringLiteral("1001–1101 / 1101"));
+
+        // Weapons page the same way: row 0 of the second page is weapon 500.
+        ed::WeaponList* weapon_editor = weapons();
+        QCOMPARE(text_of(weapon_editor, QStringLiteral("rows_range")), QStringLiteral("1–500 / 501"));
+        press(weapon_editor, QStringLiteral("rows_next"));
+        QCOMPARE(
+            find<QLineEdit>(weapon_editor, QStringLiteral("weapon_name_0"))->text(), QStringLiteral("W500"));
+        press(weapon_editor, QStringLiteral("weapon_delete_0"));
+        QCOMPARE(state().weapons->size(), std::size_t{500});
+        // The page emptied: the list shows the last page there is, and no pager.
+        QCOMPARE(weapon_editor->first_shown(), std::size_t{0});
+        QVERIFY(!find<QWidget>(weapon_editor, QStringLiteral("row_pager"))->isVisible());
     }
 
     void the_large_character_opens_on_every_page()

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "editors/EditorWidgets.h"
+#include "editors/RowPager.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zarn::editors {
 
@@ -209,7 +212,13 @@ void LevelledList::_build_list_area()
     QLabel* heading =
         mk_label(area, tq("label_added", "Added"), c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
-    column->addWidget(heading);
+    auto* heading_row = new QHBoxLayout;
+    heading_row->setContentsMargins(0, 0, 0, 0);
+    heading_row->addWidget(heading);
+    heading_row->addStretch(1);
+    _pager = new RowPager(area, c.PANEL, [this](int direction) { _turn_page(direction); });
+    heading_row->addWidget(_pager);
+    column->addLayout(heading_row);
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(QStringLiteral("rows_region"));
     column->addWidget(outer, 1);
@@ -302,6 +311,7 @@ void LevelledList::_add()
     _form_desc.set({});
     _form_level.set("1");
     _form_modifier.set("0");
+    _first = page_start(_items->size() - 1, _items->size());  // where the new row is
     rebuild();
     _changed();
 }
@@ -330,13 +340,13 @@ void LevelledList::_make_row_slot()
     slot.name->setContentsMargins(6, 0, 6, 0);
     set_width_chars(slot.name, 22);
     line1->addWidget(slot.name);
-    FlatButton* up =
-        mk_btn(slot.row, QStringLiteral("▲"), [this, k] { _move(k, -1); }, {.bg = c.CARD, .small = true});
+    FlatButton* up = mk_btn(
+        slot.row, QStringLiteral("▲"), [this, k] { _move(_first + k, -1); }, {.bg = c.CARD, .small = true});
     up->setObjectName(QStringLiteral("row_up_%1").arg(k));
     line1->addSpacing(1);
     line1->addWidget(up);
-    FlatButton* down =
-        mk_btn(slot.row, QStringLiteral("▼"), [this, k] { _move(k, +1); }, {.bg = c.CARD, .small = true});
+    FlatButton* down = mk_btn(
+        slot.row, QStringLiteral("▼"), [this, k] { _move(_first + k, +1); }, {.bg = c.CARD, .small = true});
     down->setObjectName(QStringLiteral("row_down_%1").arg(k));
     line1->addSpacing(2);
     line1->addWidget(down);
@@ -363,8 +373,8 @@ void LevelledList::_make_row_slot()
     set_width_chars(slot.cost, 14);
     line1->addWidget(slot.cost);
     line1->addStretch(1);
-    FlatButton* del =
-        mk_btn(slot.row, QStringLiteral("✕"), [this, k] { _delete(k); }, {.bg = c.RED_C, .small = true});
+    FlatButton* del = mk_btn(
+        slot.row, QStringLiteral("✕"), [this, k] { _delete(_first + k); }, {.bg = c.RED_C, .small = true});
     del->setObjectName(QStringLiteral("row_delete_%1").arg(k));
     line1->addWidget(del);
     line1->addSpacing(6);
@@ -393,7 +403,7 @@ void LevelledList::_make_row_slot()
     slot.cost_chooser = mk_chooser(slot.line3, 3, georgia(8));
     slot.cost_chooser->setObjectName(QStringLiteral("row_cost_chooser_%1").arg(k));
     connect(slot.cost_chooser, &QComboBox::activated, this,
-        [this, k](int index) { _choose_row_cost(k, _slots[k].cost_chooser->itemText(index)); });
+        [this, k](int index) { _choose_row_cost(_first + k, _slots[k].cost_chooser->itemText(index)); });
     line3->addSpacing(4);
     line3->addWidget(slot.cost_chooser);
     line3->addStretch(1);
@@ -436,9 +446,10 @@ void LevelledList::_set_cost_label(std::size_t i)
     found->second->setToolTip(cost.ok() ? QString() : qs(cost.error()));
 }
 
-void LevelledList::_bind_slot(std::size_t i)
+void LevelledList::_bind_slot(std::size_t k)
 {
-    Slot& slot = _slots[i];
+    Slot& slot = _slots[k];
+    const std::size_t i = _first + k;
     const LevelledEntryPtr& entry = (*_items)[i];
     set_elided_text(slot.name, qs(item_display_name(*entry)));
     _cost_labels[i] = slot.cost;
@@ -483,19 +494,31 @@ void LevelledList::_bind_slot(std::size_t i)
 
 void LevelledList::rebuild()
 {
-    const std::size_t n = _items->size();
+    const std::size_t total = _items->size();
+    _first = page_start(_first, total);
+    const std::size_t n = std::min(total - _first, ROWS_PER_PAGE);
     for (Slot& slot : _slots)
         _strip_traces(slot);
     while (_slots.size() < n)
         _make_row_slot();
     _cost_labels.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        _bind_slot(i);
-        _slots[i].row->show();
+    for (std::size_t k = 0; k < n; ++k) {
+        _bind_slot(k);
+        _slots[k].row->show();
     }
-    for (std::size_t i = n; i < _slots.size(); ++i)
-        _slots[i].row->hide();
+    for (std::size_t k = n; k < _slots.size(); ++k)
+        _slots[k].row->hide();
     _shown = n;
+    _pager->show_range(_first, n, total);
+}
+
+void LevelledList::_turn_page(int direction)
+{
+    if (direction < 0)
+        _first = _first >= ROWS_PER_PAGE ? _first - ROWS_PER_PAGE : 0;
+    else if (_first + ROWS_PER_PAGE < _items->size())
+        _first += ROWS_PER_PAGE;
+    rebuild();
 }
 
 void LevelledList::_update_cost(std::size_t idx)

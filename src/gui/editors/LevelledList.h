@@ -6,7 +6,9 @@
 //
 // Rows live in a slot pool: the widgets of row k are made once, when the list first
 // has k + 1 entries, and re-bound to whatever entry stands at position k on every
-// rebuild(); surplus rows are hidden, never destroyed. Each rebuild first removes the
+// rebuild(); surplus rows are hidden, never destroyed. A list longer than one page
+// (ROWS_PER_PAGE) shows one page of rows at a time with a pager: row k then shows
+// the entry at first_shown() + k. Each rebuild first removes the
 // watchers the previous binding put on the entries' cells, so a cell carries one set
 // of this editor's watchers. A keystroke in a row's level or modifier field re-prices
 // that row only and then lets the character refresh its totals.
@@ -43,6 +45,8 @@ class CompiledFormula;
 
 namespace zarn::editors {
 
+class RowPager;
+
 struct LevelledListOptions {
     QString title{};  // empty: no title line
     std::vector<CostedEntry> name_list{};  // (key, costs); empty costs: the separator row
@@ -67,6 +71,8 @@ public:
     // Rows made since construction (the pool's size) and rows shown now.
     std::size_t pool_size() const { return _slots.size(); }
     std::size_t shown_rows() const { return _shown; }
+    // The position of the entry the first row shows.
+    std::size_t first_shown() const { return _first; }
     const LevelledListPtr& items() const { return _items; }
 
 private:
@@ -94,13 +100,14 @@ private:
     std::vector<std::int64_t> _costs_of(const std::string& key) const;
     void _add();
     void _make_row_slot();
-    void _bind_slot(std::size_t i);
+    void _bind_slot(std::size_t k);
     void _strip_traces(Slot& slot);
     void _set_cost_label(std::size_t i);
     void _move(std::size_t i, int direction);
     void _delete(std::size_t i);
     void _choose_row_cost(std::size_t i, const QString& text);
     void _changed();
+    void _turn_page(int direction);
     const CompiledFormula* _formula() const;
 
     CharacterState& _state;
@@ -130,6 +137,8 @@ private:
     std::vector<Slot> _slots;
     std::unordered_map<std::size_t, QLabel*> _cost_labels;
     std::size_t _shown = 0;
+    std::size_t _first = 0;
+    RowPager* _pager = nullptr;
 };
 
 }  // namespace zarn::editors

@@ -1,6 +1,7 @@
 #include "editors/WeaponList.h"
 
 #include "editors/EditorWidgets.h"
+#include "editors/RowPager.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -12,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zarn::editors {
 
@@ -199,7 +202,13 @@ void WeaponList::_build_list_area()
         _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
         c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
-    column->addWidget(heading);
+    auto* heading_row = new QHBoxLayout;
+    heading_row->setContentsMargins(0, 0, 0, 0);
+    heading_row->addWidget(heading);
+    heading_row->addStretch(1);
+    _pager = new RowPager(area, c.PANEL, [this](int direction) { _turn_page(direction); });
+    heading_row->addWidget(_pager);
+    column->addLayout(heading_row);
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(QStringLiteral("weapon_rows_region"));
     column->addWidget(outer, 1);
@@ -257,6 +266,7 @@ void WeaponList::_add()
         _staging_open = false;
     }
     _staging_toggle->setText(QStringLiteral("▶ ") + tq("label_adv_def", "Adv/Def"));
+    _first = page_start(_weapons->size() - 1, _weapons->size());  // where the new row is
     rebuild();
     _changed();
     if (_host.added)
@@ -284,13 +294,13 @@ void WeaponList::_make_weap_slot()
     line1->addSpacing(6);
     line1->addWidget(slot.name);
     line1->addSpacing(2);
-    FlatButton* up =
-        mk_btn(slot.row, QStringLiteral("▲"), [this, k] { _move(k, -1); }, {.bg = c.CARD, .small = true});
+    FlatButton* up = mk_btn(
+        slot.row, QStringLiteral("▲"), [this, k] { _move(_first + k, -1); }, {.bg = c.CARD, .small = true});
     up->setObjectName(QStringLiteral("weapon_up_%1").arg(k));
     line1->addSpacing(1);
     line1->addWidget(up);
-    FlatButton* down =
-        mk_btn(slot.row, QStringLiteral("▼"), [this, k] { _move(k, +1); }, {.bg = c.CARD, .small = true});
+    FlatButton* down = mk_btn(
+        slot.row, QStringLiteral("▼"), [this, k] { _move(_first + k, +1); }, {.bg = c.CARD, .small = true});
     down->setObjectName(QStringLiteral("weapon_down_%1").arg(k));
     line1->addSpacing(2);
     line1->addWidget(down);
@@ -306,13 +316,13 @@ void WeaponList::_make_weap_slot()
     set_width_chars(slot.damage, 10);
     line1->addWidget(slot.damage);
     line1->addStretch(1);
-    FlatButton* del =
-        mk_btn(slot.row, QStringLiteral("✕"), [this, k] { _delete(k); }, {.bg = c.RED_C, .small = true});
+    FlatButton* del = mk_btn(
+        slot.row, QStringLiteral("✕"), [this, k] { _delete(_first + k); }, {.bg = c.RED_C, .small = true});
     del->setObjectName(QStringLiteral("weapon_delete_%1").arg(k));
     line1->addWidget(del);
     if (_host.row_action.run) {
-        FlatButton* action = mk_btn(slot.row, _host.row_action.text, [this, k] { _host.row_action.run(k); },
-            {.bg = _host.row_action.bg, .small = true});
+        FlatButton* action = mk_btn(slot.row, _host.row_action.text,
+            [this, k] { _host.row_action.run(_first + k); }, {.bg = _host.row_action.bg, .small = true});
         action->setObjectName(QStringLiteral("weapon_action_%1").arg(k));
         line1->addSpacing(2);
         line1->addWidget(action);
@@ -427,9 +437,10 @@ void WeaponList::_set_row_figures(std::size_t i)
         found->second->setText(text);
 }
 
-void WeaponList::_bind_weap_slot(std::size_t i)
+void WeaponList::_bind_weap_slot(std::size_t k)
 {
-    Slot& slot = _slots[i];
+    Slot& slot = _slots[k];
+    const std::size_t i = _first + k;
     _close_panel(slot);
     const WeaponEntryPtr& weapon = (*_weapons)[i];
     if (slot.name->cell() != TextCellRef(weapon->name))
@@ -469,21 +480,34 @@ void WeaponList::_bind_weap_slot(std::size_t i)
 
 void WeaponList::rebuild()
 {
-    const std::size_t n = _weapons->size();
+    const std::size_t total = _weapons->size();
+    _first = page_start(_first, total);
+    const std::size_t n = std::min(total - _first, ROWS_PER_PAGE);
     _cost_labels.clear();
     _damage_labels.clear();
     for (Slot& slot : _slots)
         _strip_traces(slot);
     while (_slots.size() < n)
         _make_weap_slot();
-    for (std::size_t i = 0; i < n; ++i) {
-        _bind_weap_slot(i);
-        _slots[i].row->show();
+    for (std::size_t k = 0; k < n; ++k) {
+        _bind_weap_slot(k);
+        _slots[k].row->show();
     }
-    for (std::size_t i = n; i < _slots.size(); ++i) {
-        _slots[i].row->hide();
-        _close_panel(_slots[i]);
+    for (std::size_t k = n; k < _slots.size(); ++k) {
+        _slots[k].row->hide();
+        _close_panel(_slots[k]);
     }
+    _shown = n;
+    _pager->show_range(_first, n, total);
+}
+
+void WeaponList::_turn_page(int direction)
+{
+    if (direction < 0)
+        _first = _first >= ROWS_PER_PAGE ? _first - ROWS_PER_PAGE : 0;
+    else if (_first + ROWS_PER_PAGE < _weapons->size())
+        _first += ROWS_PER_PAGE;
+    rebuild();
 }
 
 void WeaponList::_update_row(std::size_t idx)
@@ -498,35 +522,37 @@ void WeaponList::_update_row(std::size_t idx)
 void WeaponList::notify_formula_change()
 {
     const QString unit = cost_unit();
-    for (std::size_t i = 0; i < _weapons->size(); ++i)
-        _set_cost_label(i, unit);
+    for (std::size_t k = 0; k < _shown; ++k)
+        _set_cost_label(_first + k, unit);
 }
 
-void WeaponList::_on_gear(std::size_t i, bool on)
+void WeaponList::_on_gear(std::size_t k, bool on)
 {
+    const std::size_t i = _first + k;
     if (i >= _weapons->size())
         return;
     (*_weapons)[i]->gear.set(on);
-    _slots[i].level->set_range(on ? 0 : 1, 20);
+    _slots[k].level->set_range(on ? 0 : 1, 20);
     _update_row(i);
     if (_host.on_var)
         _host.on_var();
 }
 
-void WeaponList::_toggle_panel(std::size_t i)
+void WeaponList::_toggle_panel(std::size_t k)
 {
+    const std::size_t i = _first + k;
     if (i >= _weapons->size())
         return;
-    Slot& slot = _slots[i];
+    Slot& slot = _slots[k];
     const WeaponEntryPtr weapon = (*_weapons)[i];
     if (slot.panel_open) {
         slot.panel->hide();
         slot.panel_open = false;
     } else {
-        build_adv_def_panel(slot.panel, weapon, slot.bg, [this, i] {
+        build_adv_def_panel(slot.panel, weapon, slot.bg, [this, i, k] {
             if (i < _weapons->size()) {
                 const WeaponEntry& w = *(*_weapons)[i];
-                _slots[i].toggle->setText(adv_def_summary(w.advantages, w.defects, _slots[i].panel_open));
+                _slots[k].toggle->setText(adv_def_summary(w.advantages, w.defects, _slots[k].panel_open));
             }
             _update_row(i);
             if (_host.on_var)

@@ -15,8 +15,9 @@
 //    before notify.
 //
 // Rows are pooled as in LevelledList: made once, re-bound on every rebuild(), the
-// previous binding's watchers removed first, surplus rows hidden. A row's
-// advantage/defect panel is built only while it is open; every rebuild closes it.
+// previous binding's watchers removed first, surplus rows hidden, one page of rows
+// at a time (row k shows the weapon at first_shown() + k). A row's advantage/defect
+// panel is built only while it is open; every rebuild closes it.
 
 #include "editors/AdvDefPanel.h"
 #include "model/EntryList.h"
@@ -44,6 +45,8 @@ class KitEntry;
 }  // namespace zarn
 
 namespace zarn::editors {
+
+class RowPager;
 
 struct WeaponListHost {
     std::function<std::string()> attr_formula;
@@ -92,6 +95,8 @@ public:
     QString cost_unit() const;
 
     std::size_t pool_size() const { return _slots.size(); }
+    // The position of the weapon the first row shows.
+    std::size_t first_shown() const { return _first; }
     const WeaponListPtr& weapons() const { return _weapons; }
 
 private:
@@ -119,14 +124,15 @@ private:
     void _build_list_area();
     void _add();
     void _make_weap_slot();
-    void _bind_weap_slot(std::size_t i);
+    void _bind_weap_slot(std::size_t k);
     void _strip_traces(Slot& slot);
     void _close_panel(Slot& slot);
-    void _toggle_panel(std::size_t i);
+    void _toggle_panel(std::size_t k);
     void _toggle_staging();
     void _set_row_figures(std::size_t i);
     void _set_cost_label(std::size_t i, const QString& unit);
-    void _on_gear(std::size_t i, bool on);
+    void _on_gear(std::size_t k, bool on);
+    void _turn_page(int direction);
     void _move(std::size_t i, int direction);
     void _delete(std::size_t i);
     void _changed();
@@ -151,6 +157,9 @@ private:
     std::vector<Slot> _slots;
     std::unordered_map<std::size_t, QLabel*> _cost_labels;
     std::unordered_map<std::size_t, QLabel*> _damage_labels;
+    std::size_t _first = 0;
+    std::size_t _shown = 0;
+    RowPager* _pager = nullptr;
 };
 
 }  // namespace zarn::editors

@@ -1,0 +1,56 @@
+#include "editors/RowPager.h"
+
+#include "editors/EditorWidgets.h"
+#include "ui/ColourScheme.h"
+#include "ui/FlatButton.h"
+#include "ui/Fonts.h"
+#include "ui/WidgetKit.h"
+
+#include <QHBoxLayout>
+
+#include <algorithm>
+#include <QLabel>
+
+namespace zarn::editors {
+
+std::size_t page_start(std::size_t first, std::size_t total)
+{
+    if (total == 0)
+        return 0;
+    const std::size_t last = total - 1;
+    return (std::min(first, last) / ROWS_PER_PAGE) * ROWS_PER_PAGE;
+}
+
+RowPager::RowPager(QWidget* parent, const QString& background, std::function<void(int)> turn)
+    : QFrame(parent), _turn(std::move(turn))
+{
+    setObjectName(QStringLiteral("row_pager"));
+    const ColourRoles& c = colours();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 6, 0);
+    row->setSpacing(4);
+    _back = mk_btn(this, QStringLiteral("◀"), [this] { _turn(-1); }, {.bg = c.CARD, .small = true});
+    _back->setObjectName(QStringLiteral("rows_back"));
+    _range = mk_label(this, {}, c.TEXT_DIM, background, kit_font(QStringLiteral("Courier"), 8));
+    _range->setObjectName(QStringLiteral("rows_range"));
+    _next = mk_btn(this, QStringLiteral("▶"), [this] { _turn(+1); }, {.bg = c.CARD, .small = true});
+    _next->setObjectName(QStringLiteral("rows_next"));
+    row->addWidget(_back);
+    row->addWidget(_range);
+    row->addWidget(_next);
+    hide();
+}
+
+void RowPager::show_range(std::size_t first, std::size_t shown, std::size_t total)
+{
+    if (total <= ROWS_PER_PAGE) {
+        hide();
+        return;
+    }
+    _range->setText(QStringLiteral("%1–%2 / %3").arg(first + 1).arg(first + shown).arg(total));
+    _back->setEnabled(first > 0);
+    _next->setEnabled(first + shown < total);
+    show();
+}
+
+}  // namespace zarn::editors

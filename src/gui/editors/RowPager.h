@@ -1,0 +1,43 @@
+#pragma once
+// Pages through a long list of rows: "◀  501–1000 / 2400  ▶". A list editor shows at
+// most ROWS_PER_PAGE rows at once, so a character of many thousands of entries costs
+// the widgets of one page only; the pager stays hidden while every row fits on one
+// page. Its text is figures and arrows only, the same in every language.
+
+#include <QFrame>
+
+#include <cstddef>
+#include <functional>
+
+class QLabel;
+
+namespace zarn {
+class FlatButton;
+}
+
+namespace zarn::editors {
+
+inline constexpr std::size_t ROWS_PER_PAGE = 500;
+
+// The first position of the page that shows `first` in a list of `total` rows (the
+// last page when `first` lies past the end).
+std::size_t page_start(std::size_t first, std::size_t total);
+
+class RowPager : public QFrame {
+    Q_OBJECT
+public:
+    // `turn` is called with -1 or +1 when a page button is pressed.
+    RowPager(QWidget* parent, const QString& background, std::function<void(int)> turn);
+
+    // Shows rows first + 1 to first + shown of total, or hides the pager when the
+    // whole list fits on one page.
+    void show_range(std::size_t first, std::size_t shown, std::size_t total);
+
+private:
+    std::function<void(int)> _turn;
+    FlatButton* _back = nullptr;
+    FlatButton* _next = nullptr;
+    QLabel* _range = nullptr;
+};
+
+}  // namespace zarn::editors
