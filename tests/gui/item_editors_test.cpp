@@ -744,6 +744,33 @@ private slots:
         QVERIFY(!find<QWidget>(weapon_editor, QStringLiteral("row_pager"))->isVisible());
     }
 
+    void many_mecha_make_their_editors_only_when_opened()
+    {
+        QStringList mecha_list;
+        for (int i = 0; i < 501; ++i)
+            mecha_list << QStringLiteral(R"({"name": "M%1"})").arg(i);
+        load_character(QStringLiteral(R"({"name": "Fleet", "mechas": [%1]})")
+                           .arg(mecha_list.join(QLatin1Char(',')))
+                           .toUtf8());
+        tab->_show_page(PAGE_MECHA);
+        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        QCOMPARE(mecha->_editors.size(), std::size_t{501});
+        const auto made = [mecha] {
+            return std::count_if(mecha->_editors.begin(), mecha->_editors.end(),
+                [](auto* editor) { return editor != nullptr; });
+        };
+        QCOMPARE(made(), 1);  // the selected first mecha
+        QCOMPARE(text_of(mecha, QStringLiteral("rows_range")), QStringLiteral("1–500 / 501"));
+        press(mecha, QStringLiteral("rows_next"));
+        QCOMPARE(text_of(mecha, QStringLiteral("mecha_tab_name_0")), QStringLiteral("M500"));
+        press(mecha, QStringLiteral("mecha_tab_name_0"));
+        QCOMPARE(mecha->_active_idx, 500);
+        QCOMPARE(made(), 2);
+        QCOMPARE(find<QLineEdit>(mecha->_editors[500], QStringLiteral("mecha_name_entry"))->text(),
+            QStringLiteral("M500"));
+        QVERIFY(!state()._unsaved);
+    }
+
     void the_large_character_opens_on_every_page()
     {
         QFile file(editors_fixture("model/large_character.json"));

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "editors/EditorWidgets.h"
 #include "editors/MechaEditor.h"
+#include "editors/RowPager.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
 #include "rules/RuleTables.h"
@@ -88,6 +89,8 @@ void Page5Mecha::_build_shell()
     _strip_layout->setSpacing(1);
     _strip_layout->addStretch(1);
     row->addWidget(_strip, 1);
+    _tab_pager = new RowPager(bar, c.CARD, [this](int direction) { _turn_tab_page(direction); });
+    row->addWidget(_tab_pager, 0, Qt::AlignVCenter);
     column->addWidget(bar);
 
     _area = new QWidget(this);
@@ -125,13 +128,17 @@ void Page5Mecha::_rebuild_tabs()
     if (_editors.empty()) {
         for (const TabPair& pair : _tab_pairs)
             pair.frame->hide();
+        _tab_pager->show_range(0, 0, 0);
         _empty_label->show();
         return;
     }
     _empty_label->hide();
-    // Button pair k always stands for mecha k: pairs are made once and re-coloured,
-    // so a click never destroys the button being clicked.
-    while (_tab_pairs.size() < _editors.size()) {
+    // Button pair k always stands for mecha _tab_first + k: pairs are made once and
+    // re-coloured, so a click never destroys the button being clicked.
+    const std::size_t total = state.mechas.size();
+    _tab_first = page_start(_tab_first, total);
+    const std::size_t shown = std::min(total - _tab_first, ROWS_PER_PAGE);
+    while (_tab_pairs.size() < shown) {
         const int idx = static_cast<int>(_tab_pairs.size());
         TabPair pair;
         pair.frame = new QFrame(_strip);
@@ -143,24 +150,27 @@ void Page5Mecha::_rebuild_tabs()
         pair.name = new FlatButton(
             pair.frame, {}, tab_colours(false, false), georgia(9, true), QMargins(10, 5, 10, 5));
         pair.name->setObjectName(QStringLiteral("mecha_tab_name_%1").arg(idx));
-        connect(pair.name, &FlatButton::clicked, this, [this, idx] { _switch_to(idx); });
+        connect(pair.name, &FlatButton::clicked, this,
+            [this, idx] { _switch_to(static_cast<int>(_tab_first) + idx); });
         pair.close = new FlatButton(pair.frame, QStringLiteral("×"), tab_colours(false, true),
             georgia(9, true), QMargins(4, 5, 4, 5));
         pair.close->setObjectName(QStringLiteral("mecha_tab_close_%1").arg(idx));
-        connect(pair.close, &FlatButton::clicked, this, [this, idx] { _close_mecha(idx); });
+        connect(pair.close, &FlatButton::clicked, this,
+            [this, idx] { _close_mecha(static_cast<int>(_tab_first) + idx); });
         row->addWidget(pair.name);
         row->addWidget(pair.close);
         _strip_layout->insertWidget(idx, pair.frame);
         _tab_pairs.push_back(pair);
     }
-    for (std::size_t i = 0; i < _tab_pairs.size(); ++i) {
-        TabPair& pair = _tab_pairs[i];
-        if (i >= _editors.size()) {
+    for (std::size_t k = 0; k < _tab_pairs.size(); ++k) {
+        TabPair& pair = _tab_pairs[k];
+        if (k >= shown) {
             pair.frame->hide();
             continue;
         }
+        const std::size_t i = _tab_first + k;
         const bool selected = static_cast<int>(i) == _active_idx;
-        const std::shared_ptr<MechaState>& mecha = _editors[i]->mecha();
+        const std::shared_ptr<MechaState>& mecha = state.mechas[i];
         pair.name->setText(qs(mecha->name.get()));
         pair.name->set_colours(tab_colours(selected, false));
         pair.close->set_colours(tab_colours(selected, true));
@@ -175,6 +185,16 @@ void Page5Mecha::_rebuild_tabs()
         });
         _name_watches.emplace_back(weak, handle);
     }
+    _tab_pager->show_range(_tab_first, shown, total);
+}
+
+void Page5Mecha::_turn_tab_page(int direction)
+{
+    if (direction < 0)
+        _tab_first = _tab_first >= ROWS_PER_PAGE ? _tab_first - ROWS_PER_PAGE : 0;
+    else if (_tab_first + ROWS_PER_PAGE < state.mechas.size())
+        _tab_first += ROWS_PER_PAGE;
+    _rebuild_tabs();
 }
 
 void Page5Mecha::_switch_to(int idx)
@@ -182,11 +202,15 @@ void Page5Mecha::_switch_to(int idx)
     if (idx == _active_idx || idx < 0 || idx >= static_cast<int>(_editors.size()))
         return;
     if (_active_idx >= 0 && _active_idx < static_cast<int>(_editors.size()))
-        _editors[static_cast<std::size_t>(_active_idx)]->hide();
+        if (MechaEditor* shown = _editors[static_cast<std::size_t>(_active_idx)])
+            shown->hide();
     _active_idx = idx;
-    MechaEditor* editor = _editors[static_cast<std::size_t>(idx)];
+    MechaEditor*& editor = _editors[static_cast<std::size_t>(idx)];
+    if (!editor)
+        editor = _make_editor(state.mechas[static_cast<std::size_t>(idx)]);
     editor->rebuild();
     editor->show();
+    _tab_first = page_start(static_cast<std::size_t>(idx), state.mechas.size());
     _rebuild_tabs();
 }
 
@@ -194,8 +218,7 @@ void Page5Mecha::_new_mecha()
 {
     std::shared_ptr<MechaState> mecha = state.new_mecha();
     state.mechas.push_back(mecha);
-    _editors.push_back(_make_editor(mecha));
-    _rebuild_tabs();
+    _editors.push_back(nullptr);
     _switch_to(static_cast<int>(_editors.size()) - 1);
     state._on_var();
 }
@@ -204,14 +227,14 @@ void Page5Mecha::_close_mecha(int idx)
 {
     if (idx < 0 || idx >= static_cast<int>(_editors.size()))
         return;
-    const std::string& name = _editors[static_cast<std::size_t>(idx)]->mecha()->name.get();
+    const std::string& name = state.mechas[static_cast<std::size_t>(idx)]->name.get();
     const QString shown = name.empty() ? QStringLiteral("this mecha") : qs(name);
     if (!dialogs().ask_yes_no(this, QStringLiteral("Delete Mecha"),
             QStringLiteral("Delete \"%1\"?\nThis cannot be undone.").arg(shown)))
         return;
 
     MechaEditor* editor = _editors[static_cast<std::size_t>(idx)];
-    std::shared_ptr<MechaState> mecha = editor->mecha();
+    std::shared_ptr<MechaState> mecha = state.mechas[static_cast<std::size_t>(idx)];
     _editors.erase(_editors.begin() + idx);
     delete editor;
     auto& mechas = state.mechas;
@@ -219,7 +242,8 @@ void Page5Mecha::_close_mecha(int idx)
     mecha.reset();
 
     for (MechaEditor* other : _editors)
-        other->hide();
+        if (other)
+            other->hide();
     _active_idx = -1;
     if (!_editors.empty())
         _switch_to(std::min(idx, static_cast<int>(_editors.size()) - 1));
@@ -235,8 +259,8 @@ void Page5Mecha::rebuild_all_mechas()
         delete editor;
     _editors.clear();
     _active_idx = -1;
-    for (const std::shared_ptr<MechaState>& mecha : state.mechas)
-        _editors.push_back(_make_editor(mecha));
+    _tab_first = 0;
+    _editors.assign(state.mechas.size(), nullptr);
     _rebuild_tabs();
     if (!_editors.empty())
         _switch_to(0);
@@ -245,7 +269,8 @@ void Page5Mecha::rebuild_all_mechas()
 void Page5Mecha::rebuild_active()
 {
     if (_active_idx >= 0 && _active_idx < static_cast<int>(_editors.size()))
-        _editors[static_cast<std::size_t>(_active_idx)]->rebuild();
+        if (MechaEditor* editor = _editors[static_cast<std::size_t>(_active_idx)])
+            editor->rebuild();
 }
 
 void Page5Mecha::on_show()

@@ -1,11 +1,16 @@
 #pragma once
 // The Mecha page: a strip of tab buttons, one per mecha of the character, with a
 // button to create a new mecha, above the editor of the selected mecha. The page's
-// editors mirror the character's `mechas` list one to one.
+// editors mirror the character's `mechas` list one to one; an editor is made when
+// its mecha is first selected (null until then), so a character of very many mecha
+// costs the editors that were opened. The strip shows the tabs of one page of
+// mecha at a time (ROWS_PER_PAGE) with a pager when there are more: tab pair k
+// stands for mecha first_tab() + k.
 
 #include "app/CharacterPage.h"
 #include "model/Observable.h"
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +29,7 @@ class MechaState;
 namespace zarn::editors {
 
 class MechaEditor;
+class RowPager;
 
 class Page5Mecha : public CharacterPage {
     Q_OBJECT
@@ -35,6 +41,7 @@ public:
     void rebuild_all_mechas() override;
     void rebuild_active() override;
     int active_mecha_index() const override { return _active_idx; }
+    std::size_t first_tab() const { return _tab_first; }
 
     void _new_mecha();
     void _switch_to(int idx);
@@ -48,6 +55,7 @@ private:
     void _build_shell();
     void _clear_tab_watches();
     MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
+    void _turn_tab_page(int direction);
 
     QWidget* _strip = nullptr;
     QHBoxLayout* _strip_layout = nullptr;
@@ -60,6 +68,8 @@ private:
         FlatButton* close = nullptr;
     };
     std::vector<TabPair> _tab_pairs;
+    std::size_t _tab_first = 0;
+    RowPager* _tab_pager = nullptr;
     // Watchers that keep the name buttons in step with the mecha names.
     std::vector<std::pair<std::weak_ptr<MechaState>, WatchHandle>> _name_watches;
 };
