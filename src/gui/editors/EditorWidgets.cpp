@@ -1,5 +1,7 @@
 #include "editors/EditorWidgets.h"
 
+#include "ui/Look.h"
+
 #include "rules/CostRules.h"
 #include "ui/ColourScheme.h"
 
@@ -101,6 +103,18 @@ void set_elided_text(QLabel* label, const QString& text)
     if (label->text() != shown)
         label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
+}
+
+void paint(QWidget* widget, const QString& bg)
+{
+    look::paint_background(widget, QColor(bg));
+}
+
+void remove_watch(ObservableText& cell, WatchHandle& handle)
+{
+    if (handle)
+        cell.remove_watcher(handle);
+    handle = 0;
 }
 
 }  // namespace zarn::editors

@@ -4,6 +4,7 @@
 // widths in average characters, and the text of a priced figure.
 
 #include "formula/Number.h"
+#include "model/Observable.h"
 #include "util/QtText.h"
 
 #include <QColor>
@@ -19,6 +20,12 @@ class QLabel;
 class QWidget;
 
 namespace zarn::editors {
+
+// Sets a plain widget's background to a colour ("#rrggbb").
+void paint(QWidget* widget, const QString& bg);
+
+// Removes the watcher `handle` (if any) from `cell` and clears the handle.
+void remove_watch(ObservableText& cell, WatchHandle& handle);
 
 // A label with its own foreground and background colour ("#rrggbb") and font.
 QLabel* mk_label(

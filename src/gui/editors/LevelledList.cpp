@@ -6,6 +6,7 @@
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
+#include "ui/Look.h"
 #include "ui/WidgetKit.h"
 
 #include <QComboBox>
@@ -21,23 +22,12 @@ namespace zarn::editors {
 
 namespace {
 
+using look::courier;
+using look::georgia;
+using look::tq;
+
 const std::string UNIQUE_ATTRIBUTE = "Unique Attribute";
 const std::string UNIQUE_DEFECT = "Unique Defect";
-
-QFont georgia(int points, bool bold = false, bool italic = false)
-{
-    return kit_font(QStringLiteral("Georgia"), points, bold, italic);
-}
-
-QFont courier(int points)
-{
-    return kit_font(QStringLiteral("Courier"), points);
-}
-
-QString tq(const char* key, const char* fallback)
-{
-    return qs(t(key, fallback));
-}
 
 QStringList cost_texts(const std::vector<std::int64_t>& costs)
 {
@@ -45,13 +35,6 @@ QStringList cost_texts(const std::vector<std::int64_t>& costs)
     for (std::int64_t c : costs)
         out << QString::number(c);
     return out;
-}
-
-void remove_watch(ObservableText& cell, WatchHandle& handle)
-{
-    if (handle)
-        cell.remove_watcher(handle);
-    handle = 0;
 }
 
 }  // namespace

@@ -17,21 +17,10 @@ namespace zarn::editors {
 
 namespace {
 
+using look::tq;
+
 using look::courier;
 using look::georgia;
-
-QString tq(const char* key, const char* fallback)
-{
-    return qs(t(key, fallback));
-}
-
-void paint(QWidget* widget, const QString& bg)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(bg));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 void set_text(QLabel* label, const QString& text)
 {

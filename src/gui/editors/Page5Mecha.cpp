@@ -7,6 +7,7 @@
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
 #include "rules/RuleTables.h"
+#include "ui/Look.h"
 #include "ui/WidgetKit.h"
 
 #include <QHBoxLayout>
@@ -20,18 +21,7 @@ namespace zarn::editors {
 
 namespace {
 
-QFont georgia(int points, bool bold = false, bool italic = false)
-{
-    return kit_font(QStringLiteral("Georgia"), points, bold, italic);
-}
-
-void paint(QWidget* widget, const QString& bg)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(bg));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
+using look::georgia;
 
 FlatButtonColours tab_colours(bool selected, bool close)
 {

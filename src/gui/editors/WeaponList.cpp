@@ -6,6 +6,7 @@
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
+#include "ui/Look.h"
 #include "ui/WidgetKit.h"
 
 #include <QCheckBox>
@@ -20,35 +21,9 @@ namespace zarn::editors {
 
 namespace {
 
-QFont georgia(int points, bool bold = false, bool italic = false)
-{
-    return kit_font(QStringLiteral("Georgia"), points, bold, italic);
-}
-
-QFont courier(int points)
-{
-    return kit_font(QStringLiteral("Courier"), points);
-}
-
-QString tq(const char* key, const char* fallback)
-{
-    return qs(t(key, fallback));
-}
-
-void remove_watch(ObservableText& cell, WatchHandle& handle)
-{
-    if (handle)
-        cell.remove_watcher(handle);
-    handle = 0;
-}
-
-void paint(QWidget* widget, const QString& bg)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(bg));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
+using look::courier;
+using look::georgia;
+using look::tq;
 
 FlatButton* mk_toggle(QWidget* parent, const QString& bg, int points)
 {

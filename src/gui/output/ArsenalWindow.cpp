@@ -26,10 +26,7 @@ namespace zarn {
 
 namespace {
 
-QString tq(const char* key, const char* fallback)
-{
-    return qs(t(key, fallback));
-}
+using look::tq;
 
 QString with(QString text, const char* field, const QString& value)
 {

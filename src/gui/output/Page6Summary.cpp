@@ -22,10 +22,7 @@ namespace zarn {
 
 namespace {
 
-QString tq(const char* key, const char* fallback)
-{
-    return qs(t(key, fallback));
-}
+using look::tq;
 
 QString without_trailing_colons(QString text)
 {

@@ -5,6 +5,7 @@
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageInstall.h"
 #include "ui/Fonts.h"
+#include "ui/Look.h"
 #include "util/QtText.h"
 
 #include <QButtonGroup>
@@ -26,14 +27,11 @@ namespace zarn {
 
 namespace {
 
+using look::georgia;
+
 QString path_text(const std::filesystem::path& path)
 {
     return QString::fromStdU16String(path.u16string());
-}
-
-QFont georgia(int points, bool bold = false, bool italic = false)
-{
-    return kit_font(QStringLiteral("Georgia"), points, bold, italic);
 }
 
 // A widget in a row with the given space around it.

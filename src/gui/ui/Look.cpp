@@ -1,5 +1,8 @@
 #include "ui/Look.h"
 
+#include "rules/RuleTables.h"
+#include "util/QtText.h"
+
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
 
@@ -18,14 +21,19 @@ QString colour(const char* role)
     return value ? *value : QStringLiteral("#000000");
 }
 
-QFont georgia(int points, bool bold)
+QFont georgia(int points, bool bold, bool italic)
 {
-    return kit_font(QStringLiteral("Georgia"), points, bold);
+    return kit_font(QStringLiteral("Georgia"), points, bold, italic);
 }
 
 QFont courier(int points, bool bold)
 {
     return kit_font(QStringLiteral("Courier"), points, bold);
+}
+
+QString tq(const char* key, const char* fallback)
+{
+    return qs(t(key, fallback));
 }
 
 void paint_background(QWidget* widget, const char* role)

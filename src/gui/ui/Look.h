@@ -18,8 +18,11 @@ namespace zarn::look {
 // pseudo-role "white" is white.
 QString colour(const char* role);
 
-QFont georgia(int points, bool bold = false);
+QFont georgia(int points, bool bold = false, bool italic = false);
 QFont courier(int points, bool bold = false);
+
+// The interface text of `key` in the current language, or `fallback`.
+QString tq(const char* key, const char* fallback);
 
 // Background of a plain frame, by role or by colour.
 void paint_background(QWidget* widget, const char* role);
