@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 
@@ -115,6 +116,16 @@ void remove_watch(ObservableText& cell, WatchHandle& handle)
     if (handle)
         cell.remove_watcher(handle);
     handle = 0;
+}
+
+QHBoxLayout* spread_row(QWidget* left, QWidget* right)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(left);
+    row->addStretch(1);
+    row->addWidget(right);
+    return row;
 }
 
 }  // namespace zarn::editors

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -23,6 +24,9 @@ namespace zarn::editors {
 
 // Sets a plain widget's background to a colour ("#rrggbb").
 void paint(QWidget* widget, const QString& bg);
+
+// A row with `left` at its start and `right` at its end.
+QHBoxLayout* spread_row(QWidget* left, QWidget* right);
 
 // Removes the watcher `handle` (if any) from `cell` and clears the handle.
 void remove_watch(ObservableText& cell, WatchHandle& handle);

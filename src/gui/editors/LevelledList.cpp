@@ -195,13 +195,8 @@ void LevelledList::_build_list_area()
     QLabel* heading =
         mk_label(area, tq("label_added", "Added"), c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
-    auto* heading_row = new QHBoxLayout;
-    heading_row->setContentsMargins(0, 0, 0, 0);
-    heading_row->addWidget(heading);
-    heading_row->addStretch(1);
     _pager = new RowPager(area, c.PANEL, [this](int direction) { _turn_page(direction); });
-    heading_row->addWidget(_pager);
-    column->addLayout(heading_row);
+    column->addLayout(spread_row(heading, _pager));
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(QStringLiteral("rows_region"));
     column->addWidget(outer, 1);
@@ -478,8 +473,9 @@ void LevelledList::_bind_slot(std::size_t k)
 void LevelledList::rebuild()
 {
     const std::size_t total = _items->size();
-    _first = page_start(_first, total);
-    const std::size_t n = std::min(total - _first, ROWS_PER_PAGE);
+    const PageSpan page = page_span(_first, total);
+    _first = page.first;
+    const std::size_t n = page.rows;
     for (Slot& slot : _slots)
         _strip_traces(slot);
     while (_slots.size() < n)
@@ -497,10 +493,7 @@ void LevelledList::rebuild()
 
 void LevelledList::_turn_page(int direction)
 {
-    if (direction < 0)
-        _first = _first >= ROWS_PER_PAGE ? _first - ROWS_PER_PAGE : 0;
-    else if (_first + ROWS_PER_PAGE < _items->size())
-        _first += ROWS_PER_PAGE;
+    _first = turn_page(_first, direction, _items->size());
     rebuild();
 }
 

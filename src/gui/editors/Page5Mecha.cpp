@@ -126,8 +126,9 @@ void Page5Mecha::_rebuild_tabs()
     // Button pair k always stands for mecha _tab_first + k: pairs are made once and
     // re-coloured, so a click never destroys the button being clicked.
     const std::size_t total = state.mechas.size();
-    _tab_first = page_start(_tab_first, total);
-    const std::size_t shown = std::min(total - _tab_first, ROWS_PER_PAGE);
+    const PageSpan page = page_span(_tab_first, total);
+    _tab_first = page.first;
+    const std::size_t shown = page.rows;
     while (_tab_pairs.size() < shown) {
         const int idx = static_cast<int>(_tab_pairs.size());
         TabPair pair;
@@ -180,10 +181,7 @@ void Page5Mecha::_rebuild_tabs()
 
 void Page5Mecha::_turn_tab_page(int direction)
 {
-    if (direction < 0)
-        _tab_first = _tab_first >= ROWS_PER_PAGE ? _tab_first - ROWS_PER_PAGE : 0;
-    else if (_tab_first + ROWS_PER_PAGE < state.mechas.size())
-        _tab_first += ROWS_PER_PAGE;
+    _tab_first = turn_page(_tab_first, direction, state.mechas.size());
     _rebuild_tabs();
 }
 

@@ -21,6 +21,19 @@ std::size_t page_start(std::size_t first, std::size_t total)
     return (std::min(first, last) / ROWS_PER_PAGE) * ROWS_PER_PAGE;
 }
 
+PageSpan page_span(std::size_t first, std::size_t total)
+{
+    const std::size_t start = page_start(first, total);
+    return {start, std::min(total - start, ROWS_PER_PAGE)};
+}
+
+std::size_t turn_page(std::size_t first, int direction, std::size_t total)
+{
+    if (direction < 0)
+        return first >= ROWS_PER_PAGE ? first - ROWS_PER_PAGE : 0;
+    return first + ROWS_PER_PAGE < total ? first + ROWS_PER_PAGE : first;
+}
+
 RowPager::RowPager(QWidget* parent, const QString& background, std::function<void(int)> turn)
     : QFrame(parent), _turn(std::move(turn))
 {

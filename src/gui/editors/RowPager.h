@@ -23,6 +23,17 @@ inline constexpr std::size_t ROWS_PER_PAGE = 500;
 // last page when `first` lies past the end).
 std::size_t page_start(std::size_t first, std::size_t total);
 
+// The page that shows `first`: its first position and how many rows it has.
+struct PageSpan {
+    std::size_t first;
+    std::size_t rows;
+};
+PageSpan page_span(std::size_t first, std::size_t total);
+
+// The first position of the page one back (-1) or one on (+1) from the page at
+// `first`; the same page at either end.
+std::size_t turn_page(std::size_t first, int direction, std::size_t total);
+
 class RowPager : public QFrame {
     Q_OBJECT
 public:

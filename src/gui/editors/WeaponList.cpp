@@ -177,13 +177,8 @@ void WeaponList::_build_list_area()
         _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
         c.TEXT_DIM, c.PANEL, georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
-    auto* heading_row = new QHBoxLayout;
-    heading_row->setContentsMargins(0, 0, 0, 0);
-    heading_row->addWidget(heading);
-    heading_row->addStretch(1);
     _pager = new RowPager(area, c.PANEL, [this](int direction) { _turn_page(direction); });
-    heading_row->addWidget(_pager);
-    column->addLayout(heading_row);
+    column->addLayout(spread_row(heading, _pager));
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(QStringLiteral("weapon_rows_region"));
     column->addWidget(outer, 1);
@@ -456,8 +451,9 @@ void WeaponList::_bind_weap_slot(std::size_t k)
 void WeaponList::rebuild()
 {
     const std::size_t total = _weapons->size();
-    _first = page_start(_first, total);
-    const std::size_t n = std::min(total - _first, ROWS_PER_PAGE);
+    const PageSpan page = page_span(_first, total);
+    _first = page.first;
+    const std::size_t n = page.rows;
     _cost_labels.clear();
     _damage_labels.clear();
     for (Slot& slot : _slots)
@@ -478,10 +474,7 @@ void WeaponList::rebuild()
 
 void WeaponList::_turn_page(int direction)
 {
-    if (direction < 0)
-        _first = _first >= ROWS_PER_PAGE ? _first - ROWS_PER_PAGE : 0;
-    else if (_first + ROWS_PER_PAGE < _weapons->size())
-        _first += ROWS_PER_PAGE;
+    _first = turn_page(_first, direction, _weapons->size());
     rebuild();
 }
 
