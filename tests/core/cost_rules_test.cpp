@@ -215,6 +215,27 @@ TEST_F(ModelTest, FiguresReadWholeNumbersBeyond64BitsExactly)
     EXPECT_EQ(figure_text(state.derived().HP), "ERR");
 }
 
+TEST_F(ModelTest, OneEntrysFiguresReadWholeNumbersBeyond64BitsExactly)
+{
+    const CompiledFormula* linear = attr_formula_for("Default");
+    auto entry = levelled("Armour", 2, "20000000000000000000", "30000000000000000000");
+    EXPECT_EQ(text(entry_cost(*entry, linear)), "70000000000000000000");
+    EXPECT_EQ(whole_number_text(entry->level), "20000000000000000000");
+    auto gun = weapon("20000000000000000000");
+    EXPECT_EQ(text(weapon_cost(*gun, linear)), "80000000000000000000");  // 4 x level
+    EXPECT_EQ(text(weapon_damage(*gun)), "300000000000000000000");  // 15 x level
+    // Too wide for the formula language: the row shows the error mark.
+    entry->level.set("9" + std::string(2000, '9'));
+    gun->modifier.set(entry->level.get());
+    EXPECT_EQ(figure_text(entry_cost(*entry, linear)), "ERR");
+    EXPECT_EQ(whole_number_text(entry->level), "ERR");
+    EXPECT_EQ(figure_text(weapon_cost(*gun, linear)), "ERR");
+    // Text that is no whole number still counts as 0.
+    entry->level.set("abc");
+    EXPECT_EQ(text(entry_cost(*entry, linear)), "30000000000000000000");
+    EXPECT_EQ(whole_number_text(entry->level), "0");
+}
+
 TEST_F(ModelTest, StatFormulaFallsBackToTheFirstWithoutDefault)
 {
     RuleTables tables = rules();

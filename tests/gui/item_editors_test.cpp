@@ -198,6 +198,11 @@ private slots:
         retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("x"));
         QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("-2 CP"));
         QCOMPARE(state().attributes->at(0)->level.get(), std::string("x"));
+        // A level beyond 64 bits is priced exactly (Tough costs 2 per level).
+        retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")),
+            QStringLiteral("20000000000000000000"));
+        QCOMPARE(
+            text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("39999999999999999998 CP"));
 
         // A change of the attribute formula reprices attributes, not defect refunds.
         tab->_show_page(PAGE_DEFECTS);

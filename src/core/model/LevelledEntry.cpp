@@ -1,5 +1,7 @@
 #include "model/LevelledEntry.h"
 
+#include "model/IntOr.h"
+#include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 
 namespace zarn {
@@ -16,6 +18,19 @@ std::shared_ptr<LevelledEntry> LevelledEntry::clone() const
 std::string item_display_name(const LevelledEntry& entry)
 {
     return entry.custom_name.empty() ? display_name(entry.name) : entry.custom_name;
+}
+
+NumberResult entry_cost(const LevelledEntry& entry, const CompiledFormula* formula)
+{
+    const NumberResult level = number_or(entry.level);
+    NumberResult cost = level ? attr_cost(entry.base_cost, *level, formula) : level;
+    accumulate(cost, number_or(entry.modifier));
+    return cost;
+}
+
+std::string whole_number_text(const ObservableText& cell)
+{
+    return figure_text(number_or(cell));
 }
 
 }  // namespace zarn

@@ -10,6 +10,8 @@
 
 namespace zarn {
 
+class CompiledFormula;
+
 struct LevelledEntry {
     std::string name;  // English key of the attribute or defect
     std::string custom_name;  // the player's own name ("Unique Attribute", "Unique Defect")
@@ -34,5 +36,15 @@ using LevelledEntryPtr = std::shared_ptr<LevelledEntry>;
 
 // The custom name when set, else the display name of the key.
 std::string item_display_name(const LevelledEntry& entry);
+
+// The entry's price: its cumulative cost at its level under `formula`, plus its
+// modifier, with the level and the modifier read exactly from their cells (text
+// that is no whole number counts as 0). A level or modifier too wide for the formula
+// language, or a formula that fails, makes the figure an error.
+NumberResult entry_cost(const LevelledEntry& entry, const CompiledFormula* formula);
+
+// What a level or budget cell shows in a summary: its exact whole-number reading
+// (0 for text that is none), or the failed figure's mark.
+std::string whole_number_text(const ObservableText& cell);
 
 }  // namespace zarn

@@ -39,9 +39,7 @@ NumberResult levelled_total(const LevelledList& list, const CompiledFormula* for
 {
     NumberResult total = Number();
     for (const auto& entry : list) {
-        const NumberResult level = number_or(entry->level);
-        accumulate(total, level ? attr_cost(entry->base_cost, *level, formula) : level);
-        accumulate(total, number_or(entry->modifier));
+        accumulate(total, entry_cost(*entry, formula));
         if (!total)
             break;
     }
@@ -52,11 +50,7 @@ NumberResult weapons_total(const WeaponList& list, const CompiledFormula* formul
 {
     NumberResult total = Number();
     for (const auto& weapon : list) {
-        const NumberResult level = number_or(weapon->level);
-        const NumberResult modifier = number_or(weapon->modifier);
-        if (!level || !modifier)
-            return level ? modifier : level;
-        accumulate(total, weapon_cost(*weapon, *level, *modifier, formula));
+        accumulate(total, weapon_cost(*weapon, formula));
         if (!total)
             break;
     }

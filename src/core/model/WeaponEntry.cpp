@@ -1,5 +1,7 @@
 #include "model/WeaponEntry.h"
 
+#include "model/IntOr.h"
+
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 
@@ -89,6 +91,21 @@ NumberResult weapon_damage(const WeaponEntry& weapon, const Number& level)
 NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level)
 {
     return weapon_damage(weapon, Number::integer(level));
+}
+
+NumberResult weapon_cost(const WeaponEntry& weapon, const CompiledFormula* attr_formula)
+{
+    const NumberResult level = number_or(weapon.level);
+    const NumberResult modifier = number_or(weapon.modifier);
+    if (!level || !modifier)
+        return level ? modifier : level;
+    return weapon_cost(weapon, *level, *modifier, attr_formula);
+}
+
+NumberResult weapon_damage(const WeaponEntry& weapon)
+{
+    const NumberResult level = number_or(weapon.level);
+    return level ? weapon_damage(weapon, *level) : level;
 }
 
 }  // namespace zarn

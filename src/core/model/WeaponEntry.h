@@ -50,8 +50,14 @@ NumberResult weapon_cost(const WeaponEntry& weapon, std::int64_t level, std::int
     const CompiledFormula* attr_formula);
 NumberResult weapon_cost(const WeaponEntry& weapon, const Number& level, const Number& modifier,
     const CompiledFormula* attr_formula);
+// The same with the weapon's level and modifier read exactly from its cells (text
+// that is no whole number counts as 0); a reading too wide for the formula language
+// makes the figure an error.
+NumberResult weapon_cost(const WeaponEntry& weapon, const CompiledFormula* attr_formula);
 // Never below 0.
 NumberResult weapon_damage(const WeaponEntry& weapon, std::int64_t level);
+// With the level read exactly from the weapon's cell.
+NumberResult weapon_damage(const WeaponEntry& weapon);
 NumberResult weapon_damage(const WeaponEntry& weapon, const Number& level);
 
 }  // namespace zarn

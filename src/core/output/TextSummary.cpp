@@ -117,15 +117,6 @@ NumberResult plus(NumberResult a, std::int64_t b)
     return add(*a, Number::integer(b));
 }
 
-// The entry's cost: attr_cost under the given formula plus the modifier.
-NumberResult item_cost(const LevelledEntry& entry, std::string_view formula_key)
-{
-    const NumberResult level = number_or(entry.level);
-    NumberResult cost = level ? attr_cost(entry.base_cost, *level, attr_formula_for(formula_key)) : level;
-    accumulate(cost, number_or(entry.modifier));
-    return cost;
-}
-
 struct Texts {
     std::string lv = t("label_lv_col", "Lv");
     std::string dmg = t("label_dmg_abbr", "Dmg");
@@ -134,9 +125,10 @@ struct Texts {
 void item_lines(Lines& out, const LevelledList& list, std::string_view formula_key, const std::string& unit,
     bool refund, const Texts& texts)
 {
+    const CompiledFormula* formula = attr_formula_for(formula_key);
     for (const auto& entry : list) {
-        const std::string cost = figure_text(item_cost(*entry, formula_key));
-        out.cost(item_display_name(*entry), texts.lv + " " + figure_text(number_or(entry->level)),
+        const std::string cost = figure_text(entry_cost(*entry, formula));
+        out.cost(item_display_name(*entry), texts.lv + " " + whole_number_text(entry->level),
             "(" + std::string(refund ? "-" : "") + cost + " " + unit + ")", entry->desc.get());
     }
 }
@@ -147,15 +139,11 @@ void weapon_lines(Lines& out, const WeaponList& list, const std::string& formula
     std::size_t n = 0;
     for (const auto& weapon : list) {
         ++n;
-        const NumberResult level = number_or(weapon->level);
-        const NumberResult modifier = number_or(weapon->modifier);
         const std::string name =
             weapon->name.get().empty() ? "Weapon " + std::to_string(n) : weapon->name.get();
-        const std::string cost = figure_text(!level || !modifier
-                ? (level ? modifier : level)
-                : weapon_cost(*weapon, *level, *modifier, attr_formula_for(formula_key)));
-        const std::string damage = figure_text(level ? weapon_damage(*weapon, *level) : level);
-        out.cost(name, texts.lv + " " + figure_text(level) + "  " + texts.dmg + " " + damage,
+        const std::string cost = figure_text(weapon_cost(*weapon, attr_formula_for(formula_key)));
+        const std::string damage = figure_text(weapon_damage(*weapon));
+        out.cost(name, texts.lv + " " + whole_number_text(weapon->level) + "  " + texts.dmg + " " + damage,
             "(" + cost + " " + unit + ")", weapon->desc.get());
     }
 }

@@ -415,9 +415,7 @@ void LevelledList::_set_cost_label(std::size_t i)
     if (found == _cost_labels.end() || !found->second)
         return;
     const LevelledEntry& entry = *(*_items)[i];
-    NumberResult cost = attr_cost(entry.base_cost, int_or(entry.level), _formula());
-    if (cost.ok())
-        cost = add(*cost, Number::integer(int_or(entry.modifier)));
+    const NumberResult cost = entry_cost(entry, _formula());
     const QString text = figure_with_unit(cost, _options.cost_label);
     if (found->second->text() != text)
         found->second->setText(text);

@@ -386,8 +386,7 @@ void WeaponList::_set_cost_label(std::size_t i, const QString& unit)
     if (found == _cost_labels.end() || !found->second)
         return;
     const WeaponEntry& weapon = *(*_weapons)[i];
-    const NumberResult cost =
-        weapon_cost(weapon, int_or(weapon.level), int_or(weapon.modifier), attr_formula_for(_formula_key()));
+    const NumberResult cost = weapon_cost(weapon, attr_formula_for(_formula_key()));
     const QString text = figure_with_unit(cost, unit);
     if (found->second->text() != text)
         found->second->setText(text);
@@ -401,8 +400,8 @@ void WeaponList::_set_row_figures(std::size_t i)
     if (found == _damage_labels.end() || !found->second)
         return;
     const WeaponEntry& weapon = *(*_weapons)[i];
-    const QString text = tq("label_dmg_short", "Dmg:") + QLatin1Char(' ')
-        + qs(figure_text(weapon_damage(weapon, int_or(weapon.level))));
+    const QString text =
+        tq("label_dmg_short", "Dmg:") + QLatin1Char(' ') + qs(figure_text(weapon_damage(weapon)));
     if (found->second->text() != text)
         found->second->setText(text);
 }

@@ -201,12 +201,12 @@ void Page6Summary::add_skill_row(
 
 void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit)
 {
-    const std::string formula_key = refund ? std::string("Default") : state.attr_formula.get();
+    const CompiledFormula* formula =
+        attr_formula_for(refund ? std::string("Default") : state.attr_formula.get());
     for (const auto& entry : list) {
-        const NumberResult cost =
-            plus(attr_cost(entry->base_cost, int_or(entry->level), formula_key), int_or(entry->modifier));
+        const NumberResult cost = entry_cost(*entry, formula);
         add_cost_row(qs(item_display_name(*entry)),
-            QStringLiteral("Lv ") + QString::number(int_or(entry->level)),
+            QStringLiteral("Lv ") + qs(whole_number_text(entry->level)),
             (refund ? QStringLiteral("-") : QString()) + qs(figure_text(cost)) + QLatin1Char(' ') + unit,
             qs(entry->desc.get()), refund ? "ACCENT3" : "ACCENT2");
     }
@@ -214,13 +214,12 @@ void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool 
 
 void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QString& unit)
 {
-    const std::string& formula_key = state.attr_formula.get();
+    const CompiledFormula* formula = attr_formula_for(state.attr_formula.get());
     int n = 0;
     for (const auto& weapon : list) {
         ++n;
-        const std::int64_t level = int_or(weapon->level);
-        const NumberResult cost = weapon_cost(*weapon, level, int_or(weapon->modifier), formula_key);
-        const NumberResult damage = weapon_damage(*weapon, level);
+        const NumberResult cost = weapon_cost(*weapon, formula);
+        const NumberResult damage = weapon_damage(*weapon);
         QWidget* row = add_row_frame();
         auto* layout = static_cast<QHBoxLayout*>(row->layout());
         const QString name =
@@ -228,7 +227,9 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         auto* name_label = label_on(row, name, "TEXT_DIM", look::georgia(9));
         fix_chars(name_label, 28, 6);
         layout->addWidget(name_label);
-        auto* figures = label_on(row, QStringLiteral("Lv %1  Dmg %2").arg(level).arg(qs(figure_text(damage))),
+        auto* figures = label_on(row,
+            QStringLiteral("Lv %1  Dmg %2")
+                .arg(qs(whole_number_text(weapon->level)), qs(figure_text(damage))),
             "TEXT", look::courier(9));
         figures->setContentsMargins(4, 0, 4, 0);
         layout->addWidget(figures);
@@ -321,7 +322,7 @@ void Page6Summary::add_mecha()
         holder->addWidget(rule);
         _rows->addLayout(holder);
         add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
-        add_value_row(QStringLiteral("MP total"), QString::number(int_or(mecha->mp_total)));
+        add_value_row(QStringLiteral("MP total"), qs(whole_number_text(mecha->mp_total)));
         add_value_row(QStringLiteral("MP spent"), qs(figure_text(mecha->mp_spent(state.attr_formula.get()))));
         if (!mecha->attributes->empty()) {
             add_heading(tq("section_attributes", "Attributes"), 11, "ACCENT2", 20, 8, 2);
@@ -377,7 +378,7 @@ void Page6Summary::refresh()
     add_value_row(tq("label_shock_value", "Shock Value"), qs(figure_text(d.SV)), "GREEN");
 
     add_section(tq("section_char_points", "Character Points"));
-    add_value_row(tq("label_cp_total_row", "CP total"), QString::number(int_or(state.cp_total)));
+    add_value_row(tq("label_cp_total_row", "CP total"), qs(whole_number_text(state.cp_total)));
     add_value_row(tq("label_cp_spent", "CP spent"), qs(figure_text(state.cp_spent())));
 
     if (!state.attributes->empty()) {
@@ -394,7 +395,7 @@ void Page6Summary::refresh()
     }
 
     add_section(tq("section_skill_points", "Skill Points"));
-    add_value_row(tq("label_base_sp", "Base SP"), QString::number(int_or(state.sp_total)));
+    add_value_row(tq("label_base_sp", "Base SP"), qs(whole_number_text(state.sp_total)));
     if (d.SP_bonus && !(*d.SP_bonus == Number::integer(0))) {
         QString bonus = qs(figure_text(d.SP_bonus));
         if (!bonus.startsWith(QLatin1Char('-')))

@@ -81,7 +81,7 @@ void SheetPages::header(bool first_page)
         const double point_w = (cw - name_w - 2 * MM) / 2;
         const Derived d = _state.derived();
         const QString values[] = {
-            qs(figure_text(_state.cp_spent())) + QLatin1Char('/') + QString::number(int_or(_state.cp_total)),
+            qs(figure_text(_state.cp_spent())) + QLatin1Char('/') + qs(whole_number_text(_state.cp_total)),
             qs(figure_text(_state.sp_spent())) + QLatin1Char('/')
                 + qs(figure_text(_state.sp_total_effective(&d)))};
         const QString labels[] = {
@@ -191,7 +191,7 @@ double SheetPages::mecha_block(const MechaState& mecha, double y)
     _canvas.box(MARGIN, bar_bottom, FULL_W, 7 * MM, HEADER_BAND);
     const QString points = tq("pdf_mp", "MP:") + QLatin1Char(' ')
         + qs(figure_text(mecha.mp_spent(formula_key))) + QLatin1Char('/')
-        + QString::number(int_or(mecha.mp_total)) + QStringLiteral("   ") + tq("pdf_hp_bar", "HP:")
+        + qs(whole_number_text(mecha.mp_total)) + QStringLiteral("   ") + tq("pdf_hp_bar", "HP:")
         + QLatin1Char(' ') + qs(figure_text(mecha_hp(mecha)));
     const double points_right = PAGE_W - 2 * MARGIN;
     _canvas.text(Face::Regular, 8, MECHA_BAR_TEXT, points_right, bar_bottom + 2 * MM, points, Align::Right);

@@ -166,9 +166,8 @@ double SheetDrawer::weapon_table(double x, double y, double w, const QString& un
     double top = y - ROW_H;
     std::size_t i = 0;
     for (const auto& weapon : weapons) {
-        const std::int64_t level = int_or(weapon->level);
-        const NumberResult cost = weapon_cost(*weapon, level, int_or(weapon->modifier), formula);
-        const NumberResult damage = weapon_damage(*weapon, level);
+        const NumberResult cost = weapon_cost(*weapon, formula);
+        const NumberResult damage = weapon_damage(*weapon);
         const QString desc_text = qs(weapon->desc.get());
         const QStringList desc =
             desc_text.isEmpty() ? QStringList() : wrap(desc_text, Face::Regular, 7, desc_w - 2);
@@ -176,8 +175,9 @@ double SheetDrawer::weapon_table(double x, double y, double w, const QString& un
             desc.isEmpty() ? ROW_H : std::max(ROW_H, static_cast<double>(desc.size()) * LINE_H + 2 * MM);
         const double h = main_h + 4 * MM;
         _canvas.box(x, top - h, w, h, i % 2 ? ALT_ROW : WHITE);
-        const QString cells[] = {qs(weapon->name.get()), QString::number(level), qs(figure_text(cost)),
-            qs(figure_text(damage)), weapon->gear.get() ? QStringLiteral("\u2713") : QStringLiteral(" ")};
+        const QString cells[] = {qs(weapon->name.get()), qs(whole_number_text(weapon->level)),
+            qs(figure_text(cost)), qs(figure_text(damage)),
+            weapon->gear.get() ? QStringLiteral("\u2713") : QStringLiteral(" ")};
         const double base = top - 3.8 * MM;
         for (int c = 0; c < 5; ++c)
             _canvas.text(Face::Bold, 7.5, BLACK, starts[c] + 1, base,

@@ -43,12 +43,8 @@ std::vector<SheetRow> sheet_rows(const LevelledList& list, const std::string& fo
     rows.reserve(list.size());
     const CompiledFormula* formula = attr_formula_for(formula_key);
     for (const auto& entry : list) {
-        const std::int64_t level = int_or(entry->level);
-        NumberResult figure = attr_cost(entry->base_cost, level, formula);
-        if (figure)
-            figure = add(*figure, Number::integer(int_or(entry->modifier)));
-        rows.push_back({qs(item_display_name(*entry)), QString::number(level), qs(figure_text(figure)),
-            qs(entry->desc.get())});
+        rows.push_back({qs(item_display_name(*entry)), qs(whole_number_text(entry->level)),
+            qs(figure_text(entry_cost(*entry, formula))), qs(entry->desc.get())});
     }
     return rows;
 }
