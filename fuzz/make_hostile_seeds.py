@@ -46,6 +46,13 @@ def small(out: pathlib.Path) -> None:
     (rules_dir / "many_ui_keys.toml").write_text(
         base.replace("[ui]\n", "[ui]\n" + "".join(f'k{i} = "{i}"\n' for i in range(1000))))
     (rules_dir / "nested_arrays.toml").write_text("a = " + "[" * 300 + "]" * 300 + "\n")
+    # Quotes inside words, which the TOML reader does not take as strings, and
+    # multi-line strings with characters outside ASCII where its whitespace test looks.
+    (rules_dir / "quotes_in_words.toml").write_bytes(
+        "a = [1'''é\nb = 1'é'\nc = 1.\"é\"\nd = true\"é\"\n".encode())
+    (rules_dir / "multi_line_strings.toml").write_bytes(
+        ("\ufeffm = \"\"\"a \\\n   é😀\"\"\"\"\"\nn = '''é''''\no = \"\"\"\\é\"\"\"\n"
+         "p = \"\"\"a\\  é\"\"\"\nq = '''\né x\n").encode())
 
 
 def large(out: pathlib.Path) -> None:

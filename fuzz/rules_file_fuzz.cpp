@@ -2,7 +2,7 @@
 // never a crash. Built from fuzz/ (see fuzz/CMakeLists.txt):
 //   CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja && cmake --build build-fuzz --target rules_file_fuzz
 //   mkdir -p build-fuzz/corpus-rules
-//   build-fuzz/rules_file_fuzz -max_total_time=600 build-fuzz/corpus-rules fuzz/seeds/rules
+//   build-fuzz/rules_file_fuzz -dict=fuzz/toml.dict -max_total_time=600 build-fuzz/corpus-rules fuzz/seeds/rules
 
 #include "rules/RuleTablesBuilder.h"
 #include "rules/TomlDocument.h"

@@ -335,16 +335,6 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto no_key = zarn::parse_toml("[lang]\n[[ = 1\n");
     ASSERT_FALSE(no_key);
     EXPECT_EQ(no_key.error().rfind("Error while parsing key: ", 0), 0u) << no_key.error();
-    // Outside strings and comments TOML allows only ASCII; the reader's own test of
-    // such a character there is faulty, so the character is refused before it looks.
-    const auto outside = zarn::parse_toml("a = 1\nkey \xcb\x9e = 2\n");
-    ASSERT_FALSE(outside);
-    EXPECT_EQ(outside.error(),
-        "Error while parsing: a character outside ASCII stands outside a string or comment (line 2, column "
-        "5)");
-    const auto inside = zarn::parse_toml("s = \"\xc3\xa9\" # \xc3\xbc\nm = \'\'\'\n\xc3\xa9\'\'\'\n");
-    EXPECT_TRUE(inside) << inside.error();
-
     // Keys deep enough to exhaust the reader's stack are refused before parsing;
     // dots in strings and comments do not count.
     std::string deep;
@@ -360,6 +350,84 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     const auto missing = zarn::apply_rules_file("/nonexistent/zarn2nd_config_eng.toml", "eng");
     EXPECT_EQ(missing.kind(), ConfigErrorKind::Unreadable);
     EXPECT_EQ(missing.error(), "No such file or directory: '/nonexistent/zarn2nd_config_eng.toml'");
+}
+
+TEST_F(RulesConfig, ScanBeforeParsingKeepsTheReadersFaultsAwayAndValidFilesIn)
+{
+    // The TOML reader's test for whitespace outside ASCII is faulty. Outside strings
+    // and comments such a character is refused before the reader looks, so the scan
+    // must begin strings where the reader does (not at a quote inside a word, which
+    // the reader takes as part of the word) and end them where it does.
+    const std::string outside =
+        "Error while parsing: a character outside ASCII stands outside a string or comment";
+    const std::string never_closed =
+        "Error while parsing string: the string that begins here is never closed";
+    const std::string open_line =
+        "Error while parsing string: the string that begins here is not closed on its line";
+    const struct {
+        std::string text;
+        std::string error;
+    } refused[] = {
+        {"a = 1\nkey \xcb\x9e = 2\n", outside + " (line 2, column 5)"},
+        {"a = [1'''\xc3\xa9\n", outside + " (line 1, column 10)"},
+        {"a = 1'\xc3\xa9'\n", outside + " (line 1, column 7)"},
+        {"a = 1.\"\xc3\xa9\"\n", outside + " (line 1, column 8)"},
+        {"a = { b = 1.'\xc3\xa9' }\n", outside + " (line 1, column 14)"},
+        {"a = true\"\xc3\xa9\"\n", outside + " (line 1, column 10)"},
+        {"s = \"x\"\"\xc3\xa9\"\n", outside + " (line 1, column 9)"},
+        {"s = \"\"\"a\"\"\"\"\nk = \xc3\xa9\n", outside + " (line 2, column 5)"},
+        {"s = '''a'''''\nk = \xc3\xa9\n", outside + " (line 2, column 5)"},
+        {"ok = 1\nm = '''\n\xc3\xa9 x\n", never_closed + " (line 2, column 5)"},
+        {"m = \"\"\"\xc3\xa9\\\"\"\"", never_closed + " (line 1, column 5)"},
+        {"s = \"abc\n\xc3\xa9\"\n", open_line + " (line 1, column 5)"},
+        {"s = 'abc\\\n\xc3\xa9'\n", open_line + " (line 1, column 5)"},
+        {"s = \"a\\\n\xc3\xa9\"\n", open_line + " (line 1, column 5)"},
+        {"s = \"\"\"\\\xc3\xa9\"\"\"\n",
+            "Error while parsing string: a backslash before a character outside ASCII begins no escape (line "
+            "1, "
+            "column 8)"},
+        {"s = \"\"\"a\\  \xc3\xa9\"\"\"\n",
+            "Error while parsing string: a line-ending backslash must be the last non-whitespace character "
+            "on its "
+            "line (line 1, column 9)"},
+    };
+    for (const auto& c : refused) {
+        const auto doc = zarn::parse_toml(c.text);
+        ASSERT_FALSE(doc) << c.text;
+        EXPECT_EQ(doc.error(), c.error) << c.text;
+    }
+
+    // Characters outside ASCII in closed strings, keys and comments are read as written.
+    const struct {
+        std::string text;
+        std::vector<std::string> path;
+        std::string value;
+    } accepted[] = {
+        {"s = \"\xc3\xa9\" # \xc3\xbc\n", {"s"}, "\xc3\xa9"},
+        {"m = '''\n\xc3\xa9'''\n", {"m"}, "\xc3\xa9"},
+        {"m = \"\"\"\xc3\xa9\"\"\"\"\"\n", {"m"}, "\xc3\xa9\"\""},
+        {"m = '''\xc3\xa9''''\n", {"m"}, "\xc3\xa9'"},
+        {"m = \"\"\"a\"\"b\"\"\"\n", {"m"}, "a\"\"b"},
+        {"e = \"\"\nf = '\xc3\xa9'\n", {"f"}, "\xc3\xa9"},
+        {"s = \"\\\"\xc3\xa9\\\\\"\n", {"s"}, "\"\xc3\xa9\\"},
+        // The first character after a line-ending backslash.
+        {"m = \"\"\"a \\\n   \xc3\xa9\xf0\x9f\x98\x80\"\"\"\n", {"m"}, "a \xc3\xa9\xf0\x9f\x98\x80"},
+        {"m = \"\"\"a\\  \r\n\n\t\xf0\x9f\x98\x80 b\"\"\"\n", {"m"}, "a\xf0\x9f\x98\x80 b"},
+        {"\"k\xc3\xa9\".'x\xc3\xa9' = 1\n[\"h\xc3\xa9\" . 'i']\nv = { \"\xc3\xa9\" = [\"\xc3\xa9\", "
+         "'\xc3\xbc'] }\n",
+            {"h\xc3\xa9", "i", "v", "\xc3\xa9", "1"}, "\xc3\xbc"},
+        {"a = [ # \xc3\xa9\n  1.5, '\xc3\xa9',\n  [\"\xc3\xbc\"] ]\n", {"a", "1"}, "\xc3\xa9"},
+        // A byte order mark may open the file.
+        {"\xef\xbb\xbfs = \"\xc3\xa9\"\n", {"s"}, "\xc3\xa9"},
+    };
+    for (const auto& c : accepted) {
+        const auto doc = zarn::parse_toml(c.text);
+        ASSERT_TRUE(doc) << c.text << ": " << doc.error();
+        const nlohmann::ordered_json* at = &*doc;
+        for (const auto& step : c.path)
+            at = at->is_array() ? &(*at)[std::stoul(step)] : &(*at)[step];
+        EXPECT_EQ(at->get<std::string>(), c.value) << c.text;
+    }
 }
 
 TEST_F(RulesConfig, LoadConfigKeepsDocumentOrder)

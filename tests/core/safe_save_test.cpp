@@ -111,7 +111,7 @@ TEST(SafeSave, RemovesItsOwnStaleTemporaryFilesOnly)
     make(".zarn2nd-zz99zz99zz99.tmp", true);  // the same
     make(".zarn2nd-abcdefgh0124.tmp", false);  // a save that may be in progress
     make(".zarn2nd-abcdefgh0125.tmp", true);  // locked: another instance is saving
-    make(".char.json.abcdefgh.tmp", true);  // not of the program's form
+    make(".other.json.abcdefgh.tmp", true);  // an earlier version's, of another file
     make(".zarn2nd-ABCDEFGH0123.tmp", true);
     make(".zarn2nd-abcdefgh012.tmp", true);
     make("zarn2nd-abcdefgh0123.tmp", true);
@@ -130,9 +130,58 @@ TEST(SafeSave, RemovesItsOwnStaleTemporaryFilesOnly)
         left.insert(e.path().filename().string());
     EXPECT_EQ(left,
         (std::set<std::string>{".zarn2nd-abcdefgh0124.tmp", ".zarn2nd-abcdefgh0125.tmp",
-            ".char.json.abcdefgh.tmp", ".zarn2nd-ABCDEFGH0123.tmp", ".zarn2nd-abcdefgh012.tmp",
+            ".other.json.abcdefgh.tmp", ".zarn2nd-ABCDEFGH0123.tmp", ".zarn2nd-abcdefgh012.tmp",
             "zarn2nd-abcdefgh0123.tmp", ".zarn2nd-link00000000.tmp", "other", "char.json"}));
     EXPECT_TRUE(fs::exists(dir / "other/.zarn2nd-abcdefgh0123.tmp"));
+}
+
+TEST(SafeSave, RemovesStaleTemporaryFilesOfEarlierVersionsForTheSavedFileOnly)
+{
+    // Earlier versions named the temporary ".<name>.<8 letters or digits>.tmp".
+    enum Kind { File, Folder, Link };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool stale;
+        bool removed;
+    } cases[] = {
+        {".notes.txt.abcd1234.tmp", File, true, true},
+        {".notes.txt.zz99zz99.tmp", File, true, true},
+        {".notes.txt.abcd1235.tmp", File, false, false},  // may be a save in progress
+        {".notes.txt.tmp", File, true, false},
+        {".other.txt.abcd1234.tmp", File, true, false},  // another file's
+        {".notes.tx.abcd1234.tmp", File, true, false},
+        {".notes.txt.abcd123.tmp", File, true, false},
+        {".notes.txt.abcd12345.tmp", File, true, false},
+        {".notes.txt.ABCD1234.tmp", File, true, false},
+        {".notes.txt.abcd-234.tmp", File, true, false},
+        {".notes.txt.abcd1234.bak", File, true, false},
+        {"notes.txt.abcd1234.tmp", File, true, false},
+        {".notes.txt.abcd1236.tmp", Folder, true, false},
+        {".notes.txt.abcd1237.tmp", Link, true, false},
+    };
+    TempDir dir;
+    fs::create_directory(dir / "elsewhere");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    write_plain(dir / "elsewhere" / "linked", "leftover");
+    fs::last_write_time(dir / "elsewhere" / "linked", old);
+    for (const auto& c : cases) {
+        const auto path = dir / c.name;
+        if (c.kind == File)
+            write_plain(path, "leftover");
+        else if (c.kind == Folder)
+            fs::create_directory(path);
+        else
+            fs::create_symlink(dir / "elsewhere" / "linked", path);
+        if (c.stale && c.kind != Link)
+            fs::last_write_time(path, old);
+    }
+
+    ASSERT_TRUE(zarn::safe_save(dir / "notes.txt", "saved"));
+    EXPECT_EQ(read_file(dir / "notes.txt"), "saved");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.name)), !c.removed) << c.name;
+    EXPECT_EQ(read_file(dir / "elsewhere" / "linked"), "leftover");
 }
 
 TEST(SafeSave, AFailureLeavesTheOldFileIntact)

@@ -1,5 +1,6 @@
 #include "rules/TomlDocument.h"
 
+#include "rules/TomlPreScan.h"
 #include "util/FileIo.h"
 #include "util/JsonAppend.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -18,51 +18,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json convert(const toml::node& node);
-
-// Two faults of the TOML library are kept from it by a scan before parsing, which
-// skips strings and comments:
-// - it recurses once per key segment and overflows the stack on keys of some ten
-//   thousand segments ("a.a.a...."), so keys that deep are refused;
-// - its test for non-ASCII whitespace reaches a point marked unreachable (undefined
-//   behaviour) for many characters, so a character outside ASCII where TOML allows
-//   none (anywhere but in strings and comments) is refused before it looks.
-constexpr int MAX_KEY_SEGMENTS = 128;
-
-std::optional<std::string> refused_before_parsing(std::string_view text)
-{
-    auto position = [&](std::size_t i) {
-        const std::size_t line_start = i == 0 ? std::string_view::npos : text.rfind('\n', i - 1);
-        const std::size_t line =
-            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n');
-        const std::size_t column = line_start == std::string_view::npos ? i + 1 : i - line_start;
-        return " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
-    };
-    int dots = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '#') {
-            while (i + 1 < text.size() && text[i + 1] != '\n')
-                ++i;
-        } else if (c == '"' || c == '\'') {
-            const std::size_t quote_len = text.substr(i, 3) == std::string(3, c) ? 3 : 1;
-            const std::string_view close = text.substr(i, quote_len);
-            i += quote_len;
-            while (i < text.size() && text.substr(i, quote_len) != close)
-                i += (c == '"' && text[i] == '\\') ? 2 : 1;
-            i += quote_len - 1;
-        } else if (c == '.') {
-            if (++dots < MAX_KEY_SEGMENTS)
-                continue;
-            return "Keys nested deeper than " + std::to_string(MAX_KEY_SEGMENTS) + " levels" + position(i);
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            return "Error while parsing: a character outside ASCII stands outside a string or comment"
-                + position(i);
-        } else if (c == '\n' || c == '=' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}') {
-            dots = 0;
-        }
-    }
-    return std::nullopt;
-}
 
 Json convert_table(const toml::table& table)
 {
@@ -119,10 +74,12 @@ Json convert(const toml::node& node)
 
 Result<nlohmann::ordered_json> parse_toml(std::string_view text, std::string_view source_name)
 {
-    if (auto fault = refused_before_parsing(text))
-        return Result<Json>::failure(std::move(*fault));
+    // Keeps from the TOML library the inputs that reach faults of its own.
+    const TomlPreScan scan(text);
+    if (scan.refusal())
+        return Result<Json>::failure(*scan.refusal());
     try {
-        const toml::table table = toml::parse(text, source_name);
+        const toml::table table = toml::parse(scan.text(), source_name);
         return convert_table(table);
     } catch (const toml::parse_error& e) {
         const auto& where = e.source().begin;

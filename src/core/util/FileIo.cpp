@@ -81,6 +81,21 @@ std::string temporary_name()
     return name;
 }
 
+// Earlier versions of the program named the temporary file after the target:
+// "." + name + "." + 8 letters or digits + ".tmp". Their leftovers are recognised
+// only for the file being saved, by that exact form.
+constexpr std::size_t OLD_TEMP_RANDOM_LENGTH = 8;
+
+bool is_old_temporary_name(std::string_view name, std::string_view target)
+{
+    if (target.empty() || name.size() != 1 + target.size() + 1 + OLD_TEMP_RANDOM_LENGTH + TEMP_SUFFIX.size()
+        || name[0] != '.' || name.substr(1, target.size()) != target || name[1 + target.size()] != '.'
+        || name.substr(name.size() - TEMP_SUFFIX.size()) != TEMP_SUFFIX)
+        return false;
+    const auto random = name.substr(2 + target.size(), OLD_TEMP_RANDOM_LENGTH);
+    return random.find_first_not_of(TEMP_ALPHABET) == std::string_view::npos;
+}
+
 bool is_temporary_name(std::string_view name)
 {
     if (name.size() != TEMP_PREFIX.size() + TEMP_RANDOM_LENGTH + TEMP_SUFFIX.size()
@@ -98,14 +113,16 @@ bool is_temporary_name(std::string_view name)
 // instant in between.
 constexpr auto STALE_AFTER = std::chrono::minutes(2);
 
-void remove_stale_temporaries(const fs::path& dir)
+// `target` is the name of the file being saved in `dir`.
+void remove_stale_temporaries(const fs::path& dir, std::string_view target)
 {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     const auto now = fs::file_time_type::clock::now();
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path& candidate = it->path();
-        if (!is_temporary_name(candidate.filename().native()))
+        const std::string name = candidate.filename().native();
+        if (!is_temporary_name(name) && !is_old_temporary_name(name, target))
             continue;
         // Never follows a link, and only regular files of this process's user.
         Fd fd(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -201,7 +218,7 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
     if (replacing && S_ISDIR(old_stat.st_mode))
         return Status::failure(system_message(EISDIR, path));
 
-    remove_stale_temporaries(dir);
+    remove_stale_temporaries(dir, path.filename().native());
 
     fs::path tmp;
     int raw_fd = -1;

@@ -27,8 +27,11 @@ Result<std::string> read_whole_file(const std::filesystem::path& path);
 // A symbolic link is followed: the file it points to is replaced, or created when
 // the link dangles; the link itself stays. An existing file keeps its permissions;
 // a new one gets the usual ones (0666 less the umask). The temporary file is a
-// hidden ".zarn2nd-<random>.tmp" in the target's folder; leftovers of that form
-// from saves that were killed are removed there once they are a few minutes old.
+// hidden ".zarn2nd-<random>.tmp" in the target's folder. Leftovers of saves that
+// were killed are removed from that folder once they are two minutes old and no
+// save holds them: every one of that form, and those of the form earlier versions
+// used for the file being saved (".<name>.<8 letters or digits>.tmp"); only
+// regular files of the user are removed, never a link or a folder.
 Status safe_save(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace zarn
