@@ -4,9 +4,11 @@
 //  - a keystroke in a level field of that list until the status line is refreshed,
 //    and a keystroke in a stat field of the Core page, with every page built;
 //  - showing the Skills page and the Mecha page (layout and paint);
-//  - loading the large character into a tab whose pages are all built.
-// Each figure is the median of several runs, in milliseconds.
-// Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_editors_bench
+//  - loading the large character into a tab whose pages are all built;
+//  - loading a character of N attributes (default 20000, first argument) with the
+//    Core page shown, then showing its Attributes page (one page of rows).
+// Each figure is the median of several runs (the last two: one run), in milliseconds.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_editors_bench [N]
 
 #include "app/CharacterPage.h"
 #include "app/CharacterTab.h"
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
 
     // A character of very many attributes, as a hostile or generated file may hold:
     // reading it, then showing it on the Core page and on the Attributes page.
-    const int many = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int many = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
     const std::filesystem::path many_file =
         std::filesystem::temp_directory_path() / ("zarn_many_attributes_" + std::to_string(many) + ".json");
     {
