@@ -219,8 +219,12 @@ void start_up_figures(const QString& program)
     std::printf("    main window                 %8.1f ms   (%.2f x the bare window; target at most "
                 "1.5 x)\n",
         f, f / b);
-    for (const auto& [name, values] : phases())
-        std::printf("      of which %-22s %6.1f ms\n", name.c_str(), median(values));
+    for (const auto& [name, values] : phases()) {
+        if (name.rfind("repaints", 0) == 0)
+            std::printf("      %-31s %6.0f\n", name.c_str(), median(values));
+        else
+            std::printf("      of which %-22s %6.1f ms\n", name.c_str(), median(values));
+    }
 }
 
 void fill_large_character(CharacterState& state)
