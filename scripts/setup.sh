@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang-format
-  qt6-base-dev libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev
   libtomlplusplus-dev nlohmann-json3-dev libhpdf-dev libboost-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu fonts-liberation fonts-urw-base35 fonts-noto-color-emoji

@@ -8,6 +8,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/LanguageDirection.h"
+#include "app/ToolkitTranslation.h"
 #include "rules/TomlDocument.h"
 #include "startup/LanguageDiscovery.h"
 #include "ui/ScrollRegion.h"
@@ -294,6 +295,21 @@ private slots:
         settle();
         QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
         QCOMPARE(tab->_pages[PAGE_CORE]->findChild<ScrollCanvas*>()->verticalScrollBar()->value(), 0);
+    }
+
+    void the_toolkits_own_buttons_follow_the_language()
+    {
+        start_with(fixture_path(QStringLiteral("zarn2nd_config_fra.toml")));
+        const QString yes = QStringLiteral("&Yes");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+        QVERIFY(app->switch_language("fra"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QVERIFY(app->switch_language("eng"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+        // A language the system has no toolkit translation for leaves English.
+        QVERIFY(!apply_toolkit_translation("xyz"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/CharacterTab.h"
 #include "app/Dialogs.h"
 #include "app/LanguageDirection.h"
+#include "app/ToolkitTranslation.h"
 #include "ui/Look.h"
 #include "app/TabStrip.h"
 #include "model/CharacterState.h"
@@ -71,6 +72,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     setMinimumSize(1100, 640);
     apply_themed_style();
     apply_language_direction();
+    apply_toolkit_translation();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -324,6 +326,7 @@ bool ZARNApp::switch_language(const std::string& code)
         return false;
     }
     apply_language_direction();
+    apply_toolkit_translation();
     for (CharacterTab* tab : std::as_const(_tabs))
         tab->rebuild_for_language();
     _rebuild_tab_buttons();
