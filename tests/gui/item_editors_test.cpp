@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardItemModel>
 
@@ -774,6 +777,40 @@ private slots:
         QCOMPARE(find<QLineEdit>(mecha->_editors[500], QStringLiteral("mecha_name_entry"))->text(),
             QStringLiteral("M500"));
         QVERIFY(!state()._unsaved);
+    }
+
+    void many_mecha_tabs_keep_their_width_and_the_strip_scrolls()
+    {
+        QStringList mecha_list;
+        for (int i = 0; i < 14; ++i)
+            mecha_list << QStringLiteral(R"({"name": "Mecha Unit %1"})").arg(i);
+        load_character(QStringLiteral(R"({"name": "Fleet", "mechas": [%1]})")
+                           .arg(mecha_list.join(QLatin1Char(',')))
+                           .toUtf8());
+        app->resize(app->minimumSize());
+        tab->_show_page(PAGE_MECHA);
+        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        auto* view = find<QScrollArea>(mecha, QStringLiteral("mecha_strip_view"));
+        QApplication::processEvents();
+        // Every tab at its natural width: the names are not cut.
+        for (int i = 0; i < 14; ++i) {
+            auto* frame = find<QWidget>(mecha, QStringLiteral("mecha_tab_%1").arg(i));
+            QCOMPARE(frame->width(), frame->sizeHint().width());
+        }
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        // Selecting the last tab brings it into view.
+        press(mecha, QStringLiteral("mecha_tab_name_13"));
+        QCOMPARE(mecha->_active_idx, 13);
+        QTRY_VERIFY(view->horizontalScrollBar()->value() > 0);
+        auto* last = find<QWidget>(mecha, QStringLiteral("mecha_tab_13"));
+        const QRect shown(last->mapTo(view->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(view->viewport()->rect().contains(shown));
+        // The wheel scrolls the strip back.
+        QWheelEvent wheel(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+            QPoint(0, 120 * 40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
     }
 
     void the_large_character_opens_on_every_page()

@@ -13,6 +13,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,14 +75,27 @@ void Page5Mecha::_build_shell()
     row->addSpacing(4);
     row->addWidget(add, 0, Qt::AlignVCenter);
     row->addSpacing(4);
-    _strip = new QWidget(bar);
+    // The tabs keep their natural width; when they do not fit, the strip scrolls
+    // sideways (wheel, or the selected tab brought into view) instead of cutting names.
+    _strip_view = new QScrollArea(bar);
+    _strip_view->setObjectName(QStringLiteral("mecha_strip_view"));
+    _strip_view->setFrameShape(QFrame::NoFrame);
+    _strip_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip_view->setFocusPolicy(Qt::NoFocus);
+    _strip_view->setWidgetResizable(true);
+    _strip_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    paint(_strip_view->viewport(), c.CARD);
+    _strip_view->viewport()->installEventFilter(this);
+    _strip = new QWidget;
     _strip->setObjectName(QStringLiteral("mecha_strip"));
     paint(_strip, c.CARD);
     _strip_layout = new QHBoxLayout(_strip);
     _strip_layout->setContentsMargins(0, 0, 0, 0);
     _strip_layout->setSpacing(1);
     _strip_layout->addStretch(1);
-    row->addWidget(_strip, 1);
+    _strip_view->setWidget(_strip);
+    row->addWidget(_strip_view, 1);
     _tab_pager = new RowPager(bar, c.CARD, [this](int direction) { _turn_tab_page(direction); });
     row->addWidget(_tab_pager, 0, Qt::AlignVCenter);
     column->addWidget(bar);
@@ -119,6 +136,7 @@ void Page5Mecha::_rebuild_tabs()
         for (const TabPair& pair : _tab_pairs)
             pair.frame->hide();
         _tab_pager->show_range(0, 0, 0);
+        _strip_view->setFixedHeight(0);
         _empty_label->show();
         return;
     }
@@ -133,6 +151,7 @@ void Page5Mecha::_rebuild_tabs()
         const int idx = static_cast<int>(_tab_pairs.size());
         TabPair pair;
         pair.frame = new QFrame(_strip);
+        pair.frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         pair.frame->setObjectName(QStringLiteral("mecha_tab_%1").arg(idx));
         paint(pair.frame, colours().CARD);
         auto* row = new QHBoxLayout(pair.frame);
@@ -177,6 +196,26 @@ void Page5Mecha::_rebuild_tabs()
         _name_watches.emplace_back(weak, handle);
     }
     _tab_pager->show_range(_tab_first, shown, total);
+    _strip_view->setFixedHeight(_strip->sizeHint().height());
+    // Once the strip has its new width, the selected tab is brought into view.
+    QTimer::singleShot(0, this, [this] {
+        const auto k = static_cast<std::size_t>(_active_idx) - _tab_first;
+        if (_active_idx >= 0 && k < _tab_pairs.size() && _tab_pairs[k].frame->isVisibleTo(_strip))
+            _strip_view->ensureWidgetVisible(_tab_pairs[k].frame, 0, 0);
+    });
+}
+
+bool Page5Mecha::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel scrolls the strip sideways, 60 pixels a notch (120 units).
+    if (watched == _strip_view->viewport() && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        const int units = delta.x() != 0 ? delta.x() : delta.y();
+        QScrollBar* bar = _strip_view->horizontalScrollBar();
+        bar->setValue(bar->value() - units / 2);
+        return true;
+    }
+    return CharacterPage::eventFilter(watched, event);
 }
 
 void Page5Mecha::_turn_tab_page(int direction)

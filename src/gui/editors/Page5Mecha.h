@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 class QFrame;
+class QScrollArea;
 
 namespace zarn {
 class FlatButton;
@@ -41,6 +42,7 @@ public:
     void rebuild_all_mechas() override;
     void rebuild_active() override;
     int active_mecha_index() const override { return _active_idx; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
     std::size_t first_tab() const { return _tab_first; }
 
     void _new_mecha();
@@ -57,6 +59,7 @@ private:
     MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
     void _turn_tab_page(int direction);
 
+    QScrollArea* _strip_view = nullptr;
     QWidget* _strip = nullptr;
     QHBoxLayout* _strip_layout = nullptr;
     QWidget* _area = nullptr;
