@@ -5,6 +5,7 @@
 // (the work is the same). Target: under 1 s per switch.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
 
+#include "LargeCharacter.h"
 #include "app/CharacterTab.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
@@ -47,43 +48,6 @@ fs::path translation()
     return {};
 }
 
-void fill_large_character(CharacterState& state)
-{
-    const RuleTables& tables = rules();
-    auto levelled = [](const std::vector<CostedEntry>& from, std::size_t i) {
-        const CostedEntry& row = from[i % from.size()];
-        auto entry = std::make_shared<LevelledEntry>(
-            row.key, Number::integer(row.costs.empty() ? 1 : row.costs.front()));
-        entry->level.set(std::to_string(1 + i % 5));
-        return entry;
-    };
-    auto weapon = [&tables](std::size_t i) {
-        auto entry = std::make_shared<WeaponEntry>();
-        entry->name.set("Weapon " + std::to_string(i));
-        entry->level.set(std::to_string(1 + i % 4));
-        if (!tables.WEAPON_ADVANTAGES.empty())
-            entry->advantages.push_back(
-                WeaponModRef{tables.WEAPON_ADVANTAGES[i % tables.WEAPON_ADVANTAGES.size()].key, 1});
-        return entry;
-    };
-    for (std::size_t i = 0; i < 300; ++i)
-        state.attributes->push_back(levelled(tables.ATTRIBUTES, i));
-    for (std::size_t i = 0; i < 100; ++i)
-        state.weapons->push_back(weapon(i));
-    for (std::size_t i = 0; i < 60; ++i)
-        state.defects->push_back(levelled(tables.DEFECTS, i));
-    for (int m = 0; m < 10; ++m) {
-        auto mecha = state.new_mecha();
-        for (std::size_t i = 0; i < 20; ++i)
-            mecha->attributes->push_back(levelled(tables.MECHA_ATTRIBUTES, i));
-        for (std::size_t i = 0; i < 10; ++i)
-            mecha->weapons->push_back(weapon(i));
-        for (std::size_t i = 0; i < 10; ++i)
-            mecha->defects->push_back(levelled(tables.MECHA_DEFECTS, i));
-        state.mechas.push_back(mecha);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +83,7 @@ int main(int argc, char** argv)
         app->_new_tab();
     for (CharacterTab* tab : app->_tabs) {
         tab->state.char_name.set("Large " + std::to_string(app->_tabs.indexOf(tab)));
-        fill_large_character(tab->state);
+        bench::fill_large_character(tab->state);
         tab->rebuild_for_language();  // the pages take the filled lists
     }
     qt.processEvents();

@@ -15,6 +15,7 @@
 //      60 defects, 10 mecha of 40 entries).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_startup_bench
 
+#include "LargeCharacter.h"
 #include "app/CharacterTab.h"
 #include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
@@ -227,44 +228,6 @@ void start_up_figures(const QString& program)
     }
 }
 
-void fill_large_character(CharacterState& state)
-{
-    const RuleTables& tables = rules();
-    auto levelled = [](const std::vector<CostedEntry>& from, std::size_t i) {
-        const CostedEntry& row = from[i % from.size()];
-        auto entry = std::make_shared<LevelledEntry>(
-            row.key, Number::integer(row.costs.empty() ? 1 : row.costs.front()));
-        entry->level.set(std::to_string(1 + i % 5));
-        return entry;
-    };
-    auto weapon = [&tables](std::size_t i) {
-        auto entry = std::make_shared<WeaponEntry>();
-        entry->name.set("Weapon " + std::to_string(i));
-        entry->level.set(std::to_string(1 + i % 4));
-        if (!tables.WEAPON_ADVANTAGES.empty())
-            entry->advantages.push_back(
-                WeaponModRef{tables.WEAPON_ADVANTAGES[i % tables.WEAPON_ADVANTAGES.size()].key, 1});
-        return entry;
-    };
-    for (std::size_t i = 0; i < 300; ++i)
-        state.attributes->push_back(levelled(tables.ATTRIBUTES, i));
-    for (std::size_t i = 0; i < 100; ++i)
-        state.weapons->push_back(weapon(i));
-    for (std::size_t i = 0; i < 60; ++i)
-        state.defects->push_back(levelled(tables.DEFECTS, i));
-    for (int m = 0; m < 10; ++m) {
-        auto mecha = state.new_mecha();
-        for (std::size_t i = 0; i < 20; ++i)
-            mecha->attributes->push_back(levelled(tables.MECHA_ATTRIBUTES, i));
-        for (std::size_t i = 0; i < 10; ++i)
-            mecha->weapons->push_back(weapon(i));
-        for (std::size_t i = 0; i < 10; ++i)
-            mecha->defects->push_back(levelled(tables.MECHA_DEFECTS, i));
-        state.mechas.push_back(mecha);
-    }
-    state._on_var();
-}
-
 // Selects the field's text, then times one key press and release of `digit`.
 double time_keystroke(QWidget* field, int key, const QString& text)
 {
@@ -283,7 +246,8 @@ void keystroke_figures()
     auto* app = new ZARNApp;
     app->show();
     CharacterTab* tab = app->active_tab();
-    fill_large_character(tab->state);
+    bench::fill_large_character(tab->state);
+    tab->state._on_var();
     QApplication::processEvents();
 
     constexpr int RUNS = 400;

@@ -56,6 +56,16 @@ public:
     Folders folders;
 };
 
+// Deletes a main window without its close questions: every tab is marked saved first.
+inline void discard_main_window(ZARNApp* app)
+{
+    if (!app)
+        return;
+    for (CharacterTab* tab : app->_tabs)
+        tab->state._unsaved = false;
+    delete app;
+}
+
 // Puts a language of the sandbox in force; fails the test when it does not apply.
 inline bool use_language(const std::string& code)
 {

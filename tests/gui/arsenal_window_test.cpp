@@ -61,11 +61,7 @@ private slots:
 
     void cleanup()
     {
-        if (app) {
-            for (CharacterTab* t : app->_tabs)
-                t->state._unsaved = false;
-            delete app.data();
-        }
+        discard_main_window(app);
         set_dialogs(nullptr);
         sandbox.reset();
     }

@@ -90,11 +90,7 @@ private slots:
     void cleanup()
     {
         delete window.data();
-        if (app) {
-            for (CharacterTab* tab : app->_tabs)
-                tab->state._unsaved = false;
-            delete app.data();
-        }
+        discard_main_window(app);
         set_restart_handler(nullptr);
         set_dialogs(nullptr);
         sandbox.reset();

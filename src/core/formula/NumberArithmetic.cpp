@@ -193,6 +193,33 @@ NumberResult true_div(const Number& a, const Number& b)
     return integer_true_div(a.as_bigint(), b.as_bigint());
 }
 
+namespace {
+
+// Floor division (`quotient`) or the remainder that goes with it, for operands
+// beyond the 64-bit fast path: fractions in double arithmetic, integers exactly.
+NumberResult wide_floor_divmod(const Number& a, const Number& b, bool quotient)
+{
+    const char* by_zero = quotient ? "division by zero" : "modulo by zero";
+    if (a.is_fraction() || b.is_fraction()) {
+        double fx = 0, fy = 0;
+        std::string error;
+        if (!both_fractions(a, b, fx, fy, error))
+            return NumberResult::failure(error);
+        if (fy == 0.0)
+            return NumberResult::failure(by_zero);
+        double div = 0, m = 0;
+        fraction_divmod(fx, fy, div, m);
+        return Number::fraction(quotient ? div : m);
+    }
+    if (b.is_zero())
+        return NumberResult::failure(by_zero);
+    BigInt q, r;
+    big_floor_divmod(a.as_bigint(), b.as_bigint(), q, r);
+    return quotient ? checked(q) : NumberResult(Number::integer(r));
+}
+
+}  // namespace
+
 NumberResult floor_div(const Number& a, const Number& b)
 {
     std::int64_t x = 0, y = 0;
@@ -207,22 +234,7 @@ NumberResult floor_div(const Number& a, const Number& b)
             return Number::integer(q);
         }
     }
-    if (a.is_fraction() || b.is_fraction()) {
-        double fx = 0, fy = 0;
-        std::string error;
-        if (!both_fractions(a, b, fx, fy, error))
-            return NumberResult::failure(error);
-        if (fy == 0.0)
-            return NumberResult::failure("division by zero");
-        double div = 0, m = 0;
-        fraction_divmod(fx, fy, div, m);
-        return Number::fraction(div);
-    }
-    if (b.is_zero())
-        return NumberResult::failure("division by zero");
-    BigInt q, r;
-    big_floor_divmod(a.as_bigint(), b.as_bigint(), q, r);
-    return checked(q);
+    return wide_floor_divmod(a, b, true);
 }
 
 NumberResult mod(const Number& a, const Number& b)
@@ -238,22 +250,7 @@ NumberResult mod(const Number& a, const Number& b)
             r += y;
         return Number::integer(r);
     }
-    if (a.is_fraction() || b.is_fraction()) {
-        double fx = 0, fy = 0;
-        std::string error;
-        if (!both_fractions(a, b, fx, fy, error))
-            return NumberResult::failure(error);
-        if (fy == 0.0)
-            return NumberResult::failure("modulo by zero");
-        double div = 0, m = 0;
-        fraction_divmod(fx, fy, div, m);
-        return Number::fraction(m);
-    }
-    if (b.is_zero())
-        return NumberResult::failure("modulo by zero");
-    BigInt q, r;
-    big_floor_divmod(a.as_bigint(), b.as_bigint(), q, r);
-    return Number::integer(r);
+    return wide_floor_divmod(a, b, false);
 }
 
 NumberResult power(const Number& a, const Number& b)

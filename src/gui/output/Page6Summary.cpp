@@ -152,41 +152,28 @@ void Page6Summary::add_value_row(const QString& label_text, const QString& value
 void Page6Summary::add_cost_row(const QString& label_text, const QString& info, const QString& cost,
     const QString& desc, const char* colour)
 {
-    QWidget* row = add_row_frame();
-    auto* layout = static_cast<QHBoxLayout*>(row->layout());
-    auto* label = label_on(row, label_text, "TEXT_DIM", look::georgia(9));
-    fix_chars(label, 28, 6);
-    layout->addWidget(label);
-    auto* info_label = label_on(row, info, "TEXT", look::courier(9));
-    fix_chars(info_label, 12, 0);
-    info_label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(info_label);
-    auto* cost_label = label_on(row, cost, colour, look::courier(9));
-    fix_chars(cost_label, 10, 6);
-    layout->addWidget(cost_label);
-    if (!desc.isEmpty()) {
-        auto* desc_label = label_on(row, desc, "TEXT_DIM", look::georgia(9));
-        desc_label->setContentsMargins(0, 0, 6, 0);
-        desc_label->setWordWrap(true);
-        layout->addWidget(desc_label, 1);
-    } else {
-        layout->addStretch(1);
-    }
+    add_four_cell_row({label_text, 28}, {info, 12}, cost, colour, desc);
 }
 
 void Page6Summary::add_skill_row(
     const QString& name, const QString& middle, int middle_chars, const QString& cost, const QString& desc)
 {
+    add_four_cell_row({name, 30}, {middle, middle_chars}, cost, "ACCENT2", desc);
+}
+
+void Page6Summary::add_four_cell_row(
+    const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc)
+{
     QWidget* row = add_row_frame();
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
-    auto* name_label = label_on(row, name, "TEXT_DIM", look::georgia(9));
-    fix_chars(name_label, 30, 6);
+    auto* name_label = label_on(row, name.text, "TEXT_DIM", look::georgia(9));
+    fix_chars(name_label, name.chars, 6);
     layout->addWidget(name_label);
-    auto* middle_label = label_on(row, middle, "TEXT", look::courier(9));
-    fix_chars(middle_label, middle_chars, 0);
+    auto* middle_label = label_on(row, middle.text, "TEXT", look::courier(9));
+    fix_chars(middle_label, middle.chars, 0);
     middle_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(middle_label);
-    auto* cost_label = label_on(row, cost, "ACCENT2", look::courier(9));
+    auto* cost_label = label_on(row, cost, colour, look::courier(9));
     fix_chars(cost_label, 10, 6);
     layout->addWidget(cost_label);
     if (!desc.isEmpty()) {

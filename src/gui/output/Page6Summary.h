@@ -33,6 +33,14 @@ private:
         const char* colour = "ACCENT2");
     void add_skill_row(const QString& name, const QString& middle, int middle_chars, const QString& cost,
         const QString& desc);
+    // A text and the width of its cell in average characters.
+    struct Cell {
+        QString text;
+        int chars;
+    };
+    // Name, centred middle, cost in `colour` and, when given, the wrapped description.
+    void add_four_cell_row(
+        const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc);
     void add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit);
     void add_weapon_rows(const EntryList<WeaponEntry>& list, const QString& unit);
     void add_skills();
