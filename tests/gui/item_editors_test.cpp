@@ -15,6 +15,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/GrowingText.h"
 #include "ui/IntSpinBox.h"
+#include "ui/ScrollRegion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -707,8 +708,13 @@ private slots:
         QCOMPARE(text_of(list, QStringLiteral("rows_range")), QStringLiteral("1–500 / 1100"));
         QVERIFY(!find<QAbstractButton>(list, QStringLiteral("rows_back"))->isEnabled());
 
-        // The second page: row 0 stands for entry 500, its level field edits that entry.
+        // The second page, read from its top: row 0 stands for entry 500, its level
+        // field edits that entry.
+        auto* rows = find<ScrollRegion>(list, QStringLiteral("rows_region"))->canvas()->verticalScrollBar();
+        rows->setValue(rows->maximum());
+        QVERIFY(rows->value() > 0);
         press(list, QStringLiteral("rows_next"));
+        QCOMPARE(rows->value(), 0);
         QCOMPARE(list->first_shown(), std::size_t{500});
         QCOMPARE(text_of(list, QStringLiteral("rows_range")), QStringLiteral("501–1000 / 1100"));
         retype(find<IntSpinBox>(list, QStringLiteral("row_level_0")), QStringLiteral("9"));

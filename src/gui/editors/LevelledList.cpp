@@ -7,12 +7,14 @@
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
 #include "ui/Look.h"
+#include "ui/ScrollRegion.h"
 #include "ui/WidgetKit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -199,6 +201,7 @@ void LevelledList::_build_list_area()
     column->addLayout(spread_row(heading, _pager));
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(QStringLiteral("rows_region"));
+    _rows_region = outer;
     column->addWidget(outer, 1);
     _rows_parent = inner;
     _rows_layout = new QVBoxLayout(inner);
@@ -493,6 +496,8 @@ void LevelledList::_turn_page(int direction)
 {
     _first = turn_page(_first, direction, _items->size());
     rebuild();
+    // A new page is read from its first row.
+    _rows_region->canvas()->verticalScrollBar()->setValue(0);
 }
 
 void LevelledList::_update_cost(std::size_t idx)

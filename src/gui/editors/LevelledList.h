@@ -40,6 +40,7 @@ class CharacterState;
 class FlatButton;
 class GrowingText;
 class IntSpinBox;
+class ScrollRegion;
 class CompiledFormula;
 }  // namespace zarn
 
@@ -139,6 +140,7 @@ private:
     std::size_t _shown = 0;
     std::size_t _first = 0;
     RowPager* _pager = nullptr;
+    ScrollRegion* _rows_region = nullptr;
 };
 
 }  // namespace zarn::editors

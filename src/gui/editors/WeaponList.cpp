@@ -7,12 +7,14 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "ui/Look.h"
+#include "ui/ScrollRegion.h"
 #include "ui/WidgetKit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -181,6 +183,7 @@ void WeaponList::_build_list_area()
     column->addLayout(spread_row(heading, _pager));
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(QStringLiteral("weapon_rows_region"));
+    _rows_region = outer;
     column->addWidget(outer, 1);
     _rows_parent = inner;
     _rows_layout = new QVBoxLayout(inner);
@@ -475,6 +478,8 @@ void WeaponList::_turn_page(int direction)
 {
     _first = turn_page(_first, direction, _weapons->size());
     rebuild();
+    // A new page is read from its first row.
+    _rows_region->canvas()->verticalScrollBar()->setValue(0);
 }
 
 void WeaponList::_update_row(std::size_t idx)

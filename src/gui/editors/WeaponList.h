@@ -41,6 +41,7 @@ class CharacterState;
 class FlatButton;
 class GrowingText;
 class IntSpinBox;
+class ScrollRegion;
 class KitEntry;
 }  // namespace zarn
 
@@ -160,6 +161,7 @@ private:
     std::size_t _first = 0;
     std::size_t _shown = 0;
     RowPager* _pager = nullptr;
+    ScrollRegion* _rows_region = nullptr;
 };
 
 }  // namespace zarn::editors
