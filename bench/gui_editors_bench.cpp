@@ -10,12 +10,12 @@
 // Each figure is the median of several runs (the last two: one run), in milliseconds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_editors_bench [N]
 
-#include "app/CharacterPage.h"
+#include "pages/CharacterPage.h"
 #include "app/CharacterTab.h"
-#include "app/PageSet.h"
-#include "app/ScriptedDialogs.h"
+#include "pages/PageSet.h"
+#include "ScriptedDialogs.h"
 #include "editors/LevelledList.h"
-#include "editors/Page2.h"
+#include "pages/Page2.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
 #include "ui/Fonts.h"

@@ -11,8 +11,10 @@ set(FLOORS
   "src/core/output|output,model,rules,formula,util"
   "src/core/startup|startup,rules,formula,util"
   "src/gui/ui|ui,output,model,startup,rules,formula,util"
-  "src/gui/app|app,ui,output,model,startup,rules,formula,util")
-set(ALL_FOLDERS app ui output model startup rules formula util)
+  "src/gui/editors|editors,ui,output,model,startup,rules,formula,util"
+  "src/gui/pages|pages,editors,ui,output,model,startup,rules,formula,util"
+  "src/gui/app|app,windows,pages,editors,ui,output,model,startup,rules,formula,util")
+set(ALL_FOLDERS app windows pages editors ui output model startup rules formula util)
 
 set(faults "")
 foreach(floor ${FLOORS})

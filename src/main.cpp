@@ -6,7 +6,7 @@
 #include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
-#include "startup/InstallDialog.h"
+#include "windows/InstallDialog.h"
 #include "ui/FontConfigPreload.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // fixtures put in force through the program's own language apply, folders in a
 // scratch directory, scripted dialogs, and finding and driving widgets by name.
 
-#include "app/CharacterPage.h"
+#include "pages/CharacterPage.h"
 #include "app/CharacterTab.h"
-#include "app/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"

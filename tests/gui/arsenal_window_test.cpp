@@ -5,7 +5,7 @@
 #include "ShellTestSupport.h"
 
 #include "output/ArsenalFile.h"
-#include "output/ArsenalWindow.h"
+#include "windows/ArsenalWindow.h"
 
 #include <QLabel>
 #include <QPointer>

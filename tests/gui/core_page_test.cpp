@@ -3,8 +3,8 @@
 
 #include "ShellTestSupport.h"
 
-#include "app/NotesField.h"
-#include "app/Page1.h"
+#include "ui/NotesField.h"
+#include "pages/Page1.h"
 #include "ui/IntSpinBox.h"
 
 #include <QAbstractTextDocumentLayout>

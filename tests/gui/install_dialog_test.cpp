@@ -4,7 +4,7 @@
 
 #include "ShellTestSupport.h"
 
-#include "startup/InstallDialog.h"
+#include "windows/InstallDialog.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageInstall.h"
 #include "startup/Prefs.h"

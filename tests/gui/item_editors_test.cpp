@@ -6,8 +6,8 @@
 
 #include "editors/LevelledList.h"
 #include "editors/MechaEditor.h"
-#include "editors/Page2.h"
-#include "editors/Page5Mecha.h"
+#include "pages/Page2.h"
+#include "pages/Page5Mecha.h"
 #include "editors/RowPager.h"
 #include "editors/WeaponList.h"
 #include "model/MechaState.h"

@@ -7,8 +7,8 @@
 
 #include "ShellTestSupport.h"
 
-#include "app/LanguageDirection.h"
-#include "app/ToolkitTranslation.h"
+#include "ui/LanguageDirection.h"
+#include "ui/ToolkitTranslation.h"
 #include "rules/TomlDocument.h"
 #include "startup/LanguageDiscovery.h"
 #include "ui/ScrollRegion.h"

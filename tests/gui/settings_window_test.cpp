@@ -4,9 +4,9 @@
 
 #include "ShellTestSupport.h"
 
-#include "settings/ProgramRestart.h"
-#include "settings/SchemePreview.h"
-#include "settings/SettingsWindow.h"
+#include "windows/ProgramRestart.h"
+#include "windows/SchemePreview.h"
+#include "windows/SettingsWindow.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/Prefs.h"
 #include "ui/KitEntry.h"

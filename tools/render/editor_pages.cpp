@@ -5,7 +5,7 @@
 
 #include "PageRegistry.h"
 
-#include "app/CharacterPage.h"
+#include "pages/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"

@@ -7,7 +7,7 @@
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
 #include "output/ArsenalFile.h"
-#include "output/ArsenalWindow.h"
+#include "windows/ArsenalWindow.h"
 #include "rules/RuleTables.h"
 
 namespace {

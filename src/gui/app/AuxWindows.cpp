@@ -1,8 +1,8 @@
 #include "app/AuxWindows.h"
 
-#include "output/ArsenalWindow.h"
+#include "windows/ArsenalWindow.h"
 #include "app/ZARNApp.h"
-#include "settings/SettingsWindow.h"
+#include "windows/SettingsWindow.h"
 
 namespace zarn {
 

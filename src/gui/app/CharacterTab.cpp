@@ -1,7 +1,7 @@
 #include "app/CharacterTab.h"
 
-#include "app/CharacterPage.h"
-#include "app/Dialogs.h"
+#include "pages/CharacterPage.h"
+#include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "model/CharacterFile.h"
 #include "app/SheetExport.h"

@@ -12,7 +12,7 @@
 // (refresh, rebuilding their contents) is done to the pages built so far: a page
 // built later is built from the state as it is then.
 
-#include "app/PageSet.h"
+#include "pages/PageSet.h"
 #include "model/Observable.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "app/ProgramStart.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"

@@ -2,9 +2,9 @@
 
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
-#include "app/Dialogs.h"
-#include "app/LanguageDirection.h"
-#include "app/ToolkitTranslation.h"
+#include "ui/Dialogs.h"
+#include "ui/LanguageDirection.h"
+#include "ui/ToolkitTranslation.h"
 #include "ui/Look.h"
 #include "app/TabStrip.h"
 #include "model/CharacterState.h"

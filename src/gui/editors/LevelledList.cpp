@@ -1,6 +1,6 @@
 #include "editors/LevelledList.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "editors/EditorWidgets.h"
 #include "editors/RowPager.h"
 #include "model/CharacterState.h"

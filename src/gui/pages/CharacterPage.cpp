@@ -1,0 +1,12 @@
+#include "pages/CharacterPage.h"
+
+#include "ui/Look.h"
+
+namespace zarn {
+
+CharacterPage::CharacterPage(QWidget* container, CharacterState& state) : QFrame(container), state(state)
+{
+    look::paint_background(this, "BG");
+}
+
+}  // namespace zarn

@@ -1,0 +1,416 @@
+#include "pages/Page6Summary.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
+#include "model/CharacterState.h"
+#include "model/IntOr.h"
+#include "model/MechaState.h"
+#include "output/TextSummary.h"
+#include "rules/CostRules.h"
+#include "rules/RuleTables.h"
+#include "ui/WidgetKit.h"
+#include "util/QtText.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zarn {
+
+namespace {
+
+using look::tq;
+
+QString without_trailing_colons(QString text)
+{
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+QLabel* label_on(
+    QWidget* row, const QString& text, const char* fg, const QFont& font, const char* bg = "PANEL")
+{
+    auto* label = new QLabel(text, row);
+    look::style_label(label, fg, bg, font);
+    return label;
+}
+
+void fix_chars(QLabel* label, int chars, int side_margin)
+{
+    label->setContentsMargins(side_margin, 0, side_margin, 0);
+    label->setFixedWidth(char_width_px(label->font(), chars) + 2 * side_margin);
+}
+
+NumberResult plus(NumberResult a, std::int64_t b)
+{
+    return a ? add(*a, Number::integer(b)) : a;
+}
+
+// The advantage or defect list as the page shows it: names in order, " ×level"
+// after a level other than 1, "—" for none.
+QString mod_list_text(const std::vector<WeaponModRef>& refs)
+{
+    if (refs.empty())
+        return QStringLiteral("\u2014");
+    QStringList parts;
+    for (const WeaponModRef& ref : refs) {
+        QString part = qs(display_name(ref.name));
+        if (!(ref.level == Number::integer(1)))
+            part += QStringLiteral(" \u00d7") + qs(ref.level.text());
+        parts.append(part);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : CharacterPage(container, state_)
+{
+    setObjectName(QStringLiteral("page_summary"));
+    look::paint_background(this, "BG");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QFrame(this);
+    look::paint_background(header, "PANEL");
+    auto* header_row = new QHBoxLayout(header);
+    header_row->setContentsMargins(0, 6, 0, 6);
+    auto* title =
+        label_on(header, tq("label_char_summary", "Character Summary"), "ACCENT", look::georgia(14, true));
+    title->setContentsMargins(12, 0, 12, 0);
+    header_row->addWidget(title);
+    auto* copy = mk_btn(header, tq("btn_copy", "\U0001F4CB Copy"), [this] { _copy_summary(); },
+        {.bg = look::colour("CARD"), .small = true});
+    copy->setObjectName(QStringLiteral("summary_copy"));
+    header_row->addSpacing(8);
+    header_row->addWidget(copy);
+    header_row->addStretch(1);
+    auto* header_box = new QVBoxLayout;
+    header_box->setContentsMargins(8, 8, 8, 0);
+    header_box->addWidget(header);
+    column->addLayout(header_box);
+
+    auto [outer, inner] = scrollable(this, look::colour("BG"));
+    column->addWidget(outer, 1);
+    _content = inner;
+    _content->setObjectName(QStringLiteral("summary_content"));
+    _rows = new QVBoxLayout(_content);
+    _rows->setContentsMargins(0, 0, 0, 12);
+    _rows->setSpacing(0);
+}
+
+void Page6Summary::add_heading(
+    const QString& text, int points, const char* colour, int side, int above, int below)
+{
+    auto* label = label_on(_content, text, colour, look::georgia(points, true), "BG");
+    label->setContentsMargins(side, above, side, below);
+    _rows->addWidget(label);
+}
+
+void Page6Summary::add_section(const QString& title)
+{
+    add_heading(title, 12, "ACCENT", 16, 12, 2);
+    auto* rule = new QFrame(_content);
+    rule->setFixedHeight(1);
+    look::paint_background(rule, "BORDER");
+    auto* holder = new QHBoxLayout;
+    holder->setContentsMargins(16, 0, 16, 4);
+    holder->addWidget(rule);
+    _rows->addLayout(holder);
+}
+
+QWidget* Page6Summary::add_row_frame(int indent)
+{
+    auto* row = new QFrame(_content);
+    look::paint_background(row, "PANEL");
+    auto* holder = new QHBoxLayout;
+    holder->setContentsMargins(indent, 1, indent, 1);
+    holder->addWidget(row);
+    _rows->addLayout(holder);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(0);
+    return row;
+}
+
+void Page6Summary::add_value_row(const QString& label_text, const QString& value, const char* colour)
+{
+    QWidget* row = add_row_frame();
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    auto* label = label_on(row, label_text, "TEXT_DIM", look::georgia(9));
+    fix_chars(label, 28, 6);
+    layout->addWidget(label);
+    layout->addWidget(label_on(row, value, colour, look::courier(10)));
+    layout->addStretch(1);
+}
+
+void Page6Summary::add_cost_row(const QString& label_text, const QString& info, const QString& cost,
+    const QString& desc, const char* colour)
+{
+    add_four_cell_row({label_text, 28}, {info, 12}, cost, colour, desc);
+}
+
+void Page6Summary::add_skill_row(
+    const QString& name, const QString& middle, int middle_chars, const QString& cost, const QString& desc)
+{
+    add_four_cell_row({name, 30}, {middle, middle_chars}, cost, "ACCENT2", desc);
+}
+
+void Page6Summary::add_four_cell_row(
+    const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc)
+{
+    QWidget* row = add_row_frame();
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    auto* name_label = label_on(row, name.text, "TEXT_DIM", look::georgia(9));
+    fix_chars(name_label, name.chars, 6);
+    layout->addWidget(name_label);
+    auto* middle_label = label_on(row, middle.text, "TEXT", look::courier(9));
+    fix_chars(middle_label, middle.chars, 0);
+    middle_label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(middle_label);
+    auto* cost_label = label_on(row, cost, colour, look::courier(9));
+    fix_chars(cost_label, 10, 6);
+    layout->addWidget(cost_label);
+    if (!desc.isEmpty()) {
+        auto* desc_label = label_on(row, desc, "TEXT_DIM", look::georgia(9));
+        desc_label->setContentsMargins(0, 0, 6, 0);
+        desc_label->setWordWrap(true);
+        layout->addWidget(desc_label, 1);
+    } else {
+        layout->addStretch(1);
+    }
+}
+
+void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit)
+{
+    const CompiledFormula* formula =
+        attr_formula_for(refund ? std::string("Default") : state.attr_formula.get());
+    for (const auto& entry : list) {
+        const NumberResult cost = entry_cost(*entry, formula);
+        add_cost_row(qs(item_display_name(*entry)),
+            QStringLiteral("Lv ") + qs(whole_number_text(entry->level)),
+            (refund ? QStringLiteral("-") : QString()) + qs(figure_text(cost)) + QLatin1Char(' ') + unit,
+            qs(entry->desc.get()), refund ? "ACCENT3" : "ACCENT2");
+    }
+}
+
+void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QString& unit)
+{
+    const CompiledFormula* formula = attr_formula_for(state.attr_formula.get());
+    int n = 0;
+    for (const auto& weapon : list) {
+        ++n;
+        const NumberResult cost = weapon_cost(*weapon, formula);
+        const NumberResult damage = weapon_damage(*weapon);
+        QWidget* row = add_row_frame();
+        auto* layout = static_cast<QHBoxLayout*>(row->layout());
+        const QString name =
+            weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
+        auto* name_label = label_on(row, name, "TEXT_DIM", look::georgia(9));
+        fix_chars(name_label, 28, 6);
+        layout->addWidget(name_label);
+        auto* figures = label_on(row,
+            QStringLiteral("Lv %1  Dmg %2")
+                .arg(qs(whole_number_text(weapon->level)), qs(figure_text(damage))),
+            "TEXT", look::courier(9));
+        figures->setContentsMargins(4, 0, 4, 0);
+        layout->addWidget(figures);
+        auto* cost_label =
+            label_on(row, qs(figure_text(cost)) + QLatin1Char(' ') + unit, "ACCENT2", look::courier(9));
+        fix_chars(cost_label, 10, 6);
+        layout->addWidget(cost_label);
+        if (!weapon->desc.get().empty()) {
+            auto* desc = label_on(row, qs(weapon->desc.get()), "TEXT_DIM", look::georgia(9));
+            desc->setContentsMargins(0, 0, 6, 0);
+            desc->setWordWrap(true);
+            layout->addWidget(desc, 1);
+        } else {
+            layout->addStretch(1);
+        }
+        QWidget* sub = add_row_frame(40);
+        auto* sub_layout = static_cast<QHBoxLayout*>(sub->layout());
+        auto* adv = label_on(sub,
+            tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages), "GREEN",
+            look::georgia(8));
+        adv->setContentsMargins(6, 0, 6, 0);
+        sub_layout->addWidget(adv);
+        auto* def =
+            label_on(sub, tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
+                "ACCENT", look::georgia(8));
+        def->setContentsMargins(6, 0, 6, 0);
+        sub_layout->addWidget(def);
+        sub_layout->addStretch(1);
+    }
+}
+
+void Page6Summary::add_skills()
+{
+    const RuleTables& tables = rules();
+    const std::string& setting = state.skill_setting.get();
+    const QString unit = without_trailing_colons(tq("label_sp_display", "SP:"));
+    const QString lv = tq("label_lv_col", "Lv");
+    const Derived d = state.derived();
+    for (int combat = 0; combat < 2; ++combat) {
+        const auto& table = combat ? tables.COMBAT_SKILLS : tables.SKILLS;
+        const auto& levels = combat ? state.combat_levels : state.skill_levels;
+        const auto& mods = combat ? state.combat_mods : state.skill_mods;
+        const auto& descs = combat ? state.combat_descs : state.skill_descs;
+        bool any = false;
+        for (const auto& [key, costs] : table) {
+            const auto* level_cell = levels.find(key);
+            const std::int64_t level = level_cell ? int_or(level_cell->get()) : 0;
+            if (level <= 0)
+                continue;
+            if (!any) {
+                add_section(combat ? QStringLiteral("Combat Skills")
+                                   : tq("section_skills", "Skills") + QStringLiteral("  [")
+                            + tq("label_setting_short", "Setting:") + QLatin1Char(' ')
+                            + qs(display_name(setting)) + QLatin1Char(']'));
+                any = true;
+            }
+            const std::int64_t* per_level = costs.per_setting.find(setting);
+            const auto* mod_cell = mods.find(key);
+            const std::int64_t cost =
+                level * (per_level ? *per_level : 0) + (mod_cell ? int_or(mod_cell->get()) : 0);
+            QString middle = lv + QLatin1Char(' ') + QString::number(level);
+            if (combat) {
+                const bool attack = costs.is_attack;
+                const NumberResult total = plus(attack ? d.ACV : d.DCV, level);
+                middle += QStringLiteral("  (") + qs(figure_text(total)) + QLatin1Char(' ')
+                    + tq("label_with", "with") + QLatin1Char(' ')
+                    + (attack ? QStringLiteral("ACV") : QStringLiteral("DCV")) + QLatin1Char(')');
+            }
+            const auto* desc = descs.find(key);
+            add_skill_row(qs(display_name(key)), middle, combat ? 24 : 6,
+                QString::number(cost) + QLatin1Char(' ') + unit, desc ? qs((*desc)->get()) : QString());
+        }
+    }
+}
+
+void Page6Summary::add_mecha()
+{
+    const QString mp = tq("label_mp", "MP");
+    int n = 0;
+    for (const auto& mecha : state.mechas) {
+        ++n;
+        const QString name =
+            mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
+        add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
+        auto* rule = new QFrame(_content);
+        rule->setFixedHeight(2);
+        look::paint_background(rule, "ACCENT");
+        auto* holder = new QHBoxLayout;
+        holder->setContentsMargins(16, 1, 16, 4);
+        holder->addWidget(rule);
+        _rows->addLayout(holder);
+        add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
+        add_value_row(QStringLiteral("MP total"), qs(whole_number_text(mecha->mp_total)));
+        add_value_row(QStringLiteral("MP spent"), qs(figure_text(mecha->mp_spent(state.attr_formula.get()))));
+        if (!mecha->attributes->empty()) {
+            add_heading(tq("section_attributes", "Attributes"), 11, "ACCENT2", 20, 8, 2);
+            add_levelled_rows(*mecha->attributes, false, mp);
+        }
+        if (!mecha->defects->empty()) {
+            add_heading(tq("section_defects", "Defects"), 11, "ACCENT3", 20, 8, 2);
+            add_levelled_rows(*mecha->defects, true, mp);
+        }
+        if (!mecha->weapons->empty()) {
+            add_heading(tq("section_weapons", "Weapons"), 11, "ACCENT", 20, 8, 2);
+            add_weapon_rows(*mecha->weapons, mp);
+        }
+    }
+}
+
+void Page6Summary::refresh()
+{
+    setUpdatesEnabled(false);
+    while (QLayoutItem* item = _rows->takeAt(0)) {
+        if (QLayout* inner = item->layout())
+            while (QLayoutItem* child = inner->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        delete item->widget();
+        delete item;
+    }
+
+    const Derived d = state.derived();
+    const QString cp = tq("label_cp", "CP");
+    if (!state.char_name.get().empty()) {
+        auto* name = label_on(_content, qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
+        name->setObjectName(QStringLiteral("summary_name"));
+        name->setContentsMargins(16, 12, 16, 0);
+        _rows->addWidget(name);
+    }
+
+    add_section(tq("section_core_values", "Core Values"));
+    add_value_row(tq("label_stat_formula_row", "Stat Formula"), qs(display_name(state.stat_formula.get())));
+    const std::pair<const char*, const char*> stat_labels[] = {
+        {"label_body", "Body"}, {"label_mind", "Mind"}, {"label_soul", "Soul"}};
+    const ObservableText* stats[] = {&state.body, &state.mind, &state.soul};
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t value = int_or(*stats[i]);
+        add_cost_row(tq(stat_labels[i].first, stat_labels[i].second), QString::number(value),
+            qs(figure_text(stat_cost(state.stat_formula.get(), value))) + QLatin1Char(' ') + cp, QString());
+    }
+    add_value_row(tq("label_health_points", "Health"), qs(figure_text(d.HP)), "GREEN");
+    add_value_row(tq("label_energy_points", "Energy Points"), qs(figure_text(d.EP)), "GREEN");
+    add_value_row(tq("label_acv_long", "Attack Combat Value"), qs(figure_text(d.ACV)), "GREEN");
+    add_value_row(tq("label_dcv_long", "Defence Combat Value"), qs(figure_text(d.DCV)), "GREEN");
+    add_value_row(tq("label_shock_value", "Shock Value"), qs(figure_text(d.SV)), "GREEN");
+
+    add_section(tq("section_char_points", "Character Points"));
+    add_value_row(tq("label_cp_total_row", "CP total"), qs(whole_number_text(state.cp_total)));
+    add_value_row(tq("label_cp_spent", "CP spent"), qs(figure_text(state.cp_spent())));
+
+    if (!state.attributes->empty()) {
+        add_section(tq("section_attributes", "Attributes"));
+        add_levelled_rows(*state.attributes, false, cp);
+    }
+    if (!state.defects->empty()) {
+        add_section(tq("section_defects", "Defects"));
+        add_levelled_rows(*state.defects, true, cp);
+    }
+    if (!state.weapons->empty()) {
+        add_section(tq("section_weapons", "Weapons"));
+        add_weapon_rows(*state.weapons, cp);
+    }
+
+    add_section(tq("section_skill_points", "Skill Points"));
+    add_value_row(tq("label_base_sp", "Base SP"), qs(whole_number_text(state.sp_total)));
+    if (d.SP_bonus && !(*d.SP_bonus == Number::integer(0))) {
+        QString bonus = qs(figure_text(d.SP_bonus));
+        if (!bonus.startsWith(QLatin1Char('-')))
+            bonus.prepend(QLatin1Char('+'));
+        add_value_row(tq("label_sp_bonus", "SP bonus"), bonus, "GREEN");
+    }
+    add_value_row(tq("label_total_sp", "Total SP available"), qs(figure_text(state.sp_total_effective(&d))));
+    add_value_row(QStringLiteral("SP spent"), qs(figure_text(state.sp_spent())));
+
+    add_skills();
+    add_mecha();
+    _rows->addStretch(1);
+    setUpdatesEnabled(true);
+}
+
+QString Page6Summary::_build_text_summary() const
+{
+    return qs(zarn::_build_text_summary(state));
+}
+
+void Page6Summary::_copy_summary()
+{
+    const QString text = _build_text_summary();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    dialogs().info(
+        this, tq("msg_copied_title", "Copied"), tq("msg_copied_body", "Summary copied to clipboard."));
+}
+
+}  // namespace zarn

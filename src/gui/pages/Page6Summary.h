@@ -1,0 +1,53 @@
+#pragma once
+// The sixth page of a character tab: the whole character on one read-only,
+// scrolling page (core and derived values, CP totals, attributes, defects, weapons,
+// SP totals, bought skills, one block per mecha), and a Copy button that puts the
+// fixed-width text summary on the clipboard. It computes nothing of its own and never
+// writes to the state; refresh() throws the content away and builds it again.
+
+#include "pages/CharacterPage.h"
+#include "model/EntryList.h"
+
+#include <QString>
+
+class QVBoxLayout;
+class QWidget;
+
+namespace zarn {
+
+class Page6Summary : public CharacterPage {
+    Q_OBJECT
+public:
+    Page6Summary(QWidget* container, CharacterState& state);
+
+    void refresh() override;
+    void _copy_summary();
+    QString _build_text_summary() const;
+
+private:
+    void add_heading(const QString& text, int points, const char* colour, int side, int above, int below);
+    void add_section(const QString& title);
+    QWidget* add_row_frame(int indent = 20);
+    void add_value_row(const QString& label, const QString& value, const char* colour = "TEXT");
+    void add_cost_row(const QString& label, const QString& info, const QString& cost, const QString& desc,
+        const char* colour = "ACCENT2");
+    void add_skill_row(const QString& name, const QString& middle, int middle_chars, const QString& cost,
+        const QString& desc);
+    // A text and the width of its cell in average characters.
+    struct Cell {
+        QString text;
+        int chars;
+    };
+    // Name, centred middle, cost in `colour` and, when given, the wrapped description.
+    void add_four_cell_row(
+        const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc);
+    void add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit);
+    void add_weapon_rows(const EntryList<WeaponEntry>& list, const QString& unit);
+    void add_skills();
+    void add_mecha();
+
+    QWidget* _content = nullptr;
+    QVBoxLayout* _rows = nullptr;
+};
+
+}  // namespace zarn

@@ -1,0 +1,36 @@
+#include "ui/Dialogs.h"
+
+#include "ui/QtDialogs.h"
+
+namespace zarn {
+
+namespace {
+std::unique_ptr<Dialogs>& installed()
+{
+    static std::unique_ptr<Dialogs> current;
+    return current;
+}
+}  // namespace
+
+Dialogs& dialogs()
+{
+    auto& current = installed();
+    if (!current)
+        current = std::make_unique<QtDialogs>();
+    return *current;
+}
+
+void set_dialogs(std::unique_ptr<Dialogs> replacement)
+{
+    installed() = std::move(replacement);
+}
+
+QString file_filter(const QList<FileType>& types)
+{
+    QStringList parts;
+    for (const FileType& type : types)
+        parts << QStringLiteral("%1 (%2)").arg(type.label, type.patterns);
+    return parts.join(QStringLiteral(";;"));
+}
+
+}  // namespace zarn

@@ -1,0 +1,268 @@
+#include "windows/ArsenalWindow.h"
+
+#include "pages/CharacterPage.h"
+#include "app/CharacterTab.h"
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
+#include "pages/PageSet.h"
+#include "app/ZARNApp.h"
+#include "editors/WeaponList.h"
+#include "model/CharacterState.h"
+#include "output/ArsenalFile.h"
+#include "rules/RuleTables.h"
+#include "startup/Folders.h"
+#include "ui/WidgetKit.h"
+#include "util/QtText.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace zarn {
+
+namespace {
+
+using look::tq;
+
+QString with(QString text, const char* field, const QString& value)
+{
+    return text.replace(QLatin1Char('{') + QLatin1String(field) + QLatin1Char('}'), value);
+}
+
+FileDialogOptions arsenal_dialog(const QString& title)
+{
+    const std::optional<std::string> start = _default_dir(ARSENAL_DIR());
+    return {title, start ? qs(*start) : QString(), QStringLiteral("arsenal.json"), QStringLiteral("json"),
+        {{QStringLiteral("ZARN Arsenal"), QStringLiteral("*.json")},
+            {QStringLiteral("All files"), QStringLiteral("*.*")}}};
+}
+
+}  // namespace
+
+ArsenalWindow::ArsenalWindow(ZARNApp* app) : QWidget(app, Qt::Window), _app(app)
+{
+    setObjectName(QStringLiteral("arsenal_window"));
+    look::paint_background(this, "BG");
+    resize(720, 760);
+    setMinimumSize(560, 480);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    look::paint_background(bar, "CARD");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _title = new QLabel(bar);
+    look::style_label(_title, "ACCENT", "CARD", look::georgia(12, true));
+    _title->setContentsMargins(12, 0, 12, 0);
+    row->addWidget(_title);
+    _save_btn = mk_btn(bar, {}, [this] { _save(); }, {.bg = look::colour("CARD"), .small = true});
+    _save_btn->setObjectName(QStringLiteral("arsenal_save"));
+    row->addSpacing(4);
+    row->addWidget(_save_btn);
+    _load_btn = mk_btn(bar, {}, [this] { _load(); }, {.bg = look::colour("CARD"), .small = true});
+    _load_btn->setObjectName(QStringLiteral("arsenal_load"));
+    row->addSpacing(6);
+    row->addWidget(_load_btn);
+    _status_label = new QLabel(bar);
+    _status_label->setObjectName(QStringLiteral("arsenal_status"));
+    look::style_label(_status_label, "TEXT_DIM", "CARD", look::georgia(9));
+    _status_label->setContentsMargins(12, 4, 12, 4);
+    row->addWidget(_status_label, 1);
+    column->addWidget(bar);
+    _status_watch = _status.add_watcher([this] { _status_label->setText(qs(_status.get())); });
+
+    _body = new QWidget(this);
+    _body_layout = new QVBoxLayout(_body);
+    _body_layout->setContentsMargins(8, 8, 8, 8);
+    _body_layout->setSpacing(0);
+    column->addWidget(_body, 1);
+    _refresh_title();
+}
+
+ArsenalWindow::~ArsenalWindow()
+{
+    _status.remove_watcher(_status_watch);
+}
+
+void ArsenalWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+QString ArsenalWindow::_default_name() const
+{
+    return tq("arsenal_weapon_default_name", "Weapon") + QLatin1Char(' ')
+        + QString::number(_arsenal->size() + 1);
+}
+
+void ArsenalWindow::_refresh_title()
+{
+    setWindowTitle(tq("arsenal_title", "\u2694  The Arsenal"));
+    _title->setText(windowTitle());
+    _save_btn->setText(tq("arsenal_btn_save", "\U0001F4BE Save Arsenal"));
+    _load_btn->setText(tq("arsenal_btn_load", "\U0001F4C2 Load Arsenal"));
+    _build();
+}
+
+void ArsenalWindow::_build()
+{
+    while (QLayoutItem* item = _body_layout->takeAt(0)) {
+        if (QLayout* inner = item->layout())
+            while (QLayoutItem* child = inner->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        delete item->widget();
+        delete item;
+    }
+    _list = nullptr;
+    _empty = nullptr;
+    auto* heading = new QLabel(tq("arsenal_new_weapon", "New Weapon"), _body);
+    look::style_label(heading, "ACCENT", "BG", look::georgia(12, true));
+    heading->setContentsMargins(4, 4, 4, 2);
+    _body_layout->addWidget(heading);
+
+    editors::WeaponListHost host;
+    host.attr_formula = [] { return std::string("Default"); };
+    host.cost_unit = [] { return tq("label_cp", "CP"); };
+    host.notify = [this] { _after_change(); };
+    host.name_for_new = [this](const std::string& typed) {
+        const QString name = qs(typed).trimmed();
+        return (name.isEmpty() ? _default_name() : name).toStdString();
+    };
+    host.added = [this](const WeaponEntryPtr& weapon) {
+        _set_status(with(tq("arsenal_status_added", "Added \"{name}\"."), "name", qs(weapon->name.get())));
+    };
+    host.before_delete = [this](const WeaponEntryPtr& weapon) {
+        const QString name = qs(weapon->name.get());
+        if (!dialogs().ask_yes_no(this, tq("arsenal_delete_title", "Delete Weapon"),
+                with(tq("arsenal_delete_body", "Remove \"{name}\" from the Arsenal?"), "name", name)))
+            return false;
+        _set_status(with(tq("arsenal_status_removed", "Removed \"{name}\"."), "name", name));
+        return true;
+    };
+    host.row_action = {tq("arsenal_btn_copy", "\u27A4 Copy"), look::colour("ACCENT3"),
+        [this](std::size_t i) { _copy_to_char(i); }};
+    host.add_text = tq("arsenal_btn_add", "+ Add to Arsenal");
+    host.list_heading = tq("arsenal_section_title", "Arsenal") + QStringLiteral("  ")
+        + tq("arsenal_copy_hint", "\u2014 click  \u27A4  to copy to the active character");
+    _list = new editors::WeaponList(_body, _arsenal, std::move(host));
+    _list->setObjectName(QStringLiteral("arsenal_list"));
+    _body_layout->addWidget(_list, 1);
+
+    _empty = new QLabel(tq("arsenal_empty", "No weapons yet."), _body);
+    _empty->setObjectName(QStringLiteral("arsenal_empty"));
+    look::style_label(_empty, "TEXT_DIM", "BG", look::georgia(9, false));
+    QFont italic = _empty->font();
+    italic.setItalic(true);
+    _empty->setFont(italic);
+    _empty->setContentsMargins(12, 8, 12, 8);
+    _body_layout->addWidget(_empty);
+    auto* quick = mk_btn(_body, tq("btn_add_weapon", "+ New Weapon"), [this] { _quick_add(); },
+        {.bg = look::colour("ACCENT3")});
+    quick->setObjectName(QStringLiteral("arsenal_quick_add"));
+    auto* quick_row = new QHBoxLayout;
+    quick_row->setContentsMargins(0, 6, 0, 4);
+    quick_row->addWidget(quick);
+    quick_row->addStretch(1);
+    _body_layout->addLayout(quick_row);
+    _list->rebuild();
+    _after_change();
+}
+
+void ArsenalWindow::_after_change()
+{
+    if (_empty)
+        _empty->setVisible(_arsenal->empty());
+}
+
+void ArsenalWindow::_quick_add()
+{
+    auto weapon = std::make_shared<WeaponEntry>();
+    weapon->name.set(_default_name().toStdString());
+    _arsenal->push_back(weapon);
+    _list->rebuild();
+    _after_change();
+    _set_status(with(tq("arsenal_status_added", "Added \"{name}\"."), "name", qs(weapon->name.get())));
+}
+
+void ArsenalWindow::_copy_to_char(std::size_t idx)
+{
+    if (idx >= _arsenal->size())
+        return;
+    CharacterTab* tab = _app ? _app->active_tab() : nullptr;
+    if (!tab) {
+        dialogs().warning(this, tq("arsenal_no_char_title", "No Character"),
+            tq("arsenal_no_char_body", "No character tab is open.\nOpen or create a character first."));
+        return;
+    }
+    const WeaponEntry& source = *(*_arsenal)[idx];
+    // New cells and new lists: later edits on either side never reach the other.
+    tab->state.weapons->push_back(source.clone());
+    if (CharacterPage* page = tab->_pages[PAGE_ATTRS])
+        page->rebuild_weapon_list();
+    tab->_update_all();
+    tab->state._on_var();
+    const QString character =
+        tab->state.char_name.get().empty() ? QStringLiteral("the character") : qs(tab->state.char_name.get());
+    _set_status(
+        with(with(tq("arsenal_status_copied", "\"{name}\" copied to {char}."), "name", qs(source.name.get())),
+            "char", character));
+}
+
+void ArsenalWindow::_save()
+{
+    const std::optional<QString> path =
+        dialogs().save_file(this, arsenal_dialog(tq("arsenal_save_title", "Save Arsenal")));
+    if (!path)
+        return;
+    if (const Status saved = save_arsenal_file(path->toStdString(), *_arsenal); !saved) {
+        dialogs().error(this, tq("msg_error", "Error"),
+            tq("msg_error", "Error") + QStringLiteral(":\n") + qs(saved.error()));
+        return;
+    }
+    _set_status(
+        with(tq("arsenal_status_saved", "Saved {n} weapon(s)."), "n", QString::number(_arsenal->size())));
+}
+
+void ArsenalWindow::_load()
+{
+    const std::optional<QString> path =
+        dialogs().open_file(this, arsenal_dialog(tq("arsenal_load_title", "Load Arsenal")));
+    if (!path)
+        return;
+    auto loaded = load_arsenal_file(path->toStdString());
+    if (auto* failure = std::get_if<ArsenalReadError>(&loaded)) {
+        dialogs().error(this, tq("msg_error", "Error"),
+            failure->invalid_structure
+                ? tq("arsenal_invalid_file", "Invalid arsenal file.")
+                : tq("msg_error", "Error") + QStringLiteral(":\n") + qs(failure->message));
+        return;
+    }
+    _arsenal->clear();
+    for (auto& weapon : std::get<std::vector<WeaponEntryPtr>>(loaded))
+        _arsenal->push_back(std::move(weapon));
+    _list->rebuild();
+    _after_change();
+    _set_status(
+        with(tq("arsenal_status_loaded", "Loaded {n} weapon(s)."), "n", QString::number(_arsenal->size())));
+}
+
+void ArsenalWindow::_set_status(const QString& text)
+{
+    _status.set(text.toStdString());
+    QTimer::singleShot(STATUS_CLEAR_MS, this, [this, text] {
+        if (qs(_status.get()) == text)
+            _status.set({});
+    });
+}
+
+}  // namespace zarn

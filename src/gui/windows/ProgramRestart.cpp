@@ -1,0 +1,52 @@
+#include "windows/ProgramRestart.h"
+
+#include "ui/Dialogs.h"
+#include "app/ZARNApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+namespace zarn {
+
+namespace {
+
+RestartFn& handler()
+{
+    static RestartFn current;
+    return current;
+}
+
+void real_restart(ZARNApp& app)
+{
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath())) {
+        // Ending now would leave the user with no program at all.
+        dialogs().error(&app, QStringLiteral("Restart failed"),
+            QStringLiteral("The program could not be started again:\n%1\n\n"
+                           "The new settings take effect at the next start.")
+                .arg(QCoreApplication::applicationFilePath()));
+        return;
+    }
+    // The user has already agreed to lose unsaved changes: no second question.
+    app.hide();
+    app.deleteLater();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+void restart_program(ZARNApp& app)
+{
+    if (handler())
+        handler()(app);
+    else
+        real_restart(app);
+}
+
+void set_restart_handler(RestartFn replacement)
+{
+    handler() = std::move(replacement);
+}
+
+}  // namespace zarn
