@@ -8,6 +8,7 @@
 // string, many deeply nested arrays, a character's attributes; TOML: many interface
 // texts, one long text), each of which should take well under a second.
 
+#include "BuildPaths.h"
 #include "model/CharacterFile.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"

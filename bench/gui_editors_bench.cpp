@@ -10,6 +10,7 @@
 // Each figure is the median of several runs (the last two: one run), in milliseconds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_editors_bench [N]
 
+#include "BuildPaths.h"
 #include "pages/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "pages/PageSet.h"

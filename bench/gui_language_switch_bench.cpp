@@ -5,6 +5,7 @@
 // (the work is the same). Target: under 1 s per switch.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
 
+#include "BuildPaths.h"
 #include "LargeCharacter.h"
 #include "app/CharacterTab.h"
 #include "app/ZARNApp.h"

@@ -15,6 +15,7 @@
 //      60 defects, 10 mecha of 40 entries).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_startup_bench
 
+#include "BuildPaths.h"
 #include "LargeCharacter.h"
 #include "app/CharacterTab.h"
 #include "app/ProgramStart.h"

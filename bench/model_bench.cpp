@@ -2,6 +2,7 @@
 // (derived values, CP and SP spent, every mecha's MP and HP), and loading and saving
 // that character. The recomputation also reports the heap allocations it makes.
 
+#include "BuildPaths.h"
 #include "model/CharacterFile.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"

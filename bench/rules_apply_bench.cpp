@@ -1,6 +1,7 @@
 // How long applying the shipped English rules file takes: reading, TOML parsing,
 // formula compilation, building the tables and putting them in force.
 
+#include "BuildPaths.h"
 #include "rules/RulesConfig.h"
 #include "rules/TomlDocument.h"
 #include "util/FileIo.h"

@@ -3,6 +3,7 @@
 // character with nothing but a name. The large character is read from
 // tests/fixtures/model/large_character.json when that file exists, else made here.
 
+#include "BuildPaths.h"
 #include "model/CharacterFile.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"

@@ -1,6 +1,7 @@
 // The arsenal file: what the writer produces, the lenient reader, and the starter
 // arsenal shipped with the program.
 
+#include "BuildPaths.h"
 #include "ModelFixtures.h"
 
 #include "output/ArsenalFile.h"

@@ -1,6 +1,7 @@
 // The PDF character sheet read back from the file: positions, texts, fonts and page
 // counts against the layout, the page plan, and every way the export can fail.
 
+#include "BuildPaths.h"
 #include "ModelFixtures.h"
 #include "PdfReadBack.h"
 

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "rules/RulesCheck.h"
 #include "startup/LanguageDiscovery.h"
 

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
 #include "rules/CostRules.h"

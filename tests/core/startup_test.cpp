@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageList.h"

@@ -3,6 +3,7 @@
 // fixtures put in force through the program's own language apply, folders in a
 // scratch directory, scripted dialogs, and finding and driving widgets by name.
 
+#include "BuildPaths.h"
 #include "pages/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "ScriptedDialogs.h"

@@ -2,6 +2,7 @@
 // bundle offers, the tick and untick rule, installing, what is kept, what is refused,
 // and the dialog run by the start-up language choice.
 
+#include "BuildPaths.h"
 #include "ShellTestSupport.h"
 
 #include "windows/InstallDialog.h"

@@ -2,6 +2,7 @@
 // weapon list with its advantage/defect panel, the Skills page and the Mecha page,
 // inside a real main window with the character tab's load, save and undo.
 
+#include "BuildPaths.h"
 #include "ShellTestSupport.h"
 
 #include "editors/LevelledList.h"

@@ -5,6 +5,7 @@
 // are covered too. Also: a switch builds the pages anew (scroll places start afresh), and a
 // right-to-left language mirrors the whole window.
 
+#include "BuildPaths.h"
 #include "ShellTestSupport.h"
 
 #include "ui/LanguageDirection.h"

@@ -1,6 +1,7 @@
 // Render pages of the outputs: the Summary page of a character with something in
 // every section (attributes, defects, weapons, skills, a mecha).
 
+#include "BuildPaths.h"
 #include "PageRegistry.h"
 
 #include "app/CharacterTab.h"

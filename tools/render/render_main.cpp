@@ -1,6 +1,7 @@
 // zarn2nd-render: renders registered pages to PNG files without a display, once per
 // colour scheme, so that every page can be looked at in every scheme.
 
+#include "BuildPaths.h"
 #include "PageRegistry.h"
 
 #include "rules/RulesConfig.h"

@@ -1,5 +1,7 @@
 #include "startup/Folders.h"
 
+#include "BuildPaths.h"
+
 #include <system_error>
 
 namespace zarn {
