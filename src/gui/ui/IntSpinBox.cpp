@@ -77,7 +77,7 @@ void IntSpinBox::set_cell(TextCellRef cell)
         if (self)
             self->_on_cell_written();
     });
-    _show_cell();
+    _show_cell(true);
 }
 
 void IntSpinBox::set_range(int lowest, int highest)
@@ -93,11 +93,15 @@ void IntSpinBox::_on_cell_written()
     update();
 }
 
-void IntSpinBox::_show_cell()
+void IntSpinBox::_show_cell(bool rebound)
 {
+    // The editor's undo history belongs to the cell it was typed for: a new cell
+    // starts with none, even when it holds the same text (setText clears it). A write
+    // of the same cell that shows what is already there keeps the history, so undo
+    // of typing still works.
     const QString text = QString::fromStdString(_binding.cell().text());
     QLineEdit* edit = lineEdit();
-    if (text == edit->text())
+    if (!rebound && text == edit->text())
         return;
     const int pos = edit->cursorPosition();
     edit->setText(text);

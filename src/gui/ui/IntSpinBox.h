@@ -23,7 +23,7 @@ public:
         QWidget* parent, TextCellRef cell, int width_chars, const QFont& font, int lowest, int highest);
 
     // Points the spin box at another cell; the outline then follows that cell and
-    // starts again at BORDER.
+    // starts again at BORDER, and the undo history of typing starts empty.
     void set_cell(TextCellRef cell);
     TextCellRef cell() const { return _binding.cell(); }
 
@@ -58,7 +58,7 @@ protected:
 
 private:
     void _on_cell_written();
-    void _show_cell();
+    void _show_cell(bool rebound = false);
     void _place_editor();
 
     CellBinding _binding;

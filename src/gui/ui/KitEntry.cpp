@@ -35,13 +35,16 @@ void KitEntry::set_cell(TextCellRef cell)
         if (self)
             self->_show_cell();
     });
-    _show_cell();
+    _show_cell(true);
 }
 
-void KitEntry::_show_cell()
+void KitEntry::_show_cell(bool rebound)
 {
+    // The undo history belongs to the cell it was typed for: a new cell starts with
+    // none, even when it holds the same text (setText clears it). A write of the same
+    // cell that shows what is already there keeps the history.
     const QString text = QString::fromStdString(_binding.cell().text());
-    if (text == this->text())
+    if (!rebound && text == this->text())
         return;
     const int pos = cursorPosition();
     setText(text);

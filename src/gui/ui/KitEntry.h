@@ -14,7 +14,8 @@ class KitEntry : public QLineEdit {
 public:
     KitEntry(QWidget* parent, TextCellRef cell, int width_chars, const QFont& font);
 
-    // Points the entry at another cell (pooled list rows).
+    // Points the entry at another cell (pooled list rows); the undo history of
+    // typing starts empty.
     void set_cell(TextCellRef cell);
     TextCellRef cell() const { return _binding.cell(); }
 
@@ -27,7 +28,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void _show_cell();
+    void _show_cell(bool rebound = false);
 
     CellBinding _binding;
     InputColours _colours;
