@@ -197,16 +197,20 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
         grid->addWidget(label, 0, i);
     }
 
+    // Rows are ordered by display name alone; the combat tag is shown after it but
+    // takes no part in the order.
     std::vector<std::string> keys;
     std::vector<QString> names;
+    std::vector<QString> shown;
     for (const auto& [key, costs] : table) {
         if (!levels.find(key) || !mods.find(key) || !descs.find(key))
             continue;  // a skill the character has no cells for (rules changed since it was made)
         keys.push_back(key);
         QString name = qs(display_name(key));
+        names.push_back(name);
         if (tags)
             name += costs.is_attack ? QStringLiteral(" ⚔") : QStringLiteral(" 🛡");
-        names.push_back(name);
+        shown.push_back(name);
     }
     const std::vector<std::size_t> order = skill_listing_order(names);
     int row = 1;
@@ -222,7 +226,7 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
         name->setObjectName(id + QStringLiteral("_name"));
         name->setContentsMargins(6, 2, 6, 2);
         set_width_chars(name, 20);
-        set_elided_text(name, names[order[position]]);
+        set_elided_text(name, shown[order[position]]);
         grid->addWidget(name, row, 0);
 
         IntSpinBox* level = mk_int_spinbox(inner, **levels.find(key), 3, courier(9), 0, 100);
