@@ -14,7 +14,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -474,6 +476,10 @@ void LevelledList::_bind_slot(std::size_t k)
 void LevelledList::rebuild()
 {
     const std::size_t total = _items->size();
+    // After an undo, the page that holds the entry that came back.
+    const std::optional<std::size_t> restored = _deleted.take_restored(*_items);
+    if (restored)
+        _first = page_start(*restored, total);
     const PageSpan page = page_span(_first, total);
     _first = page.first;
     const std::size_t n = page.rows;
@@ -490,6 +496,21 @@ void LevelledList::rebuild()
         _slots[k].row->hide();
     _shown = n;
     _pager->show_range(_first, n, total);
+    if (restored)
+        _reveal(*restored);
+}
+
+void LevelledList::_reveal(std::size_t position)
+{
+    if (position < _first || position >= _first + _shown)
+        return;
+    // Once the rows are laid out, scroll the row into view.
+    QPointer<QWidget> row = _slots[position - _first].row;
+    QPointer<ScrollRegion> region = _rows_region;
+    QTimer::singleShot(0, this, [row, region] {
+        if (row && region)
+            region->canvas()->ensureWidgetVisible(row, 0, 0);
+    });
 }
 
 void LevelledList::_turn_page(int direction)
@@ -522,7 +543,12 @@ void LevelledList::_move(std::size_t i, int direction)
         return;
     LevelledEntryPtr entry = _items->erase(i);
     _items->insert(direction < 0 ? i - 1 : i + 1, std::move(entry));
+    // The moved entry stays in sight, also when it crosses into the next or the
+    // previous page.
+    const std::size_t to = direction < 0 ? i - 1 : i + 1;
+    _first = page_start(to, n);
     rebuild();
+    _reveal(to);
     _changed();
 }
 
@@ -531,6 +557,7 @@ void LevelledList::_delete(std::size_t i)
     if (i >= _items->size())
         return;
     _state.push_undo(_items, i, (*_items)[i]);
+    _deleted.deleted((*_items)[i], i);
     _items->erase(i);
     rebuild();
     _changed();

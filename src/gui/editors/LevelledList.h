@@ -17,6 +17,7 @@
 // which looks up the character's change callback at the time of the call; an
 // editor given `extra_notify` (the mecha editor) calls it afterwards as well.
 
+#include "editors/RowPager.h"
 #include "model/EntryList.h"
 #include "model/Observable.h"
 #include "rules/RuleTables.h"
@@ -109,6 +110,8 @@ private:
     void _choose_row_cost(std::size_t i, const QString& text);
     void _changed();
     void _turn_page(int direction);
+    // Scrolls the row of that position into view when it is on the shown page.
+    void _reveal(std::size_t position);
     const CompiledFormula* _formula() const;
 
     CharacterState& _state;
@@ -141,6 +144,7 @@ private:
     std::size_t _first = 0;
     RowPager* _pager = nullptr;
     ScrollRegion* _rows_region = nullptr;
+    DeletedEntries<LevelledEntry> _deleted;
 };
 
 }  // namespace zarn::editors

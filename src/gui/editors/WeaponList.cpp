@@ -14,7 +14,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -325,7 +327,7 @@ void WeaponList::_make_weap_slot()
     line2->addWidget(small_label(tq("label_gear_colon", "Gear:"), 8));
     slot.gear = mk_check(slot.row, {}, c.TEXT, bg, georgia(8));
     slot.gear->setObjectName(QStringLiteral("weapon_gear_%1").arg(k));
-    connect(slot.gear, &QCheckBox::clicked, this, [this, k](bool on) { _on_gear(k, on); });
+    connect(slot.gear, &QCheckBox::toggled, this, [this, k](bool on) { _on_gear(k, on); });
     line2->addWidget(slot.gear);
     line2->addStretch(1);
     lines->addLayout(line2);
@@ -453,6 +455,10 @@ void WeaponList::_bind_weap_slot(std::size_t k)
 void WeaponList::rebuild()
 {
     const std::size_t total = _weapons->size();
+    // After an undo, the page that holds the entry that came back.
+    const std::optional<std::size_t> restored = _deleted.take_restored(*_weapons);
+    if (restored)
+        _first = page_start(*restored, total);
     const PageSpan page = page_span(_first, total);
     _first = page.first;
     const std::size_t n = page.rows;
@@ -472,6 +478,21 @@ void WeaponList::rebuild()
     }
     _shown = n;
     _pager->show_range(_first, n, total);
+    if (restored)
+        _reveal(*restored);
+}
+
+void WeaponList::_reveal(std::size_t position)
+{
+    if (position < _first || position >= _first + _shown)
+        return;
+    // Once the rows are laid out, scroll the row into view.
+    QPointer<QWidget> row = _slots[position - _first].row;
+    QPointer<ScrollRegion> region = _rows_region;
+    QTimer::singleShot(0, this, [row, region] {
+        if (row && region)
+            region->canvas()->ensureWidgetVisible(row, 0, 0);
+    });
 }
 
 void WeaponList::_turn_page(int direction)
@@ -551,7 +572,12 @@ void WeaponList::_move(std::size_t i, int direction)
         return;
     WeaponEntryPtr weapon = _weapons->erase(i);
     _weapons->insert(direction < 0 ? i - 1 : i + 1, std::move(weapon));
+    // The moved entry stays in sight, also when it crosses into the next or the
+    // previous page.
+    const std::size_t to = direction < 0 ? i - 1 : i + 1;
+    _first = page_start(to, n);
     rebuild();
+    _reveal(to);
     _changed();
 }
 
@@ -561,8 +587,10 @@ void WeaponList::_delete(std::size_t i)
         return;
     if (_host.before_delete && !_host.before_delete((*_weapons)[i]))
         return;
-    if (_host.undo)
+    if (_host.undo) {
         _host.undo(_weapons, i, (*_weapons)[i]);
+        _deleted.deleted((*_weapons)[i], i);
+    }
     _weapons->erase(i);
     rebuild();
     _changed();

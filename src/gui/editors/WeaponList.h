@@ -20,6 +20,7 @@
 // panel is built only while it is open; every rebuild closes it.
 
 #include "editors/AdvDefPanel.h"
+#include "editors/RowPager.h"
 #include "model/EntryList.h"
 #include "model/Observable.h"
 
@@ -134,6 +135,8 @@ private:
     void _set_cost_label(std::size_t i, const QString& unit);
     void _on_gear(std::size_t k, bool on);
     void _turn_page(int direction);
+    // Scrolls the row of that position into view when it is on the shown page.
+    void _reveal(std::size_t position);
     void _move(std::size_t i, int direction);
     void _delete(std::size_t i);
     void _changed();
@@ -162,6 +165,7 @@ private:
     std::size_t _shown = 0;
     RowPager* _pager = nullptr;
     ScrollRegion* _rows_region = nullptr;
+    DeletedEntries<WeaponEntry> _deleted;
 };
 
 }  // namespace zarn::editors

@@ -187,7 +187,13 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
         radio->setAutoExclusive(true);
         style_radio(radio);
         radio->setCursor(Qt::PointingHandCursor);
-        connect(radio, &QRadioButton::clicked, this, [&cell, formula] { cell.set(formula); });
+        // Every way the choice changes (click, arrow keys, an accessibility tool's
+        // action, setChecked) reaches the cell; showing the cell's choice sets the
+        // key it already holds and so changes nothing.
+        connect(radio, &QRadioButton::toggled, this, [&cell, formula](bool on) {
+            if (on && cell.get() != formula)
+                cell.set(formula);
+        });
         row->addWidget(radio);
         *radios << std::make_pair(radio, formula);
     }
