@@ -181,8 +181,10 @@ void MechaEditor::_refresh_mp()
 {
     const ColourRoles& c = colours();
     const NumberResult spent = _mecha->mp_spent(_char_state.attr_formula.get());
-    const std::int64_t total = int_or(_mecha->mp_total);
-    const bool within = spent.ok() && spent.value() <= Number::integer(total);
+    // The budget read exactly, as every figure reads it: a budget beyond 64 bits
+    // is that budget, not 0.
+    const NumberResult total = number_or(_mecha->mp_total);
+    const bool within = spent.ok() && total.ok() && spent.value() <= total.value();
     _mp_label->setText(tq("label_mp_used", "MP used:") + QLatin1Char(' ') + qs(figure_text(spent)));
     QPalette palette = _mp_label->palette();
     palette.setColor(QPalette::WindowText, QColor(within ? c.GREEN : c.RED_C));

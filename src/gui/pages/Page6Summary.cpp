@@ -99,15 +99,15 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : Charact
     column->addWidget(outer, 1);
     _content = inner;
     _content->setObjectName(QStringLiteral("summary_content"));
-    _rows = new QVBoxLayout(_content);
-    _rows->setContentsMargins(0, 0, 0, 12);
-    _rows->setSpacing(0);
+    _holder = new QVBoxLayout(_content);
+    _holder->setContentsMargins(0, 0, 0, 0);
+    _holder->setSpacing(0);
 }
 
 void Page6Summary::add_heading(
     const QString& text, int points, const char* colour, int side, int above, int below)
 {
-    auto* label = label_on(_content, text, colour, look::georgia(points, true), "BG");
+    auto* label = label_on(_body, text, colour, look::georgia(points, true), "BG");
     label->setContentsMargins(side, above, side, below);
     _rows->addWidget(label);
 }
@@ -115,7 +115,7 @@ void Page6Summary::add_heading(
 void Page6Summary::add_section(const QString& title)
 {
     add_heading(title, 12, "ACCENT", 16, 12, 2);
-    auto* rule = new QFrame(_content);
+    auto* rule = new QFrame(_body);
     rule->setFixedHeight(1);
     look::paint_background(rule, "BORDER");
     auto* holder = new QHBoxLayout;
@@ -126,7 +126,7 @@ void Page6Summary::add_section(const QString& title)
 
 QWidget* Page6Summary::add_row_frame(int indent)
 {
-    auto* row = new QFrame(_content);
+    auto* row = new QFrame(_body);
     look::paint_background(row, "PANEL");
     auto* holder = new QHBoxLayout;
     holder->setContentsMargins(indent, 1, indent, 1);
@@ -275,8 +275,11 @@ void Page6Summary::add_skills()
             }
             const std::int64_t* per_level = costs.per_setting.find(setting);
             const auto* mod_cell = mods.find(key);
-            const std::int64_t cost =
-                level * (per_level ? *per_level : 0) + (mod_cell ? int_or(mod_cell->get()) : 0);
+            // Exact arithmetic, as the totals form it: a large level times its cost
+            // does not wrap.
+            const NumberResult cost =
+                plus(mul(Number::integer(level), Number::integer(per_level ? *per_level : 0)),
+                    mod_cell ? int_or(mod_cell->get()) : 0);
             QString middle = lv + QLatin1Char(' ') + QString::number(level);
             if (combat) {
                 const bool attack = costs.is_attack;
@@ -287,7 +290,7 @@ void Page6Summary::add_skills()
             }
             const auto* desc = descs.find(key);
             add_skill_row(qs(display_name(key)), middle, combat ? 24 : 6,
-                QString::number(cost) + QLatin1Char(' ') + unit, desc ? qs((*desc)->get()) : QString());
+                qs(figure_text(cost)) + QLatin1Char(' ') + unit, desc ? qs((*desc)->get()) : QString());
         }
     }
 }
@@ -301,7 +304,7 @@ void Page6Summary::add_mecha()
         const QString name =
             mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
         add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
-        auto* rule = new QFrame(_content);
+        auto* rule = new QFrame(_body);
         rule->setFixedHeight(2);
         look::paint_background(rule, "ACCENT");
         auto* holder = new QHBoxLayout;
@@ -328,21 +331,23 @@ void Page6Summary::add_mecha()
 
 void Page6Summary::refresh()
 {
+    // The new content is built in a hidden frame and swapped in whole. Rows added to
+    // shown content would each be shown and laid out on their own, every one of them
+    // asking the whole column to lay out again: time quadratic in the rows. Hidden,
+    // the column is laid out once, when it is shown.
     setUpdatesEnabled(false);
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        if (QLayout* inner = item->layout())
-            while (QLayoutItem* child = inner->takeAt(0)) {
-                delete child->widget();
-                delete child;
-            }
-        delete item->widget();
-        delete item;
-    }
+    QWidget* old_body = _body;
+    _body = new QWidget(_content);
+    _body->setObjectName(QStringLiteral("summary_body"));
+    _body->hide();
+    _rows = new QVBoxLayout(_body);
+    _rows->setContentsMargins(0, 0, 0, 12);
+    _rows->setSpacing(0);
 
     const Derived d = state.derived();
     const QString cp = tq("label_cp", "CP");
     if (!state.char_name.get().empty()) {
-        auto* name = label_on(_content, qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
+        auto* name = label_on(_body, qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
         name->setObjectName(QStringLiteral("summary_name"));
         name->setContentsMargins(16, 12, 16, 0);
         _rows->addWidget(name);
@@ -354,8 +359,10 @@ void Page6Summary::refresh()
         {"label_body", "Body"}, {"label_mind", "Mind"}, {"label_soul", "Soul"}};
     const ObservableText* stats[] = {&state.body, &state.mind, &state.soul};
     for (int i = 0; i < 3; ++i) {
-        const std::int64_t value = int_or(*stats[i]);
-        add_cost_row(tq(stat_labels[i].first, stat_labels[i].second), QString::number(value),
+        // The exact reading every figure uses: a value beyond 64 bits is shown and
+        // priced as it stands, not as 0.
+        const NumberResult value = number_or(*stats[i]);
+        add_cost_row(tq(stat_labels[i].first, stat_labels[i].second), qs(figure_text(value)),
             qs(figure_text(stat_cost(state.stat_formula.get(), value))) + QLatin1Char(' ') + cp, QString());
     }
     add_value_row(tq("label_health_points", "Health"), qs(figure_text(d.HP)), "GREEN");
@@ -395,6 +402,12 @@ void Page6Summary::refresh()
     add_skills();
     add_mecha();
     _rows->addStretch(1);
+    if (old_body) {
+        _holder->removeWidget(old_body);
+        delete old_body;
+    }
+    _holder->addWidget(_body);
+    _body->show();
     setUpdatesEnabled(true);
 }
 

@@ -47,7 +47,9 @@ private:
     void add_mecha();
 
     QWidget* _content = nullptr;
-    QVBoxLayout* _rows = nullptr;
+    QVBoxLayout* _holder = nullptr;  // holds the one content frame shown
+    QWidget* _body = nullptr;  // the content frame; replaced whole by each refresh
+    QVBoxLayout* _rows = nullptr;  // its column of rows
 };
 
 }  // namespace zarn
