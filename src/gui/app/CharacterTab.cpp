@@ -316,6 +316,7 @@ void CharacterTab::_update_all()
     if (_current_page == PAGE_SUMMARY && _pages[PAGE_SUMMARY])
         _pages[PAGE_SUMMARY]->refresh();
     _refresh_status();
+    emit refreshed();
 }
 
 void CharacterTab::_refresh_status()
@@ -433,8 +434,12 @@ void CharacterTab::_load()
             this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
         return;
     }
+    {
+        // Marking clean notifies too; the one refresh below also shows the mark gone.
+        SilencedNotify silenced(state);
+        state.mark_clean();
+    }
     _update_all();
-    state.mark_clean();
     dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Character loaded:\n") + *path);
 }
 
@@ -486,14 +491,25 @@ void CharacterTab::_load_mecha()
     if (!path)
         return;
     // Appended to the character's mecha, which marks it unsaved; nothing on failure.
-    const Result<std::shared_ptr<MechaState>> imported = load_mecha_file(state, to_path(*path));
+    // Filling the new mecha writes its cells, each of which would mark the character
+    // and refresh it before the import is known to succeed: the tab refreshes once,
+    // after it did, and a failed import leaves the mark as it was.
+    const bool was_unsaved = state._unsaved;
+    const Result<std::shared_ptr<MechaState>> imported = [&] {
+        SilencedNotify silenced(state);
+        return load_mecha_file(state, to_path(*path));
+    }();
     if (!imported.ok()) {
+        state._unsaved = was_unsaved;
         dialogs().error(
             this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(imported.error()));
         return;
     }
-    if (CharacterPage* mecha = _pages[PAGE_MECHA])
+    state._unsaved = true;
+    if (CharacterPage* mecha = _pages[PAGE_MECHA]) {
+        SilencedNotify silenced(state);
         mecha->rebuild_all_mechas();
+    }
     _update_all();
     dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Mecha imported:\n") + *path);
 }

@@ -77,6 +77,8 @@ public:
 
 signals:
     void tab_label_changed(const QString& text);
+    // After every full refresh (_update_all) of a built tab.
+    void refreshed();
 
 protected:
     void showEvent(QShowEvent* event) override;

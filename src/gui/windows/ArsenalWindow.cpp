@@ -209,7 +209,7 @@ void ArsenalWindow::_copy_to_char(std::size_t idx)
     tab->state.weapons->push_back(source.clone());
     if (CharacterPage* page = tab->_pages[PAGE_ATTRS])
         page->rebuild_weapon_list();
-    tab->_update_all();
+    // Marks the character unsaved and refreshes its tab, once.
     tab->state._on_var();
     const QString character =
         tab->state.char_name.get().empty() ? QStringLiteral("the character") : qs(tab->state.char_name.get());
