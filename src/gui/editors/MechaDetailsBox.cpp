@@ -1,6 +1,7 @@
 #include "editors/MechaDetailsBox.h"
 
 #include "ui/ColourScheme.h"
+#include "ui/FieldWrap.h"
 #include "ui/Fonts.h"
 
 #include <QKeyEvent>
@@ -21,11 +22,14 @@ MechaDetailsBox::MechaDetailsBox(QWidget* parent, ObservableText& cell) : QPlain
     setStyleSheet(QStringLiteral("QPlainTextEdit{color:%1;background:%2;border:1px solid %3;}")
                       .arg(c.TEXT, c.ENTRY_BG, c.BORDER));
     setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
-    setPlainText(QString::fromStdString(_cell.get()));
+    const QString initial = QString::fromStdString(_cell.get());
+    fit_wrap(*this, initial);
+    setPlainText(initial);
     _fit_height();
     _binding.bind(_cell, [this] {
         const QString text = QString::fromStdString(_cell.get());
         if (text != toPlainText()) {
+            fit_wrap(*this, text);
             setPlainText(text);
             _fit_height();
         }
@@ -60,7 +64,9 @@ void MechaDetailsBox::_write_back()
     if (!_binding.cell_alive())
         return;
     // A plain text field adds no line end of its own: the text is written as it stands.
-    _cell.set(toPlainText().toStdString());
+    const QString text = toPlainText();
+    fit_wrap(*this, text);
+    _cell.set(text.toStdString());
     _fit_height();
 }
 

@@ -1,10 +1,12 @@
 #include "ui/GrowingText.h"
 
 #include "ui/FieldText.h"
+#include "ui/FieldWrap.h"
 #include "ui/Fonts.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -64,6 +66,7 @@ void GrowingText::_replace_content(const QString& text)
     // and the cell keeps its own form.
     _last_kind = EditKind::Replace;
     _showing = true;
+    fit_wrap(*this, text);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
@@ -126,6 +129,7 @@ void GrowingText::_on_text_changed()
     if (!_showing && c.valid() && content != _shown_content) {
         _shown_cell = content;
         _shown_content = content;
+        fit_wrap(*this, content);
         std::string text = content.toStdString();
         if (text != c.text())
             c.set_text(std::move(text));
@@ -145,9 +149,18 @@ void GrowingText::_on_cell_written()
     _recompute_height();
 }
 
+void GrowingText::insertFromMimeData(const QMimeData* source)
+{
+    // A pasted long run is laid out in the wrap that stays linear.
+    if (source && source->hasText() && has_long_run(source->text()))
+        fit_wrap(*this, source->text());
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
 void GrowingText::_restore(const Snapshot& snapshot)
 {
     _restoring = true;
+    fit_wrap(*this, snapshot.text);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(snapshot.text);

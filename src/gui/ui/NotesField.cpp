@@ -2,11 +2,13 @@
 
 #include "ui/Look.h"
 #include "ui/FieldText.h"
+#include "ui/FieldWrap.h"
 #include "ui/InputLook.h"
 #include "util/QtText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -45,8 +47,10 @@ void NotesField::show_cell()
     const QString text = qs(_cell.get());
     if (text != _shown_cell || field_text(*this) != _shown_content) {
         _showing = true;
-        if (field_text(*this) != text)
+        if (field_text(*this) != text) {
+            fit_wrap(*this, text);
             setPlainText(text);
+        }
         _showing = false;
         _shown_cell = text;
         _shown_content = field_text(*this);
@@ -68,6 +72,7 @@ void NotesField::_write_cell()
     if (content != _shown_content) {
         _shown_cell = content;
         _shown_content = content;
+        fit_wrap(*this, content);
         _cell.set(content.toStdString());
     }
     _fit_height();
@@ -99,6 +104,14 @@ void NotesField::_outline(bool focused)
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::WindowText, outline);
     setPalette(pal);
+}
+
+void NotesField::insertFromMimeData(const QMimeData* source)
+{
+    // A pasted long run is laid out in the wrap that stays linear.
+    if (source && source->hasText() && has_long_run(source->text()))
+        fit_wrap(*this, source->text());
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void NotesField::keyPressEvent(QKeyEvent* event)
