@@ -178,6 +178,25 @@ private slots:
         QCOMPARE(tab->state.weapons->size(), 2u);
     }
 
+    void a_copy_refreshes_the_character_once()
+    {
+        CharacterTab* tab = app->active_tab();
+        tab->state.mark_clean();
+        arsenal->arsenal()->push_back(std::make_shared<WeaponEntry>());
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        int refreshes = 0;
+        bool marked_at_refresh = false;
+        connect(tab, &CharacterTab::refreshed, this, [&] {
+            ++refreshes;
+            marked_at_refresh = tab->state._unsaved;
+        });
+        click_row(QStringLiteral("weapon_action_0"));
+        QCOMPARE(tab->state.weapons->size(), 1u);
+        QCOMPARE(refreshes, 1);
+        QVERIFY(marked_at_refresh);
+        QVERIFY(tab->tab_label().endsWith(QStringLiteral(" •")));
+    }
+
     void copying_without_a_character_warns()
     {
         ArsenalWindow lonely(nullptr);

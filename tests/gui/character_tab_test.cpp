@@ -355,6 +355,49 @@ private slots:
         QVERIFY(!tab->unsaved());
     }
 
+    // One refresh per action, after it succeeded: loading a character, importing a
+    // mecha; a refused import refreshes nothing and leaves the mark as it was.
+    void each_file_action_refreshes_once_after_it_succeeded_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("refreshes");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("load") << "btn_load"
+                              << QByteArray(R"({"name": "Kara", "body": "5", "mechas": [{"name": "M"}]})")
+                              << 1 << false;
+        QTest::newRow("mecha import")
+            << "btn_load_mecha" << QByteArray(R"({"name": "Walker", "mp_total": "60", "details": "tall",
+                            "attributes": [{"name": "Armour Plating", "base_cost": 2}]})")
+            << 1 << true;
+        QTest::newRow("refused mecha import")
+            << "btn_load_mecha"
+            << QByteArray(R"({"name": "W", "mp_total": "9", "attributes": [{"name": "Armour Plating"}]})")
+            << 0 << false;
+    }
+
+    void each_file_action_refreshes_once_after_it_succeeded()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, content);
+        QFETCH(int, refreshes);
+        QFETCH(bool, unsaved);
+        const QString path = sandbox->path(QStringLiteral("file.json"));
+        write_file(path, content);
+        QVERIFY(!tab->unsaved());
+        // What the tab holds at each refresh: the imported mecha is already there.
+        std::vector<std::size_t> mecha_counts;
+        connect(
+            tab, &CharacterTab::refreshed, this, [&] { mecha_counts.push_back(tab->state.mechas.size()); });
+        script->file_answers.push_back(path);
+        click(tab, button);
+        QCOMPARE(static_cast<int>(mecha_counts.size()), refreshes);
+        for (std::size_t count : mecha_counts)
+            QCOMPARE(count, std::size_t{1});
+        QCOMPARE(tab->unsaved(), unsaved);
+        QCOMPARE(label().endsWith(QStringLiteral(" •")), unsaved);
+    }
+
     void pdf_export_writes_the_sheet_or_reports_its_failure()
     {
         script->file_answers.push_back(sandbox->path(QStringLiteral("sheet.pdf")));

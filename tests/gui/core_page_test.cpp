@@ -255,6 +255,49 @@ private slots:
         QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("CP: 11/20 (OK)"));
     }
 
+    // A formula choice made any way but a click (the accessibility Toggle action that
+    // screen readers and voice control use, or a program's setChecked) reaches the
+    // character as a click does.
+    void a_formula_choice_reaches_the_character_however_made_data()
+    {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("setChecked") << false;
+        QTest::newRow("accessibility toggle") << true;
+    }
+
+    void a_formula_choice_reaches_the_character_however_made()
+    {
+        QFETCH(bool, accessible);
+        auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2));
+        entry->level.set("2");
+        tab->state.attributes->push_back(entry);
+        tab->state._on_var();
+        tab->state.mark_clean();
+        const QString status_before = text_of(tab, QStringLiteral("status_line"));
+        auto* steep = find<QRadioButton>(tab, QStringLiteral("attr_formula_Steep"));
+        auto* doubled = find<QRadioButton>(tab, QStringLiteral("stat_formula_Double"));
+        QVERIFY(steep && doubled);
+        for (QRadioButton* radio : {steep, doubled}) {
+            if (accessible) {
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(radio);
+                QVERIFY(iface && iface->actionInterface());
+                QVERIFY(iface->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::toggleAction()));
+                iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            } else {
+                radio->setChecked(true);
+            }
+            QVERIFY(radio->isChecked());
+        }
+        QCOMPARE(tab->state.attr_formula.get(), std::string("Steep"));
+        QCOMPARE(tab->state.stat_formula.get(), std::string("Double"));
+        QVERIFY(text_of(tab, QStringLiteral("status_line")) != status_before);
+        QVERIFY(tab->state._unsaved);
+        const nlohmann::ordered_json record = *tab->state.to_dict();
+        QCOMPARE(QString::fromStdString(record["attr_formula"].get<std::string>()), QStringLiteral("Steep"));
+        QCOMPARE(QString::fromStdString(record["stat_formula"].get<std::string>()), QStringLiteral("Double"));
+    }
+
     void notes_reach_their_cell_at_each_key_release()
     {
         auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
@@ -387,6 +430,21 @@ private slots:
     }
 
     // Tab and Shift+Tab leave a notes field, which keeps its text; Ctrl+Tab types a tab.
+    // Details of one long run without a space wrap anywhere (word wrap would take
+    // time quadratic in the run); the text stays exactly as loaded.
+    void a_long_unbroken_note_wraps_anywhere()
+    {
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const std::string run(50000, 'x');
+        tab->state.char_details.set(run);
+        QCOMPARE(field->wordWrapMode(), QTextOption::WrapAnywhere);
+        QCOMPARE(field->toPlainText().size(), qsizetype(50000));
+        QCOMPARE(tab->state.char_details.get(), run);
+        tab->state.char_details.set("Tall, quiet, " + std::string(100, 'y'));
+        QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
     void tab_moves_the_focus_out_of_the_notes()
     {
         auto* details = find<NotesField>(tab, QStringLiteral("notes_char_details"));

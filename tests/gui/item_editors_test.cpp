@@ -18,6 +18,7 @@
 #include "ui/IntSpinBox.h"
 #include "ui/ScrollRegion.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -214,6 +215,71 @@ private slots:
         state().attr_formula.set("Steep");
         QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("10 CP"));
         QCOMPARE(text_of(page(PAGE_DEFECTS), QStringLiteral("row_cost_0")), QStringLiteral("1 CP refund"));
+    }
+
+    // A row field's undo history belongs to the entry it was typed for. After ▲ the
+    // field stands for the other entry, which holds the same text; Ctrl+Z must not
+    // bring the typed-over text back into that entry.
+    void undo_in_a_field_never_reaches_the_entry_rebound_into_it_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("up");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("level") << "attributes_editor"
+                               << "row_level_1"
+                               << "row_up_1"
+                               << "2";
+        QTest::newRow("modifier") << "attributes_editor"
+                                  << "row_modifier_1"
+                                  << "row_up_1"
+                                  << "5";
+        QTest::newRow("description") << "attributes_editor"
+                                     << "row_desc_1"
+                                     << "row_up_1"
+                                     << "same";
+        QTest::newRow("weapon name") << "weapons_editor"
+                                     << "weapon_name_1"
+                                     << "weapon_up_1"
+                                     << "Axe";
+        QTest::newRow("weapon level") << "weapons_editor"
+                                      << "weapon_level_1"
+                                      << "weapon_up_1"
+                                      << "3";
+        QTest::newRow("weapon description") << "weapons_editor"
+                                            << "weapon_desc_1"
+                                            << "weapon_up_1"
+                                            << "same";
+    }
+
+    void undo_in_a_field_never_reaches_the_entry_rebound_into_it()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, field);
+        QFETCH(QString, up);
+        QFETCH(QString, typed);
+        load_character(R"({"name": "Rebind", "attributes": [
+            {"name": "Tough", "base_cost": 1, "level": "2", "modifier": "5", "desc": "same"},
+            {"name": "Flight", "base_cost": 1, "level": "1", "modifier": "0", "desc": "x"}],
+            "weapons": [{"name": "Axe", "level": "3", "desc": "same"}, {"name": "Bow", "level": "1", "desc": "y"}]})");
+        tab->_show_page(PAGE_ATTRS);
+        QApplication::processEvents();
+        QWidget* list = find<QWidget>(page(PAGE_ATTRS), editor);
+        QWidget* edited = find<QWidget>(list, field);
+        QVERIFY(edited);
+        const nlohmann::ordered_json before = *state().to_dict();
+
+        retype(edited, typed);
+        press(list, up);
+        QVERIFY(edited->hasFocus() || edited->isAncestorOf(QApplication::focusWidget()));
+        press_undo();
+        QApplication::processEvents();
+
+        // Entry 1 is now the untouched first entry; entry 0 the one typed into.
+        const nlohmann::ordered_json after = *state().to_dict();
+        const char* list_key = editor == QLatin1String("weapons_editor") ? "weapons" : "attributes";
+        QCOMPARE(QString::fromStdString(after[list_key][1].dump()),
+            QString::fromStdString(before[list_key][0].dump()));
     }
 
     void delete_then_undo_restores_the_same_entry_at_its_place()
@@ -413,6 +479,41 @@ private slots:
         QCOMPARE(state().weapons->at(0)->advantages.size(), std::size_t{3});
     }
 
+    // The Gear box ticked any way but a click (the accessibility Toggle action, a
+    // program's setChecked) reaches the weapon: its cost, its level range and the file.
+    void the_gear_box_reaches_the_weapon_however_ticked_data()
+    {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("setChecked") << false;
+        QTest::newRow("accessibility toggle") << true;
+    }
+
+    void the_gear_box_reaches_the_weapon_however_ticked()
+    {
+        QFETCH(bool, accessible);
+        load_character(R"({"name": "Geared", "weapons": [{"name": "Axe", "level": "2", "modifier": "1"}]})");
+        tab->_show_page(PAGE_ATTRS);
+        QApplication::processEvents();
+        const QString cost_before = text_of(weapons(), QStringLiteral("weapon_cost_0"));
+        auto* gear = find<QCheckBox>(weapons(), QStringLiteral("weapon_gear_0"));
+        QVERIFY(gear && !gear->isChecked());
+        if (accessible) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(gear);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            gear->setChecked(true);
+        }
+        QVERIFY(gear->isChecked());
+        QVERIFY(state().weapons->at(0)->gear.get());
+        // A gear weapon costs its modifier alone.
+        QVERIFY(cost_before != text_of(weapons(), QStringLiteral("weapon_cost_0")));
+        QVERIFY(text_of(weapons(), QStringLiteral("weapon_cost_0")).startsWith(QStringLiteral("1 ")));
+        QCOMPARE(find<IntSpinBox>(weapons(), QStringLiteral("weapon_level_0"))->lowest(), 0);
+        QVERIFY(state()._unsaved);
+        QCOMPARE((*state().to_dict())["weapons"][0]["gear"].get<bool>(), true);
+    }
+
     void deleting_a_weapon_then_undo_restores_it()
     {
         tab->_show_page(PAGE_ATTRS);
@@ -474,20 +575,37 @@ private slots:
         tab->_show_page(PAGE_SKILLS);
         QApplication::processEvents();
         QWidget* skills = page(PAGE_SKILLS);
-        QStringList order;
-        const auto labels =
-            skills->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
-        QList<QPair<int, QString>> placed;
-        for (QLabel* label : labels)
-            placed << qMakePair(label->mapTo(skills, QPoint(0, 0)).y(), label->text());
-        std::sort(placed.begin(), placed.end());
-        for (const auto& p : placed)
-            order << p.second;
-        QCOMPARE(order,
+        const auto listed = [skills](const char* pattern) {
+            QList<QPair<int, QString>> placed;
+            for (QLabel* label : skills->findChildren<QLabel*>(QRegularExpression(QLatin1String(pattern))))
+                placed << qMakePair(label->mapTo(skills, QPoint(0, 0)).y(), label->text());
+            std::sort(placed.begin(), placed.end());
+            QStringList order;
+            for (const auto& p : placed)
+                order << p.second;
+            return order;
+        };
+        QCOMPARE(listed("^skill_.*_name$"),
             (QStringList{QStringLiteral("climbing"), QStringLiteral("Driving"), QStringLiteral("Stealth"),
                 QStringLiteral("Straßenbahn"), QStringLiteral("Strassenfest")}));
-        QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_name")), QStringLiteral("Blades ⚔"));
-        QCOMPARE(text_of(skills, QStringLiteral("combat_Dodge_name")), QStringLiteral("Dodge 🛡"));
+        // The tag follows the name but takes no part in the order: "Guard" before
+        // "Guard Stance", whichever tag each carries.
+        QCOMPARE(listed("^combat_.*_name$"),
+            (QStringList{QStringLiteral("Blades ⚔"), QStringLiteral("Dodge 🛡"), QStringLiteral("Guard ⚔"),
+                QStringLiteral("Guard Stance 🛡")}));
+    }
+
+    // An MP budget beyond 64 bits is that budget: what is spent stays within it.
+    void a_huge_mp_budget_is_read_as_it_stands()
+    {
+        load_character(R"({"name": "Big", "mechas": [{"name": "Titan", "mp_total": "99999999999999999999",
+            "attributes": [{"name": "Armour Plating", "base_cost": 2, "level": "1"}]}]})");
+        tab->_show_page(PAGE_MECHA);
+        QApplication::processEvents();
+        auto* label = find<QLabel>(page(PAGE_MECHA), QStringLiteral("mecha_mp_label"));
+        QVERIFY(label);
+        QVERIFY2(label->text() != QStringLiteral("MP used: 0"), qPrintable(label->text()));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(colours().GREEN));
     }
 
     void a_mecha_is_created_renamed_priced_and_closed()
@@ -686,6 +804,68 @@ private slots:
         QCOMPARE(status(), QStringLiteral("PP : 13/20 (BON)"));
         press(weapons(), QStringLiteral("weapon_gear_0"));
         QCOMPARE(status(), QStringLiteral("PP : 9/20 (BON)"));
+    }
+
+    // Undo and the move buttons show the page that holds the entry they touched.
+    void a_paged_list_shows_the_row_undo_and_moves_touched_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("attributes") << "attributes_editor"
+                                    << "row_";
+        QTest::newRow("weapons") << "weapons_editor"
+                                 << "weapon_";
+    }
+
+    void a_paged_list_shows_the_row_undo_and_moves_touched()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, prefix);
+        QStringList attribute_list;
+        QStringList weapon_list;
+        for (int i = 0; i < 501; ++i) {
+            attribute_list
+                << QStringLiteral(R"({"name": "Tough", "base_cost": 1, "level": "1", "desc": "%1"})").arg(i);
+            weapon_list << QStringLiteral(R"({"name": "W%1", "level": "1"})").arg(i);
+        }
+        load_character(QStringLiteral(R"({"name": "Many", "attributes": [%1], "weapons": [%2]})")
+                           .arg(attribute_list.join(QLatin1Char(',')), weapon_list.join(QLatin1Char(',')))
+                           .toUtf8());
+        tab->_show_page(PAGE_ATTRS);
+        QWidget* list = find<QWidget>(page(PAGE_ATTRS), editor);
+        const auto first_shown = [&] {
+            if (auto* levelled = qobject_cast<ed::LevelledList*>(list))
+                return levelled->first_shown();
+            return static_cast<ed::WeaponList*>(list)->first_shown();
+        };
+        const auto entry_at = [&](std::size_t i) -> const void* {
+            if (editor == QLatin1String("weapons_editor"))
+                return state().weapons->at(i).get();
+            return state().attributes->at(i).get();
+        };
+
+        // The only row of page 2 deleted from page 2; undo from page 1 brings it back
+        // into sight.
+        press(list, QStringLiteral("rows_next"));
+        QCOMPARE(first_shown(), std::size_t{500});
+        const void* last = entry_at(500);
+        press(list, prefix + QStringLiteral("delete_0"));
+        QCOMPARE(first_shown(), std::size_t{0});
+        press_undo();
+        QCOMPARE(entry_at(500), last);
+        QCOMPARE(first_shown(), std::size_t{500});
+        QApplication::processEvents();
+        QVERIFY(find<QWidget>(list, prefix + QStringLiteral("up_0"))->isVisible());
+
+        // ▲ on the first row of page 2 moves the entry to the end of page 1, which is
+        // then shown; ▼ on the last row of page 1 moves it back and shows page 2.
+        press(list, QStringLiteral("rows_next"));
+        press(list, prefix + QStringLiteral("up_0"));
+        QCOMPARE(entry_at(499), last);
+        QCOMPARE(first_shown(), std::size_t{0});
+        press(list, prefix + QStringLiteral("down_499"));
+        QCOMPARE(entry_at(500), last);
+        QCOMPARE(first_shown(), std::size_t{500});
     }
 
     void a_long_list_shows_one_page_of_rows_at_a_time()

@@ -3,8 +3,11 @@
 
 #include "ShellTestSupport.h"
 
+#include "model/IntOr.h"
 #include "model/MechaState.h"
 #include "output/TextSummary.h"
+#include "rules/CostRules.h"
+#include "rules/RuleTables.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -88,6 +91,37 @@ private slots:
         for (const QString& text : texts)
             twice = twice || text.endsWith(QStringLiteral(", Devastating \u00d72"));
         QVERIFY2(twice, qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    // Figures beyond 64 bits are read as the totals read them, never as 0, and a
+    // skill's level times its cost does not wrap.
+    void big_numbers_show_as_the_totals_read_them()
+    {
+        CharacterState& st = tab->state;
+        st.body.set("30000000000000000000");
+        const std::string* skill = nullptr;
+        std::int64_t per_level = 0;
+        for (const auto& [key, costs] : rules().SKILLS)
+            if (const std::int64_t* c = costs.per_setting.find(st.skill_setting.get()); c && *c >= 2) {
+                skill = &key;
+                per_level = *c;
+                break;
+            }
+        QVERIFY(skill);
+        (*st.skill_levels.find(*skill))->set_text("4611686018427387904");
+        st._on_var();
+        click(tab, QStringLiteral("page_button_5"));
+        const QStringList texts = shown_texts();
+
+        const QString body_cost =
+            QString::fromStdString(figure_text(stat_cost(st.stat_formula.get(), number_or(st.body)))) + " CP";
+        QVERIFY2(texts.contains(QStringLiteral("30000000000000000000")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(body_cost), qPrintable(body_cost));
+        QVERIFY(body_cost != QStringLiteral("0 CP"));
+        const NumberResult skill_cost = mul(Number::integer(4611686018427387904), Number::integer(per_level));
+        QVERIFY(skill_cost.ok());
+        QVERIFY2(texts.contains(QString::fromStdString(figure_text(skill_cost)) + " SP"),
+            qPrintable(texts.join('|')));
     }
 
     void copy_puts_the_exact_summary_on_the_clipboard_and_confirms()

@@ -6,10 +6,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace zarn;
@@ -40,6 +42,8 @@ private slots:
 
     void entry_binds_both_ways();
     void entry_follows_repointing_and_outlives_cells();
+    void repointing_starts_a_new_undo_history_data();
+    void repointing_starts_a_new_undo_history();
 
     void text_field_binds_both_ways_and_grows();
     void text_field_undo_is_bounded();
@@ -48,6 +52,7 @@ private slots:
     void text_field_keeps_the_cell_text_data();
     void text_field_keeps_the_cell_text();
     void text_field_tab_moves_the_focus();
+    void a_long_unbroken_run_wraps_anywhere();
 
     void spin_box_outline_data();
     void spin_box_outline();
@@ -113,6 +118,58 @@ void WidgetKitTest::entry_follows_repointing_and_outlives_cells()
     delete entry;
     QCOMPARE(first.watcher_count(), base_first);
     first.set("still fine");
+}
+
+void WidgetKitTest::repointing_starts_a_new_undo_history_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("entry") << "entry";
+    QTest::newRow("spin box") << "spin box";
+    QTest::newRow("text field") << "text field";
+}
+
+// Typed over one cell, then pointed at another that holds the same text: undo must
+// not bring the first cell's old text into the second.
+void WidgetKitTest::repointing_starts_a_new_undo_history()
+{
+    QFETCH(QString, kind);
+    ObservableText first("1");
+    ObservableText second("2");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QWidget* field = nullptr;
+    std::function<void(ObservableText&)> repoint;
+    if (kind == QLatin1String("entry")) {
+        KitEntry* entry = mk_entry(&window, first);
+        repoint = [entry](ObservableText& cell) { entry->set_cell(cell); };
+        field = entry;
+    } else if (kind == QLatin1String("spin box")) {
+        IntSpinBox* spin = mk_int_spinbox(&window, first);
+        repoint = [spin](ObservableText& cell) { spin->set_cell(cell); };
+        field = spin;
+    } else {
+        GrowingText* text = mk_text2(&window, first);
+        repoint = [text](ObservableText& cell) { _rebind_text2(text, cell); };
+        field = text;
+    }
+    layout->addWidget(field);
+    show_focused(field);
+    QWidget* typed = field->findChild<QLineEdit*>() ? field->findChild<QLineEdit*>() : field;
+    QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+    type_into(typed, "2");
+    QCOMPARE(first.get(), std::string("2"));
+
+    repoint(second);
+    QTest::keyClick(typed, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(second.get(), std::string("2"));
+    QCOMPARE(first.get(), std::string("2"));
+
+    // Typing after the re-pointing is undone as usual.
+    QTest::keyClick(typed, Qt::Key_End);
+    type_into(typed, "5");
+    QCOMPARE(second.get(), std::string("25"));
+    QTest::keyClick(typed, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(second.get(), std::string("2"));
 }
 
 void WidgetKitTest::text_field_binds_both_ways_and_grows()
@@ -286,6 +343,39 @@ void WidgetKitTest::text_field_tab_moves_the_focus()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first));
     QCOMPARE(first_cell.get(), std::string("x"));
     QCOMPARE(second_cell.get(), std::string());
+}
+
+// A run of many thousand characters without a space wraps anywhere (word wrap would
+// take time quadratic in its length); ordinary text wraps at word boundaries, and the
+// cell keeps the text exactly either way.
+void WidgetKitTest::a_long_unbroken_run_wraps_anywhere()
+{
+    const std::string run(20000, 'x');
+    ObservableText cell("a few words");
+    ObservableText other(run);
+    QWidget window;
+    GrowingText* field = mk_text2(&window, cell);
+    window.resize(300, 200);
+    show_focused(field);
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    _rebind_text2(field, other);
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(field->toPlainText().size(), qsizetype(20000));
+
+    _rebind_text2(field, cell);
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Pasted in, the run is wrapped anywhere from the start; deleted again, the
+    // field wraps at words.
+    field->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString::fromStdString(run));
+    field->paste();
+    QCOMPARE(cell.get(), "a few words" + run);
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAnywhere);
+    field->selectAll();
+    type_into(field, "short");
+    QCOMPARE(cell.get(), std::string("short"));
+    QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void WidgetKitTest::spin_box_outline_data()
