@@ -7,7 +7,13 @@
 //  - loading the large character into a tab whose pages are all built;
 //  - loading a character of N attributes (default 20000, first argument) with the
 //    Core page shown, then showing its Attributes page (one page of rows).
-// Each figure is the median of several runs (the last two: one run), in milliseconds.
+//  - showing the Summary page of the large character, and of a character of 3,000
+//    attributes and 500 weapons (the page lays its rows out once: linear);
+//  - loading a character whose details hold 1 MB of text without a space, and the
+//    same with spaces (the notes wrap stays linear);
+//  - the first load in a fresh process of a character with text in many scripts
+//    (font fallback), run in a child process of this program.
+// Each figure is the median of several runs (the single loads: one run), in milliseconds.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_editors_bench [N]
 
 #include "BuildPaths.h"
@@ -19,6 +25,8 @@
 #include "pages/Page2.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
+#include "ui/FontConfigPreload.h"
+#include "ui/FontWarmup.h"
 #include "ui/Fonts.h"
 #include "ui/IntSpinBox.h"
 #include "ui/Theme.h"
@@ -28,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +45,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 using namespace zarn;
@@ -75,22 +86,101 @@ void print(const char* what, double ms, double target)
     std::printf("%-62s %8.3f ms  (target <= %g ms)\n", what, ms, target);
 }
 
+void write_text_file(const std::filesystem::path& path, const std::string& text)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+// Loads `path` into the tab with the Core page shown; milliseconds until the events
+// it posted are handled and the tab is painted.
+double timed_load(QApplication& qt, CharacterTab& tab, ScriptedDialogs* script, const std::string& path)
+{
+    tab._show_page(PAGE_CORE);
+    qt.processEvents();
+    script->file_answers.push_back(QString::fromStdString(path));
+    const auto start = Clock::now();
+    tab._load();
+    qt.processEvents();
+    tab.repaint();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Text in many scripts, as a character written by players of several languages.
+const char* const SCRIPTS[] = {"Кара Стрелок", "Καλημέρα κόσμε", "مرحبا بالعالم", "שלום עולם",
+    "你好世界，角色", "こんにちは、キャラクター", "안녕하세요 캐릭터", "สวัสดีชาวโลก", "नमस्ते दुनिया",
+    "বাংলা লেখা", "தமிழ் எழுத்து", "ქართული ანბანი", "Հայերեն գրեր", "ᐃᓄᒃᑎᑐᑦ", "ພາສາລາວ", "ᠮᠣᠩᠭᠣᠯ", "ሰላም ዓለም",
+    "⚔ 🛡 ✓ ⚙ 💾"};
+
+// The child process: the first load of a character with text in many scripts, as
+// the program's first character after start-up. Prints the milliseconds.
+int first_load_of_many_scripts(QApplication& qt, const std::filesystem::path& file)
+{
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs* script = scripted.get();
+    set_dialogs(std::move(scripted));
+    CharacterTab tab(nullptr, nullptr);
+    tab.resize(1260, 800);
+    tab.show();
+    qt.processEvents();
+    const double ms = timed_load(qt, tab, script, file.string());
+    for (int page : {PAGE_ATTRS, PAGE_SKILLS, PAGE_SUMMARY})
+        tab._show_page(page);
+    tab.repaint();
+    std::printf("%.3f\n", ms);
+    set_dialogs(nullptr);
+    return tab.state.attributes->empty() ? 1 : 0;
+}
+
+std::filesystem::path write_many_scripts_character()
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zarn_many_scripts.json";
+    std::string attributes;
+    std::string details;
+    for (const char* text : SCRIPTS) {
+        attributes += std::string(attributes.empty() ? "" : ",")
+            + R"({"name": "Armour", "base_cost": 2, "level": "1", "desc": ")" + text + ""
+    }
+    ";
+        details += std::string(text) + "\\n";
+}
+write_text_file(file,
+    std::string(R"({"name": ")") + SCRIPTS[0] + R"(", "char_details": ")" + details + R"(", "attributes": [)"
+        + attributes + R"(], "weapons": [{"name": ")" + SCRIPTS[4] + R"("}]})");
+return file;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The child runs: "--first-load FILE" starts as the program does (font caches and
+    // fallbacks found on workers); "--first-load-plain FILE" without the workers.
+    const std::string mode = argc > 2 ? argv[1] : "";
+    const bool child = mode == "--first-load" || mode == "--first-load-plain";
+    const bool warmed = mode == "--first-load";
+    if (warmed)
+        FontConfigPreload::start();  // as the program starts
     QApplication qt(argc, argv);
     install_font_substitutions();
+    std::optional<FontWarmup> warm;
+    if (warmed)
+        warm.emplace();
     const ApplyStatus applied = apply_rules_file(
         std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml", "eng");
     if (!applied.ok()) {
         std::fprintf(stderr, "rules did not apply: %s\n", applied.error().c_str());
         return 1;
     }
+    if (warm)
+        warm->wait();
     apply_themed_style();
     setup_widget_kit();
+    if (child)
+        return first_load_of_many_scripts(qt, argv[2]);
     auto scripted = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs* script = scripted.get();
     set_dialogs(std::move(scripted));
@@ -146,6 +236,7 @@ int main(int argc, char** argv)
     };
     const double skills_ms = show(PAGE_SKILLS);
     const double mecha_ms = show(PAGE_MECHA);
+    const double summary_ms = show(PAGE_SUMMARY);
 
     std::printf(
         "Item editors, large character (300 attributes, 100 weapons, 60 defects, 25 skills, 10 mecha)\n");
@@ -154,6 +245,7 @@ int main(int argc, char** argv)
     print("keystroke in a Core page stat field -> status line", stat_ms, 0.5);
     print("showing the Skills page", skills_ms, 30);
     print("showing the Mecha page", mecha_ms, 30);
+    print("showing the Summary page", summary_ms, 30);
     print("loading the large character, every page built", load_ms, 300);
 
     // A character of very many attributes, as a hostile or generated file may hold:
@@ -186,6 +278,74 @@ int main(int argc, char** argv)
     print("loading it, Core page shown, every page built", many_load_ms, 1000);
     print("then showing the Attributes page", many_show_ms, 1000);
     std::filesystem::remove(many_file);
+
+    // The Summary page of a character of 3,000 attributes and 500 weapons.
+    const std::filesystem::path big_file =
+        std::filesystem::temp_directory_path() / "zarn_summary_3000_500.json";
+    {
+        std::string text = "{\"name\": \"Big\", \"attributes\": [";
+        for (int i = 0; i < 3000; ++i)
+            text += std::string(i ? "," : "") + "{\"name\": \"Armour\", \"base_cost\": 2, \"level\": \""
+                + std::to_string(1 + i % 4) + "\", \"desc\": \"row " + std::to_string(i) + "\"}";
+        text += "], \"weapons\": [";
+        for (int i = 0; i < 500; ++i)
+            text +=
+                std::string(i ? "," : "") + "{\"name\": \"W" + std::to_string(i) + "\", \"level\": \"2\"}";
+        text += "]}";
+        write_text_file(big_file, text);
+    }
+    timed_load(qt, tab, script, big_file.string());
+    const double big_summary_ms = show(PAGE_SUMMARY);
+    std::printf("Character of %zu attributes and %zu weapons\n", tab.state.attributes->size(),
+        tab.state.weapons->size());
+    print("showing the Summary page", big_summary_ms, 300);
+    std::filesystem::remove(big_file);
+
+    // Character Details of 1 MB, without a space and with spaces.
+    const std::filesystem::path details_file =
+        std::filesystem::temp_directory_path() / "zarn_details_1mb.json";
+    double details_ms[2] = {0, 0};
+    for (int spaced = 0; spaced < 2; ++spaced) {
+        std::string details(1000000, 'x');
+        if (spaced)
+            for (std::size_t i = 7; i < details.size(); i += 8)
+                details[i] = ' ';
+        write_text_file(details_file, "{\"name\": \"Notes\", \"char_details\": \"" + details + "\"}");
+        details_ms[spaced] = timed_load(qt, tab, script, details_file.string());
+        if (tab.state.char_details.get().size() != details.size())
+            std::fprintf(stderr, "the details did not load\n");
+    }
+    std::filesystem::remove(details_file);
+    std::printf("Character Details of 1 MB, Core page shown\n");
+    print("loading it, text without a space", details_ms[0], 1000);
+    print("loading it, text with spaces", details_ms[1], 1000);
+
+    // The first load of text in many scripts, in a fresh process as after start-up,
+    // and for comparison without the start-up's font workers.
+    const std::filesystem::path scripts_file = write_many_scripts_character();
+    std::printf(
+        "A character with text in %zu scripts, fresh process, median of 3 processes\n", std::size(SCRIPTS));
+    for (const char* child_mode : {"--first-load", "--first-load-plain"}) {
+        std::vector<double> first_ms;
+        for (int run = 0; run < 3; ++run) {
+            QProcess child_run;
+            child_run.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(child_mode), QString::fromStdString(scripts_file.string())});
+            if (!child_run.waitForFinished(300000) || child_run.exitCode() != 0) {
+                std::fprintf(
+                    stderr, "the first-load run failed: %s\n", child_run.readAllStandardError().constData());
+                break;
+            }
+            first_ms.push_back(QString::fromUtf8(child_run.readAllStandardOutput()).trimmed().toDouble());
+        }
+        if (first_ms.empty())
+            continue;
+        std::sort(first_ms.begin(), first_ms.end());
+        print(std::string(child_mode) == "--first-load" ? "first load, as the program starts"
+                                                        : "first load, without the start-up font workers",
+            first_ms[first_ms.size() / 2], 1000);
+    }
+    std::filesystem::remove(scripts_file);
     set_dialogs(nullptr);
     return 0;
 }
