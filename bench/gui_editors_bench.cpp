@@ -157,8 +157,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The child runs: "--first-load FILE" starts as the program does (font caches and
-    // fallbacks found on workers); "--first-load-plain FILE" without the workers.
+    // The child runs: "--first-load FILE" starts as the program does (the font caches
+    // and the font database load on workers); "--first-load-plain FILE" without them.
     const std::string mode = argc > 2 ? argv[1] : "";
     const bool child = mode == "--first-load" || mode == "--first-load-plain";
     const bool warmed = mode == "--first-load";
