@@ -244,7 +244,10 @@ private slots:
         QTest::qWait(20);
         auto* rows = find<QWidget>(arsenal, QStringLiteral("weapon_rows_region"));
         const int row_height = find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->height();
-        const int shown = rows->visibleRegion().boundingRect().height();
+        // The part of the rows area the window's region shows.
+        QWidget* view = region->canvas()->viewport();
+        const int shown =
+            QRect(rows->mapTo(view, QPoint(0, 0)), rows->size()).intersected(view->rect()).height();
         QVERIFY2(
             shown >= 2 * row_height, qPrintable(QStringLiteral("%1 < 2 x %2").arg(shown).arg(row_height)));
         // At its first size the rows take the spare height without scrolling the form.

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -512,14 +513,16 @@ void WidgetKitTest::warning_questions_show_the_warning_icon()
 void WidgetKitTest::skill_spin_boxes_never_turn_red()
 {
     SkillsPage skills;
-    auto* level = skills.window.findChild<IntSpinBox*>("skill_climb_level");
-    auto* mod = skills.window.findChild<IntSpinBox*>("skill_climb_mod");
-    QVERIFY(level && mod);
+    const auto levels = skills.window.findChildren<IntSpinBox*>(QRegularExpression("^skill_.*_level$"));
+    const auto mods = skills.window.findChildren<IntSpinBox*>(QRegularExpression("^skill_.*_mod$"));
+    QVERIFY(!levels.isEmpty() && !mods.isEmpty());
+    IntSpinBox* level = levels.first();
+    IntSpinBox* mod = mods.first();
     level->setFocus();
     auto* edit = level->findChild<QLineEdit*>();
     edit->selectAll();
     type_into(edit, "abc");
-    QCOMPARE(skills.state->skill_levels.find("climb")->get()->text(), std::string("abc"));
+    QCOMPARE(level->cell().text(), std::string("abc"));
     mod->setFocus();
     QApplication::processEvents();
     const QImage image = level->grab().toImage();

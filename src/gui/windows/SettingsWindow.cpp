@@ -329,6 +329,14 @@ void SettingsWindow::_fit_custom_rows()
     const QScreen* shown_on = screen();
     if (!shown_on || !layout() || !_custom_holder || _custom_holder->isHidden())
         return;
+    // The window's size hint must count the rows at their full height: the cached
+    // hints between the scroll area and the window are dropped first.
+    for (QWidget* w = _custom_scroll; w && w != this; w = w->parentWidget()) {
+        w->updateGeometry();
+        if (w->layout())
+            w->layout()->invalidate();
+    }
+    layout()->invalidate();
     const int room = shown_on->availableGeometry().height() - FRAME_ALLOWANCE;
     const int excess = layout()->sizeHint().height() - room;
     if (excess <= 0)
