@@ -368,11 +368,14 @@ private slots:
         auto* rows = window->custom_rows();
         QVERIFY(rows);
         auto* save = find<QWidget>(window, QStringLiteral("settings_save"));
-        if (rows->widget()->sizeHint().height() + 300 < room.height())
+        // The offscreen screen is shorter than the window with every custom row shown.
+        if (room.height() >= 1000)
             QSKIP("the screen is tall enough for every row");
-        QVERIFY2(window->frameGeometry().height() <= room.height(),
+        // The offscreen platform draws no title bar; a real window manager adds one.
+        constexpr int TITLE_BAR = 40;
+        QVERIFY2(window->frameGeometry().height() + TITLE_BAR <= room.height(),
             qPrintable(QStringLiteral("%1 > %2").arg(window->frameGeometry().height()).arg(room.height())));
-        QVERIFY(save->mapToGlobal(QPoint(0, save->height())).y() <= room.bottom() + 1);
+        QVERIFY(save->mapToGlobal(QPoint(0, save->height())).y() + TITLE_BAR <= room.bottom() + 1);
         QVERIFY(rows->verticalScrollBar()->maximum() > 0);
         // The last row can still be reached and edited.
         retype(hex("RED_C"), QStringLiteral("#123456"));
@@ -380,7 +383,7 @@ private slots:
         // Back to a built-in scheme the window is small again.
         choose_scheme(QStringLiteral("Dark Navy"));
         settle();
-        QVERIFY(window->frameGeometry().height() <= room.height());
+        QVERIFY(window->frameGeometry().height() + TITLE_BAR <= room.height());
     }
 
     // A restart starts the program with exactly the arguments it got, also those the
