@@ -7,6 +7,7 @@
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
 #include "windows/InstallDialog.h"
+#include "windows/ProgramRestart.h"
 #include "ui/FontConfigPreload.h"
 
 #include <QApplication>
@@ -39,6 +40,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A restart passes the arguments exactly as given; the application object takes
+    // out those it understands itself.
+    zarn::remember_arguments(argc, argv);
     // The font caches load while the application object starts.
     zarn::FontConfigPreload::start();
     QApplication app(argc, argv);

@@ -4,15 +4,22 @@
 
 #include "ShellTestSupport.h"
 
+#include "editors/AdvDefPanel.h"
 #include "output/ArsenalFile.h"
+#include "ui/ColourScheme.h"
+#include "ui/ScrollRegion.h"
 #include "windows/ArsenalWindow.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSpinBox>
 
 using namespace zarn;
 using namespace zarn::shell_test;
 using Kind = ScriptedDialogs::Kind;
+using zarn::editors::AdvDefToggle;
+using zarn::editors::build_adv_def_panel;
 
 class ArsenalWindowTest : public QObject {
     Q_OBJECT
@@ -79,6 +86,7 @@ private slots:
         // Delete asks first; after deleting the first, the next new one is "Weapon 2".
         click_row(QStringLiteral("weapon_delete_0"));
         QCOMPARE(script->last().kind, Kind::YesNo);
+        QVERIFY(script->last().warning_icon);
         QCOMPARE(script->last().text, QStringLiteral("Remove \"Weapon 1\" from the Arsenal?"));
         QCOMPARE(names().size(), 2u);
         script->yes_no_answers.push_back(true);
@@ -236,6 +244,96 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(names(), (std::vector<std::string>{"Weapon 1"}));
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->isVisible());
+    }
+
+    // At the minimum size with the staging panel open the rows are still usable: the
+    // form scrolls away with the window's region and the rows keep room for two.
+    void a_short_window_with_the_staging_panel_open_shows_rows()
+    {
+        for (int i = 0; i < 4; ++i)
+            click(arsenal, QStringLiteral("arsenal_quick_add"));
+        arsenal->resize(arsenal->minimumSize());
+        click(arsenal, QStringLiteral("weapon_form_adv_def"));
+        QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_form_panel"))->isVisible());
+        QTest::qWait(50);
+        auto* region = find<ScrollRegion>(arsenal, QStringLiteral("arsenal_region"));
+        QScrollBar* bar = region->canvas()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTest::qWait(20);
+        auto* rows = find<QWidget>(arsenal, QStringLiteral("weapon_rows_region"));
+        const int row_height = find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->height();
+        // The part of the rows area the window's region shows.
+        QWidget* view = region->canvas()->viewport();
+        const int shown =
+            QRect(rows->mapTo(view, QPoint(0, 0)), rows->size()).intersected(view->rect()).height();
+        QVERIFY2(
+            shown >= 2 * row_height, qPrintable(QStringLiteral("%1 < 2 x %2").arg(shown).arg(row_height)));
+        // At its first size the rows take the spare height without scrolling the form.
+        arsenal->resize(720, 760);
+        click(arsenal, QStringLiteral("weapon_form_adv_def"));
+        QTest::qWait(50);
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(rows->height() > ArsenalWindow::ROWS_MIN_HEIGHT);
+    }
+
+    // The level arrows of the advantage/defect panel stand in a CARD area and read on
+    // it in every scheme (they were black on the dark rows, and missing in High
+    // Contrast).
+    void adv_def_level_arrows_read_on_every_scheme_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("Dark Navy") << QStringLiteral("Dark Navy");
+        QTest::newRow("High Contrast") << QStringLiteral("High Contrast");
+        QTest::newRow("ZARN Light") << QStringLiteral("ZARN Light");
+    }
+    void adv_def_level_arrows_read_on_every_scheme()
+    {
+        QFETCH(QString, scheme);
+        _apply_scheme_dict(*builtin_scheme(scheme.toStdString()));
+        auto lance = std::make_shared<WeaponEntry>();
+        lance->advantages = {WeaponModRef("Devastating", 2)};
+        QWidget holder;
+        holder.resize(500, 200);
+        build_adv_def_panel(&holder, lance, colours().ROW_ALT, {});
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        auto* spin = find<QSpinBox>(&holder, QStringLiteral("adv_level_Devastating"));
+        QVERIFY(spin);
+        const QImage image = spin->grab().toImage();
+        const QColor card(colours().CARD);
+        QCOMPARE(image.pixelColor(image.width() - 2, 1), card);
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() * 2 / 3; x < image.width(); ++x)
+                light += image.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        QVERIFY2(light >= 6, qPrintable(QString::number(light)));
+        _apply_scheme_dict(*builtin_scheme("Dark Navy"));
+    }
+
+    // A long advantage/defect summary on a row is cut with "…" and the whole of it is
+    // the toggle's tooltip; a short one is shown whole, without a tooltip.
+    void a_long_adv_def_summary_is_elided_with_a_tooltip()
+    {
+        auto lance = std::make_shared<WeaponEntry>();
+        lance->name.set("Lance");
+        for (int i = 0; i < 20; ++i)
+            lance->advantages.emplace_back("Devastating", 1);
+        arsenal->arsenal()->push_back(lance);
+        click(arsenal, QStringLiteral("arsenal_quick_add"));
+        QTest::qWait(20);
+        auto* long_one = find<AdvDefToggle>(arsenal, QStringLiteral("weapon_adv_def_0"));
+        auto* short_one = find<AdvDefToggle>(arsenal, QStringLiteral("weapon_adv_def_1"));
+        QVERIFY(long_one && short_one);
+        QVERIFY(long_one->text().endsWith(QStringLiteral("Devastating, Devastating  [+20]")));
+        QVERIFY(long_one->elided());
+        QCOMPARE(long_one->toolTip(), long_one->text());
+        QCOMPARE(long_one->accessibleName(), long_one->text());
+        // The toggle stays within its row.
+        QWidget* row = find<QWidget>(arsenal, QStringLiteral("weapon_row_0"));
+        QVERIFY(long_one->mapTo(row, QPoint(long_one->width(), 0)).x() <= row->width());
+        QVERIFY(!short_one->elided());
+        QVERIFY(short_one->toolTip().isEmpty());
     }
 };
 

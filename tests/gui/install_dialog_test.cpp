@@ -5,6 +5,7 @@
 #include "BuildPaths.h"
 #include "ShellTestSupport.h"
 
+#include "app/ProgramStart.h"
 #include "windows/InstallDialog.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageInstall.h"
@@ -12,6 +13,7 @@
 #include "startup/StartupSequence.h"
 
 #include <algorithm>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -269,7 +271,7 @@ private slots:
         QCOMPARE(codes, (QStringList{QStringLiteral("eng"), QStringLiteral("fra"), QStringLiteral("xyz")}));
     }
 
-    void a_broken_file_is_listed_by_its_name_and_installable()
+    void a_broken_file_is_listed_by_its_name_and_refused()
     {
         fs::create_directories(to_path(scratch->filePath(QStringLiteral("bundle/language_files"))));
         make_bundle({{QStringLiteral("zarn2nd_config_eng.toml"),
@@ -277,11 +279,159 @@ private slots:
             {QStringLiteral("zarn2nd_config_brk.toml"),
                 QStringLiteral(ZARN_FIXTURES_DIR "/rules/broken_toml.toml")}});
         InstallDialog dialog(_bundled_tomls(), {});
+        dialog.show();
         QCOMPARE(check(dialog, 0)->text(), QStringLiteral("zarn2nd_config_brk"));
         QTest::mouseClick(check(dialog, 1), Qt::LeftButton);
         install(dialog);
+        QVERIFY(!dialog.installed());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(script->last().title, QStringLiteral("Cannot install"));
+        QVERIFY2(script->last().text.contains(QStringLiteral("zarn2nd_config_brk.toml:\n")),
+            qPrintable(script->last().text));
+        QVERIFY(config_files().isEmpty());
+        QVERIFY(!fs::exists(PREFS_FILE()));
+
+        // The good file alone installs.
+        QTest::mouseClick(check(dialog, 1), Qt::LeftButton);
+        QTest::mouseClick(check(dialog, 0), Qt::LeftButton);
+        install(dialog);
         QVERIFY(dialog.installed());
-        QCOMPARE(config_files(), QStringList{QStringLiteral("zarn2nd_config_brk.toml")});
+        QCOMPARE(config_files(), QStringList{QStringLiteral("zarn2nd_config_eng.toml")});
+        QCOMPARE(_load_prefs().value("lang", std::string()), std::string("eng"));
+    }
+
+    // A file that does not apply stops the whole installation before anything is
+    // copied, whether it is the default or another ticked file: copying the good ones
+    // first and then failing (or storing a broken default) left a start-up that ended
+    // every time.
+    void every_ticked_file_must_apply_before_any_is_copied_data()
+    {
+        QTest::addColumn<int>("default_row");
+        QTest::newRow("broken file is the default") << 0;
+        QTest::newRow("broken file after the default") << 1;
+    }
+    void every_ticked_file_must_apply_before_any_is_copied()
+    {
+        QFETCH(int, default_row);
+        fs::create_directories(to_path(scratch->filePath(QStringLiteral("bundle/language_files"))));
+        make_bundle({{QStringLiteral("zarn2nd_config_abc.toml"),
+                         QStringLiteral(ZARN_FIXTURES_DIR "/rules/broken_formula.toml")},
+            {QStringLiteral("zarn2nd_config_eng.toml"),
+                fixture_path(QStringLiteral("zarn2nd_config_eng.toml"))},
+            {QStringLiteral("zarn2nd_config_fra.toml"),
+                fixture_path(QStringLiteral("zarn2nd_config_fra.toml"))}});
+        InstallDialog dialog(_bundled_tomls(), {});
+        dialog.show();
+        QTest::mouseClick(radio(dialog, default_row), Qt::LeftButton);
+        install(dialog);
+        QVERIFY(!dialog.installed());
+        QCOMPARE(script->last().title, QStringLiteral("Cannot install"));
+        QVERIFY(script->last().text.contains(QStringLiteral("zarn2nd_config_abc.toml")));
+        QVERIFY(!script->last().text.contains(QStringLiteral("zarn2nd_config_eng.toml")));
+        QVERIFY(config_files().isEmpty());
+        QVERIFY(!fs::exists(PREFS_FILE()));
+        // Nothing half-copied stays behind either.
+        QVERIFY(!fs::exists(CHARS_DIR()));
+    }
+
+    void only_files_that_can_be_read_are_offered()
+    {
+        three_file_bundle();
+        const fs::path offered = folders.bundle_dir / "language_files";
+        fs::create_directories(offered / "zarn2nd_config_dir.toml");
+        fs::create_symlink(offered / "nowhere.toml", offered / "zarn2nd_config_lnk.toml");
+        InstallDialog dialog(_bundled_tomls(), {});
+        QCOMPARE(dialog.row_count(), 3);
+        QStringList labels;
+        for (int row = 0; row < dialog.row_count(); ++row)
+            labels << check(dialog, row)->text();
+        QCOMPARE(labels,
+            (QStringList{QStringLiteral("English"), QStringLiteral("Français"),
+                QString::fromStdString(offered_label(offered / "zarn2nd_config_xyz.toml"))}));
+    }
+
+    // The default and the boxes follow every way a button changes, not only clicks:
+    // the accessibility Toggle action (screen readers, voice control) and setChecked.
+    void the_buttons_state_is_what_gets_installed_data()
+    {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("setChecked") << false;
+        QTest::newRow("accessibility Toggle action") << true;
+    }
+    void the_buttons_state_is_what_gets_installed()
+    {
+        QFETCH(bool, accessible);
+        three_file_bundle();
+        InstallDialog dialog(_bundled_tomls(), {});
+        dialog.show();
+        auto toggle = [&](QAbstractButton* button) {
+            if (!accessible) {
+                button->setChecked(!button->isChecked());
+                return;
+            }
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(face && face->actionInterface());
+            face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        // Unticking the default's box moves the default to the next ticked row.
+        toggle(check(dialog, 0));
+        QVERIFY(!check(dialog, 0)->isChecked());
+        QCOMPARE(dialog.default_index(), 1);
+        QVERIFY(radio(dialog, 1)->isChecked());
+        // Choosing the third row as the default: that is the language stored.
+        toggle(radio(dialog, 2));
+        QCOMPARE(dialog.default_index(), 2);
+        QVERIFY(check(dialog, 2)->isChecked());
+        // The box of the first row again, as shown.
+        toggle(check(dialog, 0));
+        install(dialog);
+        QVERIFY(dialog.installed());
+        QCOMPARE(config_files(),
+            (QStringList{QStringLiteral("zarn2nd_config_eng.toml"), QStringLiteral("zarn2nd_config_fra.toml"),
+                QStringLiteral("zarn2nd_config_xyz.toml")}));
+        QCOMPARE(_load_prefs().value("lang", std::string()), std::string("xyz"));
+    }
+
+    void preferences_that_cannot_be_written_are_said_and_the_dialog_stays()
+    {
+        three_file_bundle();
+        // A folder where the preferences file belongs: it cannot be written.
+        fs::create_directories(PREFS_FILE());
+        InstallDialog dialog(_bundled_tomls(), {});
+        dialog.show();
+        install(dialog);
+        QVERIFY(!dialog.installed());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(script->last().title, QStringLiteral("Preferences not saved"));
+        QVERIFY2(script->last().text.contains(QString::fromStdString(PREFS_FILE().string())),
+            qPrintable(script->last().text));
+
+        // Once the place is writable, installing again goes through.
+        fs::remove(PREFS_FILE());
+        install(dialog);
+        QVERIFY(dialog.installed());
+        QCOMPARE(_load_prefs().value("lang", std::string()), std::string("eng"));
+    }
+
+    void leftovers_of_a_killed_installation_are_swept()
+    {
+        three_file_bundle();
+        const std::vector<fs::path> leftovers{CONFIG_DIR() / "zarn2nd_config_eng.toml.part",
+            CONFIG_DIR() / "zarn2nd_config_fra.toml.new", ARSENAL_DIR() / "ZARN2nd_Native_Arsenal.json.part"};
+        const std::vector<fs::path> kept{CONFIG_DIR() / "zarn2nd_config_eng.toml",
+            CONFIG_DIR() / "zarn2nd_config_eng.toml.bak", CONFIG_DIR() / "notes.part",
+            ARSENAL_DIR() / "mine.json.part"};
+        for (const auto& file : leftovers)
+            write_file(file, "half");
+        for (const auto& file : kept)
+            write_file(file, "mine");
+        sweep_install_leftovers();
+        for (const auto& file : leftovers)
+            QVERIFY2(!fs::exists(file), file.c_str());
+        for (const auto& file : kept)
+            QVERIFY2(fs::exists(file), file.c_str());
     }
 
     void many_languages_scroll_so_the_window_fits_the_screen()
@@ -407,6 +557,38 @@ private slots:
             QCOMPARE(outcome.exit_status, 0);
             QVERIFY(!fs::exists(PREFS_FILE()));
         }
+    }
+
+    // The remembered language is installed but its rules file does not apply (edited
+    // by hand): start-up offers the installation with the reason instead of ending at
+    // every start, and goes on in the language installed.
+    void a_remembered_language_that_does_not_apply_offers_the_installation()
+    {
+        three_file_bundle();
+        write_file(CONFIG_DIR() / "zarn2nd_config_eng.toml",
+            read_file(ZARN_FIXTURES_DIR "/rules/broken_formula.toml"));
+        save_pref("lang", "eng");
+        QString reason;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<InstallDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("install_reason")))
+                reason = label->text();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btn_install")), Qt::LeftButton);
+        });
+        const ProgramStart started = open_main_window(_run_install_dialog);
+        QVERIFY2(reason.startsWith(QStringLiteral("The rules file of the language 'eng' cannot be used:\n")),
+            qPrintable(reason));
+        QVERIFY(reason.endsWith(QStringLiteral("\nPlease select a language to use.")));
+        QVERIFY(started.window);
+        QCOMPARE(started.exit_status, 0);
+        QCOMPARE(rules().LANG, std::string("eng"));
+        // The edited file is kept beside the installed one.
+        QCOMPARE(read_file(CONFIG_DIR() / "zarn2nd_config_eng.toml.bak"),
+            read_file(ZARN_FIXTURES_DIR "/rules/broken_formula.toml"));
+        discard_main_window(started.window);
+        QVERIFY(script->of_kind(ScriptedDialogs::Kind::Error).isEmpty());
     }
 };
 

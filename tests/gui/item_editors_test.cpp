@@ -679,6 +679,7 @@ private slots:
         script->yes_no_answers.push_back(false);
         press(mecha_page, QStringLiteral("mecha_tab_close_0"));
         QCOMPARE(script->last().title, QStringLiteral("Delete Mecha"));
+        QVERIFY(script->last().warning_icon);  // it cannot be undone
         QCOMPARE(script->last().text, QStringLiteral("Delete \"Walker\"?\nThis cannot be undone."));
         QCOMPARE(state().mechas.size(), std::size_t{1});
         script->yes_no_answers.push_back(true);

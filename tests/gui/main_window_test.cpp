@@ -336,7 +336,8 @@ private slots:
     }
 
     // The program's start-up after the folders: the main window under the remembered
-    // language, or the box that ends start-up, with its exit status.
+    // language, or (after the installation was offered and cancelled) the box that ends
+    // start-up, with its exit status.
     void start_up_opens_the_window_or_says_why_it_cannot_data()
     {
         QTest::addColumn<QString>("code");
@@ -362,11 +363,17 @@ private slots:
         }
         save_pref("lang", code.toStdString());
         int dialogs_shown = 0;
-        const ProgramStart started = open_main_window([&](const std::string&) {
+        std::string reason;
+        const ProgramStart started = open_main_window([&](const std::string& why) {
             ++dialogs_shown;
+            reason = why;
             return false;
         });
-        QCOMPARE(dialogs_shown, 0);
+        // A language that does not apply first offers the installation, with the reason.
+        QCOMPARE(dialogs_shown, title.isEmpty() ? 0 : 1);
+        if (!title.isEmpty())
+            QVERIFY2(reason.starts_with("The rules file of the language '" + code.toStdString() + "'"),
+                reason.c_str());
         set_langs({});  // the list start-up made names this sandbox's files only
         app = started.window;
         if (title.isEmpty()) {

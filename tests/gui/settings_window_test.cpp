@@ -11,12 +11,16 @@
 #include "startup/Prefs.h"
 #include "ui/KitEntry.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace zarn;
 using namespace zarn::shell_test;
@@ -288,6 +292,110 @@ private slots:
         QVERIFY(!window);
         QVERIFY(!std::filesystem::exists(PREFS_FILE()));
         QCOMPARE(restarts, 0);
+    }
+
+    // The scheme follows its radio buttons however they change: the accessibility
+    // Toggle action (screen readers, voice control) and setChecked, not only clicks.
+    void the_scheme_follows_every_way_a_button_changes_data()
+    {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("setChecked") << false;
+        QTest::newRow("accessibility Toggle action") << true;
+    }
+    void the_scheme_follows_every_way_a_button_changes()
+    {
+        QFETCH(bool, accessible);
+        open();
+        auto* radio = find<QRadioButton>(
+            window, QStringLiteral("scheme_%1").arg(scheme_index(QStringLiteral("High Contrast"))));
+        if (accessible) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(radio);
+            QVERIFY(face && face->actionInterface());
+            face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            radio->setChecked(true);
+        }
+        QVERIFY(radio->isChecked());
+        QCOMPARE(window->_scheme.get(), std::string("High Contrast"));
+        QCOMPARE(preview_pixel(false, 0), QColor(QStringLiteral("#000000")));
+        QVERIFY(window->restart_note()->isVisible());
+        script->yes_no_answers = {false};
+        click(window, QStringLiteral("settings_save"));
+        QCOMPARE(_load_prefs().value("scheme", std::string()), std::string("High Contrast"));
+    }
+
+    // Preferences that cannot be written: the window says so with the reason instead
+    // of "Settings saved ... Restart now?", applies nothing and stays open.
+    void unwritable_preferences_say_the_settings_were_not_saved()
+    {
+        std::filesystem::create_directories(PREFS_FILE());
+        open();
+        choose_scheme(QStringLiteral("ZARN Light"));
+        find<QComboBox>(window, QStringLiteral("settings_language_combo"))
+            ->setCurrentText(QStringLiteral("Français"));
+        script->yes_no_answers = {true};
+        click(window, QStringLiteral("settings_save"));
+        settle();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(script->of_kind(ScriptedDialogs::Kind::YesNo).isEmpty());
+        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(script->last().title, QStringLiteral("Settings not saved"));
+        QVERIFY2(script->last().text.startsWith(QStringLiteral("The settings could not be saved to\n")
+                     + QString::fromStdString(PREFS_FILE().string())),
+            qPrintable(script->last().text));
+        QCOMPARE(restarts, 0);
+        QCOMPARE(rules().LANG, std::string("eng"));
+        QCOMPARE(window->_prefs.dump(), std::string("{}"));
+
+        // Writable again: the same choices save.
+        std::filesystem::remove(PREFS_FILE());
+        script->yes_no_answers = {false};
+        click(window, QStringLiteral("settings_save"));
+        settle();
+        QCOMPARE(_load_prefs().value("scheme", std::string()), std::string("ZARN Light"));
+        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
+    }
+
+    // With "Custom" open the window would be taller than a short screen: the custom
+    // rows scroll so that the Save row stays on the screen.
+    void a_short_screen_scrolls_the_custom_colours()
+    {
+        open();
+        choose_scheme(QStringLiteral("Custom"));
+        settle();
+        const QRect room = window->screen()->availableGeometry();
+        auto* rows = window->custom_rows();
+        QVERIFY(rows);
+        auto* save = find<QWidget>(window, QStringLiteral("settings_save"));
+        // The offscreen screen is shorter than the window with every custom row shown.
+        if (room.height() >= 1000)
+            QSKIP("the screen is tall enough for every row");
+        // The offscreen platform draws no title bar; a real window manager adds one.
+        constexpr int TITLE_BAR = 40;
+        QVERIFY2(window->frameGeometry().height() + TITLE_BAR <= room.height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(window->frameGeometry().height()).arg(room.height())));
+        QVERIFY(save->mapToGlobal(QPoint(0, save->height())).y() + TITLE_BAR <= room.bottom() + 1);
+        QVERIFY(rows->verticalScrollBar()->maximum() > 0);
+        // The last row can still be reached and edited.
+        retype(hex("RED_C"), QStringLiteral("#123456"));
+        QCOMPARE(*window->_custom.find("RED_C"), std::string("#123456"));
+        // Back to a built-in scheme the window is small again.
+        choose_scheme(QStringLiteral("Dark Navy"));
+        settle();
+        QVERIFY(window->frameGeometry().height() + TITLE_BAR <= room.height());
+    }
+
+    // A restart starts the program with exactly the arguments it got, also those the
+    // application object took out of argv for itself (-style, -platform, -display).
+    void a_restart_passes_the_arguments_as_given()
+    {
+        const char* argv[] = {"zarn2nd", "-style", "fusion", "-platform", "offscreen", "Kara Zed.json"};
+        remember_arguments(6, argv);
+        QCOMPARE(restart_arguments(),
+            (QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-platform"),
+                QStringLiteral("offscreen"), QStringLiteral("Kara Zed.json")}));
+        QVERIFY(!QCoreApplication::arguments().contains(QStringLiteral("-style")));
     }
 };
 

@@ -6,8 +6,10 @@
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QFontInfo>
 #include <QImage>
 #include <QScrollBar>
@@ -51,6 +53,8 @@ private slots:
     void combo_text_stays_readable();
     void fonts_map_to_installed_stand_ins();
     void emoji_render_in_colour();
+    void heading_rows_read_in_the_popup_colours_data();
+    void heading_rows_read_in_the_popup_colours();
 };
 
 void ThemeTest::scheme_choice_data()
@@ -196,6 +200,53 @@ void ThemeTest::emoji_render_in_colour()
                 coloured = img.pixelColor(x, y).hsvSaturation() > 80 && img.pixelColor(x, y).value() > 60;
         QVERIFY2(coloured, qPrintable(text));
     }
+}
+
+void ThemeTest::heading_rows_read_in_the_popup_colours_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("Dark Navy") << QStringLiteral("Dark Navy");
+    QTest::newRow("High Contrast") << QStringLiteral("High Contrast");
+    QTest::newRow("ZARN Light") << QStringLiteral("ZARN Light");
+}
+
+// The separator row of a chooser cannot be picked, and its popup draws it as a
+// heading on the popup's own background, not as a light band in a dark popup.
+void ThemeTest::heading_rows_read_in_the_popup_colours()
+{
+    QFETCH(QString, scheme);
+    _apply_scheme_dict(*builtin_scheme(scheme.toStdString()));
+    apply_themed_style();
+
+    QComboBox combo;
+    combo.addItems({"Tough", "── Mecha Only ──", "Armour Plating"});
+    mark_heading_row(&combo, 1);
+    auto* model = qobject_cast<QStandardItemModel*>(combo.model());
+    QVERIFY(!(model->item(1)->flags() & Qt::ItemIsEnabled));
+    combo.resize(220, 26);
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    // The arrow keys pass over it.
+    combo.setCurrentIndex(0);
+    QTest::keyClick(&combo, Qt::Key_Down);
+    QCOMPARE(combo.currentIndex(), 2);
+
+    combo.showPopup();
+    QAbstractItemView* view = combo.view();
+    QTRY_VERIFY(view->isVisible());
+    const QColor base = view->palette().color(QPalette::Active, QPalette::Base);
+    QCOMPARE(base, QColor(colours().ENTRY_BG));
+    const QRect row = view->visualRect(model->index(1, 0));
+    QVERIFY(row.height() > 4);
+    const QImage image = view->viewport()->grab(row).toImage();
+    int on_base = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            on_base += image.pixelColor(x, y) == base ? 1 : 0;
+    QVERIFY2(on_base * 10 >= image.width() * image.height() * 7,
+        qPrintable(QStringLiteral("%1 of %2").arg(on_base).arg(image.width() * image.height())));
+    combo.hidePopup();
+    _apply_scheme_dict(*builtin_scheme("Dark Navy"));
 }
 
 QTEST_MAIN(ThemeTest)

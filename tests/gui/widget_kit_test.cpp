@@ -1,14 +1,25 @@
 // The widget makers driven like a user: typing, stepping, undo, re-pointing, and
 // cells and widgets dying in either order.
 
+#include "BuildPaths.h"
+#include "model/CharacterState.h"
 #include "model/Observable.h"
+#include "pages/Page4.h"
+#include "rules/RulesConfig.h"
+#include "ui/QtDialogs.h"
 #include "ui/WidgetKit.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -32,6 +43,30 @@ void type_into(QWidget* w, const QString& text)
 {
     QTest::keyClicks(w, text);
 }
+
+// The Skills page of a new character under the gui fixture rules, shown in a window.
+struct SkillsPage {
+    SkillsPage()
+    {
+        const ApplyStatus applied = apply_rules_file(ZARN_FIXTURES_DIR "/gui/zarn2nd_config_eng.toml", "eng");
+        if (!applied.ok())
+            qWarning("rules did not apply: %s", applied.error().c_str());
+        state = std::make_unique<CharacterState>();
+        auto* column = new QVBoxLayout(&window);
+        page = new editors::Page4(&window, *state);
+        column->addWidget(page);
+        window.resize(900, 420);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the window did not become active");
+    }
+    QComboBox* selector() const { return window.findChild<QComboBox*>(QStringLiteral("setting_selector")); }
+
+    std::unique_ptr<CharacterState> state;
+    QWidget window;
+    editors::Page4* page = nullptr;
+};
 
 }  // namespace
 
@@ -64,6 +99,11 @@ private slots:
 
     void button_text_with_ampersand_is_read_as_shown();
     void button_runs_command_and_takes_kit_default();
+
+    void warning_questions_show_the_warning_icon();
+    void skill_spin_boxes_never_turn_red();
+    void an_unknown_skill_setting_is_named_like_any_other();
+    void the_wheel_leaves_the_skill_setting_alone();
 };
 
 void WidgetKitTest::initTestCase()
@@ -536,6 +576,93 @@ void WidgetKitTest::button_runs_command_and_takes_kit_default()
     _apply_scheme_dict(*builtin_scheme("ZARN Light"));
     QCOMPARE(mk_btn(&window, "x", {})->colours().background, QColor("#e94560"));
     _apply_scheme_dict(*builtin_scheme("Dark Navy"));
+}
+
+// Deleting a mecha or an arsenal weapon cannot be undone: the question carries the
+// warning icon, not the question mark.
+void WidgetKitTest::warning_questions_show_the_warning_icon()
+{
+    QtDialogs real;
+    QMessageBox::Icon seen = QMessageBox::NoIcon;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = box->icon();
+        title = box->windowTitle();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(real.ask_yes_no_warning(nullptr, "Delete Mecha", "Delete \"Walker\"?\nThis cannot be undone."));
+    QCOMPARE(seen, QMessageBox::Warning);
+    QCOMPARE(title, QString("Delete Mecha"));
+}
+
+// The level and modifier boxes of a skill row are plain spin boxes: text that is no
+// number stays in the cell and the outline stays BORDER.
+void WidgetKitTest::skill_spin_boxes_never_turn_red()
+{
+    SkillsPage skills;
+    const auto levels = skills.window.findChildren<IntSpinBox*>(QRegularExpression("^skill_.*_level$"));
+    const auto mods = skills.window.findChildren<IntSpinBox*>(QRegularExpression("^skill_.*_mod$"));
+    QVERIFY(!levels.isEmpty() && !mods.isEmpty());
+    IntSpinBox* level = levels.first();
+    IntSpinBox* mod = mods.first();
+    level->setFocus();
+    auto* edit = level->findChild<QLineEdit*>();
+    edit->selectAll();
+    type_into(edit, "abc");
+    QCOMPARE(level->cell().text(), std::string("abc"));
+    mod->setFocus();
+    QApplication::processEvents();
+    const QImage image = level->grab().toImage();
+    for (const QPoint at : {QPoint(0, level->height() / 2), QPoint(level->width() / 3, 0)})
+        QCOMPARE(image.pixelColor(at), QColor(colours().BORDER));
+    // With the focus the outline is the focus colour, as for every input field.
+    QCOMPARE(mod->grab().toImage().pixelColor(0, mod->height() / 2), QColor(colours().ACCENT));
+}
+
+// A setting the rules do not list is shown as the selector's ordinary text (and read
+// out by accessibility tools), not as faint placeholder text with no name.
+void WidgetKitTest::an_unknown_skill_setting_is_named_like_any_other()
+{
+    SkillsPage skills;
+    QComboBox* selector = skills.selector();
+    QVERIFY(selector);
+    QCOMPARE(selector->count(), 2);
+    skills.state->skill_setting.set("Steampunk");
+    QCOMPARE(selector->currentText(), QString("Steampunk"));
+    QVERIFY(selector->placeholderText().isEmpty());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(selector);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QString("Steampunk"));
+
+    skills.state->skill_setting.set("Fantasy");
+    QCOMPARE(selector->count(), 2);
+    QCOMPARE(selector->currentText(), QString("Fantasy"));
+    skills.state->skill_setting.set("Steampunk");
+    skills.state->skill_setting.set("Gaslight");
+    QCOMPARE(selector->count(), 3);
+    QCOMPARE(selector->currentText(), QString("Gaslight"));
+}
+
+// A wheel turn passing over the top bar's setting selector changes nothing, as over
+// the drop-down lists inside scrolling regions.
+void WidgetKitTest::the_wheel_leaves_the_skill_setting_alone()
+{
+    SkillsPage skills;
+    QComboBox* selector = skills.selector();
+    skills.state->skill_setting.set("Modern");
+    skills.state->mark_clean();
+    for (int delta : {-120, 120, -120}) {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, selector->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(selector, &wheel);
+    }
+    QCOMPARE(skills.state->skill_setting.get(), std::string("Modern"));
+    QCOMPARE(selector->currentText(), QString("Modern"));
+    QVERIFY(!skills.state->_unsaved);
 }
 
 QTEST_MAIN(WidgetKitTest)

@@ -2,27 +2,103 @@
 
 #include "ui/Dialogs.h"
 #include "app/ZARNApp.h"
+#include "rules/RulesConfig.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
+#include "startup/LanguageRules.h"
 #include "startup/Prefs.h"
 #include "startup/StartupSequence.h"
 #include "ui/ColourScheme.h"
 #include "ui/FontWarmup.h"
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
+#include "windows/InstallDialog.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace zarn {
+
+namespace {
+
+// How often a language that does not apply sends the user back to the installation
+// before start-up gives up with the error box.
+constexpr int INSTALL_RETRIES = 3;
+// A fault message can be long (a whole formula); the dialog shows its beginning in
+// lines of a readable length.
+constexpr qsizetype REASON_LINE_CHARS = 80;
+constexpr int REASON_LINES = 4;
+
+// The fault broken into lines at blanks (a word longer than a line is cut), at most
+// REASON_LINES of them, the last ending in "…" when text was left out.
+QString wrapped_fault(const std::string& fault)
+{
+    const QStringList words = QString::fromStdString(fault).simplified().split(QLatin1Char(' '));
+    QStringList lines;
+    QString line;
+    bool cut = false;
+    for (QString word : words) {
+        if (word.size() > REASON_LINE_CHARS)
+            word = word.left(REASON_LINE_CHARS - 1) + QStringLiteral("…");
+        if (!line.isEmpty() && line.size() + 1 + word.size() > REASON_LINE_CHARS) {
+            lines << line;
+            line.clear();
+            if (lines.size() == REASON_LINES) {
+                cut = true;
+                break;
+            }
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!cut && !line.isEmpty())
+        lines << line;
+    if (cut)
+        lines.last() += QStringLiteral(" …");
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The language start-up tried: the preferences' `lang`, or English when none is set.
+std::string tried_language()
+{
+    const auto prefs = _load_prefs();
+    const auto it = prefs.find("lang");
+    if (it != prefs.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+        return it->get<std::string>();
+    return "eng";
+}
+
+}  // namespace
+
+std::string unusable_language_reason(const std::string& code, const std::string& fault)
+{
+    return "The rules file of the language '" + code + "' cannot be used:\n"
+        + wrapped_fault(fault).toStdString() + "\nPlease select a language to use.";
+}
 
 ProgramStart open_main_window(const InstallDialogFn& install_dialog)
 {
     install_font_substitutions();
     // The font database loads on a worker while the rules file is read and checked.
     FontWarmup warm;
+    sweep_install_leftovers();
 
     std::optional<int> ended;
-    const StartupOutcome outcome = prepare_startup_rules(install_dialog, [&](int status) { ended = status; });
+    const auto end = [&](int status) { ended = status; };
+    StartupOutcome outcome = prepare_startup_rules(install_dialog, end);
+    // The remembered language is installed but does not apply (an edited or broken
+    // rules file): rather than end at every start, offer the installation with the
+    // reason. Cancelling it ends start-up with the error box.
+    for (int retry = 0; retry < INSTALL_RETRIES && !outcome.ready && !ended && !outcome.box_title.empty();
+         ++retry) {
+        const std::string code = tried_language();
+        const BuiltRules check = load_rules_file(rules_file_for(code), code);
+        const std::string fault = check.status ? outcome.box_title : check.status.error();
+        if (!install_dialog(unusable_language_reason(code, fault)))
+            break;
+        outcome = prepare_startup_rules(install_dialog, end);
+    }
     if (!outcome.ready) {
         if (!outcome.box_title.empty())
             dialogs().error(

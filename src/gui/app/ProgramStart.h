@@ -18,7 +18,15 @@ struct ProgramStart {
     int exit_status = 0;  // when there is no window
 };
 
-// Shows, through the dialogs in force, the box that ends a failed start-up.
+// The reason text of the installation dialog when the remembered language is installed
+// but its rules file does not apply: the language, the fault (in lines of at most 80
+// characters, four lines at most) and the request to choose a language.
+std::string unusable_language_reason(const std::string& code, const std::string& fault);
+
+// Leftovers of a killed installation are removed first. When the start-up language
+// does not apply, the installation dialog is offered with the reason (a few times at
+// most); cancelling it, or a language that still fails, ends start-up with the box
+// that says why, shown through the dialogs in force.
 ProgramStart open_main_window(const InstallDialogFn& install_dialog);
 
 }  // namespace zarn

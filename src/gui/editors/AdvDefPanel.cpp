@@ -9,8 +9,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,16 +51,59 @@ void replace_pair(std::vector<WeaponModRef>& refs, const std::string& key, std::
         refs.emplace_back(key, *level);
 }
 
+// The level box of a levelled item: TEXT on ENTRY_BG with its arrow area in CARD,
+// the arrows drawn in white (CARD carries white text in every scheme) and half
+// faded at the end of the range, so they read on every row background.
+class LevelSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QSpinBox::paintEvent(event);
+        QStyleOptionSpinBox opt;
+        initStyleOption(&opt);
+        const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+        const QRect down = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxDown, this);
+        const QRect arrows = up | down;
+        QPainter p(this);
+        const QColor card(colours().CARD);
+        if (isRightToLeft())
+            p.fillRect(QRect(0, 0, arrows.right() + 1, height()), card);
+        else
+            p.fillRect(QRect(arrows.left(), 0, width() - arrows.left(), height()), card);
+        const QColor faded((255 + card.red()) / 2, (255 + card.green()) / 2, (255 + card.blue()) / 2);
+        const StepEnabled steps = stepEnabled();
+        draw_arrow(p, up, true, (steps & StepUpEnabled) ? QColor(Qt::white) : faded);
+        draw_arrow(p, down, false, (steps & StepDownEnabled) ? QColor(Qt::white) : faded);
+    }
+
+private:
+    static void draw_arrow(QPainter& p, const QRect& r, bool up, const QColor& colour)
+    {
+        const QPointF c = QRectF(r).center();
+        const qreal half = std::max<qreal>(2.0, std::min(r.width(), r.height()) / 4.0);
+        const qreal tip = up ? -half / 2 : half / 2;
+        QPainterPath path;
+        path.moveTo(c.x() - half, c.y() - tip);
+        path.lineTo(c.x() + half, c.y() - tip);
+        path.lineTo(c.x(), c.y() + tip);
+        path.closeSubpath();
+        p.fillPath(path, colour);
+    }
+};
+
 QSpinBox* level_box(QWidget* parent, int max, int value)
 {
     const ColourRoles& c = colours();
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new LevelSpinBox(parent);
     spin->setRange(1, max);
     spin->setValue(std::clamp(value, 1, max));
     spin->setKeyboardTracking(false);  // changes count on arrow clicks and on leaving the box
     spin->setFont(kit_font(QStringLiteral("Courier"), 7));
     spin->setFrame(false);
-    // Text and field in the scheme's colours; the themed style draws the arrows.
+    // Text and field in the scheme's colours; the box draws its arrows itself.
     QPalette palette = spin->palette();
     palette.setColor(QPalette::Text, QColor(c.TEXT));
     palette.setColor(QPalette::Base, QColor(c.ENTRY_BG));
@@ -184,6 +230,68 @@ QString weight_part(const std::vector<WeaponModRef>& advantages, const std::vect
 }
 
 }  // namespace
+
+AdvDefToggle::AdvDefToggle(QWidget* parent, const QString& bg, int points)
+    : FlatButton(parent, {},
+        {QColor(bg), QColor(zarn::colours().TEXT_DIM), QColor(bg), QColor(zarn::colours().TEXT)},
+        kit_font(QStringLiteral("Georgia"), points), QMargins(0, 1, 0, 1))
+{
+    set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void AdvDefToggle::setText(const QString& text)
+{
+    FlatButton::setText(text);
+    _update_tooltip();
+}
+
+QRect AdvDefToggle::_text_rect() const
+{
+    return rect().marginsRemoved(QMargins(0, 1, 0, 1)).adjusted(1, 1, -1, -1);
+}
+
+bool AdvDefToggle::elided() const
+{
+    return fontMetrics().horizontalAdvance(text()) > _text_rect().width();
+}
+
+void AdvDefToggle::_update_tooltip()
+{
+    const QString tip = elided() ? text() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+QSize AdvDefToggle::minimumSizeHint() const
+{
+    // The arrow and the start of the label always show; the rest may be cut.
+    const QSize full = sizeHint();
+    return QSize(
+        std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("▶ Adv…")) + 4), full.height());
+}
+
+void AdvDefToggle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const bool active = isDown() || isChecked();
+    const FlatButtonColours& c = colours();
+    QColor bg = active ? c.active_background : c.background;
+    QColor fg = active ? c.active_text : c.text;
+    if (!isEnabled())
+        fg = QColor((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2);
+    p.fillRect(rect(), bg);
+    p.setPen(fg);
+    p.setFont(font());
+    const QRect inner = _text_rect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, inner.width());
+    p.drawText(inner, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+}
+
+void AdvDefToggle::resizeEvent(QResizeEvent* event)
+{
+    FlatButton::resizeEvent(event);
+    _update_tooltip();
+}
 
 int adv_def_max_level(const std::string& key)
 {

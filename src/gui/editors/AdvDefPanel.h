@@ -10,6 +10,7 @@
 
 #include "model/WeaponEntry.h"
 #include "model/WeaponModRef.h"
+#include "ui/FlatButton.h"
 
 #include <QString>
 
@@ -48,5 +49,29 @@ void clear_adv_def_panel(QWidget* container);
 // weights.
 QString adv_def_summary(
     const std::vector<WeaponModRef>& advantages, const std::vector<WeaponModRef>& defects, bool open);
+
+// An Adv/Def toggle: a flat button with a hand cursor, TEXT_DIM on the given
+// background, text aligned left. A summary wider than the button is cut with "…";
+// the whole summary is then its tooltip, and it is always its accessible name.
+// (Set texts through an AdvDefToggle pointer: setText hides the base's.)
+class AdvDefToggle : public FlatButton {
+    Q_OBJECT
+public:
+    AdvDefToggle(QWidget* parent, const QString& bg, int points);
+
+    void setText(const QString& text);
+    // True while the summary is cut.
+    bool elided() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRect _text_rect() const;
+    void _update_tooltip();
+};
 
 }  // namespace zarn::editors

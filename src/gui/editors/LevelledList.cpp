@@ -8,6 +8,7 @@
 #include "rules/CostRules.h"
 #include "ui/Look.h"
 #include "ui/ScrollRegion.h"
+#include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 
 #include <QComboBox>
@@ -124,10 +125,10 @@ void LevelledList::_build_add_form()
     _name_chooser->setObjectName(QStringLiteral("name_chooser"));
     for (const CostedEntry& element : _options.name_list) {
         _name_chooser->addItem(qs(_key_to_name[element.key]));
-        // The separator row cannot be picked: arrow keys pass over it.
+        // The separator row cannot be picked (arrow keys pass over it); it reads as a
+        // heading of the rows below it.
         if (element.costs.empty())
-            if (auto* model = qobject_cast<QStandardItemModel*>(_name_chooser->model()))
-                model->item(_name_chooser->count() - 1)->setEnabled(false);
+            mark_heading_row(_name_chooser, _name_chooser->count() - 1);
     }
     connect(_name_chooser, &QComboBox::activated, this,
         [this](int index) { _chosen_name.set(_name_chooser->itemText(index).toStdString()); });

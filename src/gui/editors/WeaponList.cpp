@@ -29,13 +29,9 @@ using look::courier;
 using look::georgia;
 using look::tq;
 
-FlatButton* mk_toggle(QWidget* parent, const QString& bg, int points)
+AdvDefToggle* mk_toggle(QWidget* parent, const QString& bg, int points)
 {
-    const ColourRoles& c = colours();
-    auto* toggle = new FlatButton(parent, {}, {QColor(bg), QColor(c.TEXT_DIM), QColor(bg), QColor(c.TEXT)},
-        georgia(points), QMargins(0, 1, 0, 1));
-    toggle->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return toggle;
+    return new AdvDefToggle(parent, bg, points);
 }
 
 }  // namespace

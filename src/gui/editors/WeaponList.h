@@ -112,7 +112,7 @@ private:
         IntSpinBox* modifier = nullptr;
         QCheckBox* gear = nullptr;
         GrowingText* desc = nullptr;
-        FlatButton* toggle = nullptr;
+        AdvDefToggle* toggle = nullptr;
         QWidget* panel = nullptr;
         bool panel_open = false;
         std::weak_ptr<WeaponEntry> bound;
@@ -151,7 +151,7 @@ private:
     ObservableText _form_desc;
     QCheckBox* _form_gear = nullptr;
     IntSpinBox* _form_level_box = nullptr;
-    FlatButton* _staging_toggle = nullptr;
+    AdvDefToggle* _staging_toggle = nullptr;
     QWidget* _staging_frame = nullptr;
     bool _staging_open = false;
     std::shared_ptr<AdvDefRecord> _staging = std::make_shared<AdvDefRecord>();

@@ -4,11 +4,14 @@
 #include "pages/SkillOrder.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
+#include "ui/InputLook.h"
+#include "ui/IntSpinBox.h"
 #include "ui/WidgetKit.h"
 #include "ui/Look.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -30,6 +33,30 @@ void set_text(QLabel* label, const QString& text)
 
 // Column widths in characters: Skill, Lv, SP/Lv, Mod, Total, Description.
 constexpr int COLUMN_CHARS[6] = {20, 3, 6, 4, 6, 14};
+
+// The level and modifier boxes of a skill row are plain spin boxes: any text may
+// stand in the cell (it counts as 0), and the outline never turns red for it; it is
+// BORDER, or ACCENT while the box has the keyboard focus.
+class PlainSpinBox : public IntSpinBox {
+public:
+    using IntSpinBox::IntSpinBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        IntSpinBox::paintEvent(event);
+        QPainter painter(this);
+        paint_outline(painter, rect(), hasFocus() ? _look.focus : _look.border);
+    }
+
+private:
+    const InputColours _look = InputColours::current();
+};
+
+PlainSpinBox* skill_spinbox(QWidget* parent, ObservableInt& cell, int width, int lowest, int highest)
+{
+    return new PlainSpinBox(parent, TextCellRef(cell), width, courier(9), lowest, highest);
+}
 
 }  // namespace
 
@@ -154,10 +181,18 @@ void Page4::_show_setting()
     if (!_setting_selector)
         return;
     QSignalBlocker block(_setting_selector);
-    const int index = _setting_selector->findText(qs(name));
+    // The settings of the rules come first; a setting they do not list gets an item
+    // of its own after them, so that it is named in the selector's ordinary text (and
+    // to accessibility tools) like any other; it goes once the setting is known again.
+    const int listed = static_cast<int>(rules().SETTINGS.size());
+    while (_setting_selector->count() > listed)
+        _setting_selector->removeItem(_setting_selector->count() - 1);
+    int index = _setting_selector->findText(qs(name));
+    if (index < 0) {
+        _setting_selector->addItem(qs(name));
+        index = _setting_selector->count() - 1;
+    }
     _setting_selector->setCurrentIndex(index);
-    // A setting the rules do not list is still named.
-    _setting_selector->setPlaceholderText(index < 0 ? qs(name) : QString());
 }
 
 QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedMap<SkillCosts>& table,
@@ -229,7 +264,7 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
         set_elided_text(name, shown[order[position]]);
         grid->addWidget(name, row, 0);
 
-        IntSpinBox* level = mk_int_spinbox(inner, **levels.find(key), 3, courier(9), 0, 100);
+        IntSpinBox* level = skill_spinbox(inner, **levels.find(key), 3, 0, 100);
         level->setObjectName(id + QStringLiteral("_level"));
         auto* level_holder = new QHBoxLayout;
         level_holder->setContentsMargins(2, 1, 2, 1);
@@ -241,7 +276,7 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
         set_width_chars(cost, 7);
         grid->addWidget(cost, row, 2);
 
-        IntSpinBox* mod = mk_int_spinbox(inner, **mods.find(key), 4, courier(9), -99, 99);
+        IntSpinBox* mod = skill_spinbox(inner, **mods.find(key), 4, -99, 99);
         mod->setObjectName(id + QStringLiteral("_mod"));
         auto* mod_holder = new QHBoxLayout;
         mod_holder->setContentsMargins(2, 1, 2, 1);

@@ -3,7 +3,9 @@
 // top; below, the Skills and Combat Skills tables with one fixed row for every skill
 // of the rules in force, listed by case-folded display name. Rows stay bound to the
 // character's skill cells; refresh_all() only changes figures. rebuild_all() builds
-// the page anew (after loading and after a language switch).
+// the page anew (after loading and after a language switch). The level and modifier
+// boxes are plain spin boxes (no red outline for text that is no number); a setting
+// the rules do not list is named by an item of its own after the listed ones.
 
 #include "pages/CharacterPage.h"
 #include "model/CharacterState.h"

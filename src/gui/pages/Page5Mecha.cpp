@@ -256,7 +256,7 @@ void Page5Mecha::_close_mecha(int idx)
         return;
     const std::string& name = state.mechas[static_cast<std::size_t>(idx)]->name.get();
     const QString shown = name.empty() ? QStringLiteral("this mecha") : qs(name);
-    if (!dialogs().ask_yes_no(this, QStringLiteral("Delete Mecha"),
+    if (!dialogs().ask_yes_no_warning(this, QStringLiteral("Delete Mecha"),
             QStringLiteral("Delete \"%1\"?\nThis cannot be undone.").arg(shown)))
         return;
 

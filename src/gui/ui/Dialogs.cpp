@@ -25,6 +25,11 @@ void set_dialogs(std::unique_ptr<Dialogs> replacement)
     installed() = std::move(replacement);
 }
 
+bool Dialogs::ask_yes_no_warning(QWidget* parent, const QString& title, const QString& text)
+{
+    return ask_yes_no(parent, title, text);
+}
+
 QString file_filter(const QList<FileType>& types)
 {
     QStringList parts;

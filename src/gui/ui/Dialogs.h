@@ -40,8 +40,12 @@ public:
     virtual void info(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
-    // True for Yes.
+    // True for Yes. No is the default answer.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The same question with the warning icon, for what cannot be undone (deleting a
+    // mecha or an arsenal weapon). Dialogs without an icon of their own ask as
+    // ask_yes_no does.
+    virtual bool ask_yes_no_warning(QWidget* parent, const QString& title, const QString& text);
     // The entered text, or nothing when the user cancels.
     virtual std::optional<QString> ask_text(
         QWidget* parent, const QString& title, const QString& prompt, const QString& initial = {}) = 0;

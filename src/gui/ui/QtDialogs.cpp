@@ -60,6 +60,12 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
         == QMessageBox::Yes;
 }
 
+bool QtDialogs::ask_yes_no_warning(QWidget* parent, const QString& title, const QString& text)
+{
+    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 std::optional<QString> QtDialogs::ask_text(
     QWidget* parent, const QString& title, const QString& prompt, const QString& initial)
 {

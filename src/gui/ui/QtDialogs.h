@@ -13,6 +13,7 @@ public:
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask_yes_no_warning(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> ask_text(
         QWidget* parent, const QString& title, const QString& prompt, const QString& initial) override;
     std::optional<QString> pick_colour(

@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -160,6 +162,58 @@ void ThemeStyle::_draw_combo(const QStyleOptionComplex* option, QPainter* p, con
 void apply_themed_style()
 {
     QApplication::setStyle(new ThemeStyle(colours()));
+}
+
+namespace {
+
+// The popup's delegate with heading rows of its own: disabled rows are drawn as
+// headings, every other row by the delegate the combo box had.
+class HeadingRowDelegate : public QStyledItemDelegate {
+public:
+    HeadingRowDelegate(QAbstractItemDelegate* rows, QObject* parent)
+        : QStyledItemDelegate(parent), _rows(rows)
+    {
+        _rows->setParent(this);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.flags() & Qt::ItemIsEnabled) {
+            _rows->paint(painter, option, index);
+            return;
+        }
+        const QWidget* view = option.widget;
+        const QPalette& palette = view ? view->palette() : option.palette;
+        painter->save();
+        painter->fillRect(option.rect, palette.color(QPalette::Active, QPalette::Base));
+        QFont font = option.font;
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(palette.color(QPalette::Active, QPalette::Text));
+        painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine,
+            index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return _rows->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemDelegate* _rows;
+};
+
+}  // namespace
+
+void mark_heading_row(QComboBox* combo, int row)
+{
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!model || !model->item(row))
+        return;
+    model->item(row)->setEnabled(false);
+    if (!dynamic_cast<HeadingRowDelegate*>(combo->itemDelegate()))
+        combo->setItemDelegate(new HeadingRowDelegate(combo->itemDelegate(), combo));
 }
 
 }  // namespace zarn

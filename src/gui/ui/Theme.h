@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QProxyStyle>
 
+class QComboBox;
+
 namespace zarn {
 
 class ThemeStyle : public QProxyStyle {
@@ -41,5 +43,11 @@ private:
 // Installs a ThemeStyle in the roles in force on the application. Part of building
 // the main window; call after the scheme is applied.
 void apply_themed_style();
+
+// Makes row `row` of a drop-down list a heading: it cannot be picked (it is disabled,
+// and the arrow keys pass over it), and its popup shows it centred in bold in the
+// popup's own colours (the field's background and text) rather than the light band
+// a disabled row would otherwise get in a dark scheme.
+void mark_heading_row(QComboBox* combo, int row);
 
 }  // namespace zarn

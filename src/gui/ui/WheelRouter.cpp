@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
@@ -60,8 +61,14 @@ bool WheelRouter::eventFilter(QObject* watched, QEvent* event)
     ScrollCanvas* region = nullptr;
     for (QWidget* w = widget; w && !region; w = w->isWindow() ? nullptr : w->parentWidget())
         region = qobject_cast<ScrollCanvas*>(w);
-    if (!region)
+    if (!region) {
+        // A drop-down list outside every region (a top bar's selector) keeps its
+        // choice as well: a wheel turn passing over it changes nothing.
+        for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (qobject_cast<QComboBox*>(w))
+                return true;
         return false;
+    }
     const int units = _take_units(delta, region);
     if (units != 0 && !_scroll_field(widget, units))
         _scroll_handler(widget, units);

@@ -5,6 +5,10 @@
 // spin boxes and drop-down lists inside a region never change their value under a
 // passing wheel.
 //
+// Outside every region a turn over a drop-down list (a selector in a top bar) is
+// consumed too, so a choice never changes under a passing wheel anywhere; other
+// widgets outside regions get their turns as usual.
+//
 // Two refinements of that rule:
 //  - Fine wheels and touchpads send steps below 120. They are added up per region
 //    until they make whole units (one unit per 120, as for a notched wheel); a turn

@@ -11,6 +11,7 @@
 #include "output/ArsenalFile.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
+#include "ui/ScrollRegion.h"
 #include "ui/WidgetKit.h"
 #include "util/QtText.h"
 
@@ -78,17 +79,55 @@ ArsenalWindow::ArsenalWindow(ZARNApp* app) : QWidget(app, Qt::Window), _app(app)
     column->addWidget(bar);
     _status_watch = _status.add_watcher([this] { _status_label->setText(qs(_status.get())); });
 
-    _body = new QWidget(this);
+    // Form and list scroll together in one region, so that a short window (the staging
+    // panel open, at the minimum size) still shows rows once the form is scrolled away.
+    auto [region, inner] = scrollable(this, look::colour("BG"));
+    region->setObjectName(QStringLiteral("arsenal_region"));
+    _region = region;
+    auto* around = new QVBoxLayout;
+    around->setContentsMargins(8, 8, 8, 8);
+    around->addWidget(region);
+    column->addLayout(around, 1);
+    auto* inner_column = new QVBoxLayout(inner);
+    inner_column->setContentsMargins(0, 0, 0, 0);
+    _body = new QWidget(inner);
+    _body->setObjectName(QStringLiteral("arsenal_body"));
+    _body->installEventFilter(this);
+    region->canvas()->viewport()->installEventFilter(this);
     _body_layout = new QVBoxLayout(_body);
-    _body_layout->setContentsMargins(8, 8, 8, 8);
+    _body_layout->setContentsMargins(0, 0, 0, 0);
     _body_layout->setSpacing(0);
-    column->addWidget(_body, 1);
+    inner_column->addWidget(_body);
     _refresh_title();
 }
 
 ArsenalWindow::~ArsenalWindow()
 {
     _status.remove_watcher(_status_watch);
+}
+
+bool ArsenalWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool view_resized =
+        event->type() == QEvent::Resize && _region && watched == _region->canvas()->viewport();
+    const bool content_changed = event->type() == QEvent::LayoutRequest && watched == _body;
+    if (view_resized || content_changed)
+        QMetaObject::invokeMethod(
+            this, [this] { _fit_body(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ArsenalWindow::_fit_body()
+{
+    if (!_region || !_body)
+        return;
+    // The content fills the view (the rows take the spare height) and is never lower
+    // than the form and a few rows need; beyond that the region scrolls.
+    const int view = _region->canvas()->viewport()->height();
+    const int needed = _body_layout->minimumSize().height();
+    const int height = std::max(view, needed);
+    if (_body->minimumHeight() != height || _body->maximumHeight() != height)
+        _body->setFixedHeight(height);
 }
 
 void ArsenalWindow::closeEvent(QCloseEvent* event)
@@ -143,7 +182,7 @@ void ArsenalWindow::_build()
     };
     host.before_delete = [this](const WeaponEntryPtr& weapon) {
         const QString name = qs(weapon->name.get());
-        if (!dialogs().ask_yes_no(this, tq("arsenal_delete_title", "Delete Weapon"),
+        if (!dialogs().ask_yes_no_warning(this, tq("arsenal_delete_title", "Delete Weapon"),
                 with(tq("arsenal_delete_body", "Remove \"{name}\" from the Arsenal?"), "name", name)))
             return false;
         _set_status(with(tq("arsenal_status_removed", "Removed \"{name}\"."), "name", name));
@@ -156,6 +195,9 @@ void ArsenalWindow::_build()
         + tq("arsenal_copy_hint", "\u2014 click  \u27A4  to copy to the active character");
     _list = new editors::WeaponList(_body, _arsenal, std::move(host));
     _list->setObjectName(QStringLiteral("arsenal_list"));
+    // However short the window, the rows keep room for a few of them.
+    if (auto* rows = _list->findChild<QWidget*>(QStringLiteral("weapon_rows_region")))
+        rows->setMinimumHeight(ROWS_MIN_HEIGHT);
     _body_layout->addWidget(_list, 1);
 
     _empty = new QLabel(tq("arsenal_empty", "No weapons yet."), _body);

@@ -6,6 +6,7 @@
 // weapons as new, independent entries. There is at most one window; closing it only
 // hides it, and its list lives until the program ends. A status text in the top bar
 // reports each action and clears itself 4 s later unless another one replaced it.
+// The add form, the list heading and the rows scroll together in one region.
 
 #include "model/EntryList.h"
 #include "model/Observable.h"
@@ -19,6 +20,7 @@ class QVBoxLayout;
 namespace zarn {
 
 class FlatButton;
+class ScrollRegion;
 class ZARNApp;
 
 namespace editors {
@@ -32,6 +34,8 @@ public:
     ~ArsenalWindow() override;
 
     static constexpr int STATUS_CLEAR_MS = 4000;
+    // The least height of the rows area: room for two rows and a half.
+    static constexpr int ROWS_MIN_HEIGHT = 240;
 
     const WeaponListPtr& arsenal() const { return _arsenal; }
     const ObservableText& status() const { return _status; }
@@ -45,11 +49,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _build();
     QString _default_name() const;
     void _after_change();
+    // The scrolled content as high as the view, or as its form and rows need.
+    void _fit_body();
 
     ZARNApp* _app;
     WeaponListPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
@@ -60,6 +67,7 @@ private:
     FlatButton* _save_btn = nullptr;
     FlatButton* _load_btn = nullptr;
     QLabel* _status_label = nullptr;
+    ScrollRegion* _region = nullptr;
     QWidget* _body = nullptr;
     QVBoxLayout* _body_layout = nullptr;
     editors::WeaponList* _list = nullptr;

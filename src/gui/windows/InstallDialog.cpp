@@ -1,11 +1,15 @@
 #include "windows/InstallDialog.h"
 
 #include "ui/Dialogs.h"
+#include "rules/RulesConfig.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageInstall.h"
+#include "startup/Prefs.h"
 #include "ui/Fonts.h"
 #include "ui/Look.h"
+#include "util/FileIo.h"
+#include "util/JsonWriter.h"
 #include "util/QtText.h"
 
 #include <QButtonGroup>
@@ -34,6 +38,22 @@ QString path_text(const std::filesystem::path& path)
     return QString::fromStdU16String(path.u16string());
 }
 
+// Only files that can be read are offered: a folder, a dangling link or a file
+// without read permission would only fail at "Install selected".
+std::vector<std::filesystem::path> readable(std::vector<std::filesystem::path> files)
+{
+    std::erase_if(files, [](const std::filesystem::path& file) { return !read_whole_file(file).ok(); });
+    return files;
+}
+
+// The preferences' `lang`, empty when it is not a text.
+std::string stored_lang()
+{
+    const auto prefs = _load_prefs();
+    const auto it = prefs.find("lang");
+    return it != prefs.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // A widget in a row with the given space around it.
 QHBoxLayout* padded(QWidget* widget, int left, int top, int right, int bottom)
 {
@@ -47,7 +67,7 @@ QHBoxLayout* padded(QWidget* widget, int left, int top, int right, int bottom)
 
 InstallDialog::InstallDialog(
     std::vector<std::filesystem::path> offered, const QString& reason, QWidget* parent)
-    : QDialog(parent), _offered(std::move(offered))
+    : QDialog(parent), _offered(readable(std::move(offered)))
 {
     setObjectName(QStringLiteral("install_dialog"));
     setWindowTitle(QStringLiteral("ZARN 2nd — Language Setup"));
@@ -114,14 +134,15 @@ void InstallDialog::_build(const QString& reason)
         check->setObjectName(QStringLiteral("install_check_%1").arg(i));
         check->setFont(georgia(10));
         check->setChecked(true);
-        connect(check, &QCheckBox::clicked, this, [this, i] { _on_tick(i); });
+        // Every way the box changes (click, Space, the accessibility Toggle action)
+        // reaches the rule, not only a click.
+        connect(check, &QCheckBox::toggled, this, [this, i] { _on_tick(i); });
         grid->addWidget(check, i + 1, 0, Qt::AlignLeft);
 
         auto* radio = new QRadioButton(table);
         radio->setObjectName(QStringLiteral("install_default_%1").arg(i));
         radio->setChecked(i == _default_idx);
         _default_group->addButton(radio, i);
-        connect(radio, &QRadioButton::clicked, this, [this, i] { _on_default(i); });
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(20, 0, 0, 0);
         holder->addWidget(radio);
@@ -130,6 +151,10 @@ void InstallDialog::_build(const QString& reason)
         _checks << check;
         _radios << radio;
     }
+    connect(_default_group, &QButtonGroup::idToggled, this, [this](int row, bool on) {
+        if (on)
+            _on_default(row);
+    });
     // The rows scroll only when the whole window would not fit on the screen (many
     // languages on a small screen); otherwise the area is exactly the grid's size.
     auto* scroll = new QScrollArea(this);
@@ -202,8 +227,23 @@ void InstallDialog::_on_default(int row)
     _checks[row]->setChecked(true);
 }
 
+std::vector<std::string> InstallDialog::_unusable(const std::vector<std::filesystem::path>& files)
+{
+    // Each file as start-up would apply it; nothing is put in force here.
+    std::vector<std::string> faults;
+    for (const auto& file : files) {
+        const BuiltRules built = load_rules_file(file, language_code(file));
+        if (!built.status)
+            faults.push_back(file.filename().string() + ":\n" + built.status.error());
+    }
+    return faults;
+}
+
 void InstallDialog::_install()
 {
+    // What the buttons show now is what gets installed.
+    if (const int shown = _default_group->checkedId(); shown >= 0)
+        _default_idx = shown;
     std::vector<std::filesystem::path> files;
     for (int i = 0; i < row_count(); ++i)
         if (ticked(i))
@@ -221,11 +261,39 @@ void InstallDialog::_install()
                            "Tick its box, or choose a ticked language as the default."));
         return;
     }
-    const Status done = install_languages(files, language_code(_offered[_default_idx]));
+    // Every ticked file must apply before any is copied: a file that does not would
+    // end every later start in that language (and the default is among them).
+    if (const auto faults = _unusable(files); !faults.empty()) {
+        QStringList lines;
+        for (const std::string& fault : faults)
+            lines << qs(fault);
+        dialogs().error(this, QStringLiteral("Cannot install"),
+            QStringLiteral("These rules files cannot be used:\n\n%1\n\n"
+                           "Nothing was installed. Untick them and try again.")
+                .arg(lines.join(QStringLiteral("\n\n"))));
+        return;
+    }
+    const std::string code = language_code(_offered[_default_idx]);
+    const Status done = install_languages(files, code);
     if (!done) {
         dialogs().error(this, QStringLiteral("Installation failed"),
             QStringLiteral("The installation could not be completed:\n\n%1").arg(qs(done.error())));
         return;
+    }
+    // Start-up reads the default language back from the preferences; without it the
+    // program could not go on. The write is tried once more for the system's reason.
+    if (stored_lang() != code) {
+        auto prefs = _load_prefs();
+        prefs["lang"] = code;
+        if (const Status saved = safe_save(PREFS_FILE(), to_file_form(prefs)); !saved) {
+            dialogs().error(this, QStringLiteral("Preferences not saved"),
+                QStringLiteral("The language files were installed, but the default language could "
+                               "not be stored in\n%1:\n\n%2\n\n"
+                               "Make that place writable and choose \"Install selected\" again, "
+                               "or cancel.")
+                    .arg(path_text(PREFS_FILE()), qs(saved.error())));
+            return;
+        }
     }
     _result = true;
     accept();
@@ -247,6 +315,24 @@ bool _run_install_dialog(const std::string& reason)
     InstallDialog dialog(offered, QString::fromStdString(reason));
     dialog.exec();
     return dialog.installed();
+}
+
+void sweep_install_leftovers()
+{
+    namespace fs = std::filesystem;
+    auto remove_if_leftover = [](const fs::path& file) {
+        std::error_code ec;
+        if (fs::symlink_status(file, ec).type() == fs::file_type::regular)
+            fs::remove(file, ec);
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(CONFIG_DIR(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& file = it->path();
+        const std::string suffix = file.extension().string();
+        if ((suffix == ".part" || suffix == ".new") && is_rules_file_name(file.stem().string()))
+            remove_if_leftover(file);
+    }
+    remove_if_leftover(ARSENAL_DIR() / (std::string(SEED_ARSENAL) + ".part"));
 }
 
 }  // namespace zarn

@@ -8,8 +8,15 @@
 // Ticking rules: unticking the default row moves the default to the first other ticked
 // row (it stays when none is ticked); ticking never moves the default. Choosing a
 // row's radio button ticks that row's box, since the default language must be
-// installed. A failure to create a folder or copy a file is shown with the file and
-// the system's reason, and the dialog stays open.
+// installed. The rules follow the buttons' state however it changes (click, key,
+// accessibility action), and installing reads the buttons as they stand.
+//
+// Only files that can be read are offered. Before anything is copied, every ticked
+// file is applied as start-up would apply it (nothing is put in force); when one
+// fails, the dialog names each failing file with its fault and copies nothing. A
+// failure to create a folder or copy a file is shown with the file and the system's
+// reason, and the dialog stays open; so does a failure to store the default language
+// in the preferences, without which start-up could not go on.
 
 #include <QDialog>
 #include <QList>
@@ -42,6 +49,8 @@ public:
 
 private:
     void _build(const QString& reason);
+    // The ticked files that would not apply, each as "<file name>:\n<reason>".
+    static std::vector<std::string> _unusable(const std::vector<std::filesystem::path>& files);
 
     std::vector<std::filesystem::path> _offered;
     QList<QCheckBox*> _checks;
@@ -55,5 +64,10 @@ private:
 // installed; false when the user cancelled or closed it, or when the bundle offers no
 // file (an error box says where rules files belong).
 bool _run_install_dialog(const std::string& reason = {});
+
+// Removes what an installation that was killed while copying left behind: the
+// temporary copies "<rules file>.part" and "<rules file>.new" in CONFIG_DIR and the
+// seed arsenal's ".part" in ARSENAL_DIR (regular files only). Start-up calls it.
+void sweep_install_leftovers();
 
 }  // namespace zarn

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <optional>
+
 namespace zarn {
 
 namespace {
@@ -17,9 +19,15 @@ RestartFn& handler()
     return current;
 }
 
+std::optional<QStringList>& remembered()
+{
+    static std::optional<QStringList> arguments;
+    return arguments;
+}
+
 void real_restart(ZARNApp& app)
 {
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QStringList arguments = restart_arguments();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath())) {
         // Ending now would leave the user with no program at all.
         dialogs().error(&app, QStringLiteral("Restart failed"),
@@ -47,6 +55,21 @@ void restart_program(ZARNApp& app)
 void set_restart_handler(RestartFn replacement)
 {
     handler() = std::move(replacement);
+}
+
+void remember_arguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    remembered() = std::move(arguments);
+}
+
+QStringList restart_arguments()
+{
+    if (remembered())
+        return *remembered();
+    return QCoreApplication::arguments().mid(1);
 }
 
 }  // namespace zarn

@@ -4,6 +4,8 @@
 // is destroyed without asking again, and this process ends with status 0. Tests put a
 // recorder in place of the real restart.
 
+#include <QStringList>
+
 #include <functional>
 
 namespace zarn {
@@ -16,5 +18,14 @@ using RestartFn = std::function<void(ZARNApp&)>;
 void restart_program(ZARNApp& app);
 // nullptr restores the real restart.
 void set_restart_handler(RestartFn handler);
+
+// Keeps the arguments the program was started with (without the program name).
+// `main` calls it before the application object exists, because that object takes
+// the arguments it understands itself (-style, -platform, -display, ...) out of
+// argv, and the new process must get exactly the original ones.
+void remember_arguments(int argc, const char* const* argv);
+// The arguments a restart passes: those remembered, or the application's own when
+// none were remembered.
+QStringList restart_arguments();
 
 }  // namespace zarn

@@ -9,8 +9,11 @@
 #include "windows/ProgramRestart.h"
 #include "windows/SchemePreview.h"
 #include "startup/LanguageList.h"
+#include "startup/Folders.h"
 #include "startup/Prefs.h"
 #include "ui/WidgetKit.h"
+#include "util/FileIo.h"
+#include "util/JsonWriter.h"
 #include "util/QtText.h"
 
 #include <QButtonGroup>
@@ -22,6 +25,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zarn {
@@ -257,13 +262,19 @@ void SettingsWindow::_build_scheme_section(QGroupBox* section)
 
 void SettingsWindow::_build_custom_section(QGroupBox* section)
 {
+    _custom_rows = new QWidget(section);
+    _custom_rows->setObjectName(QStringLiteral("custom_rows"));
+    look::paint_background(_custom_rows, "BG");
+    auto* rows_column = new QVBoxLayout(_custom_rows);
+    rows_column->setContentsMargins(0, 0, 0, 0);
+    rows_column->setSpacing(0);
     _rows.reserve(_CUSTOM_KEYS.size());
     for (const CustomKey& key : _CUSTOM_KEYS) {
         ColourRow row;
         row.role = key.role;
         row.hex = std::make_unique<ObservableText>(_custom_colour(key.role));
 
-        auto* line = new QWidget(section);
+        auto* line = new QWidget(_custom_rows);
         look::paint_background(line, "BG");
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 2, 0, 2);
@@ -293,8 +304,45 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
         row.watch = row.hex->add_watcher([this, role] { _on_hex_edit(role); });
         _rows.push_back(std::move(row));
         _paint_swatch(_rows.back());
-        section->layout()->addWidget(line);
+        rows_column->addWidget(line);
     }
+    _custom_scroll = new QScrollArea(section);
+    _custom_scroll->setObjectName(QStringLiteral("custom_scroll"));
+    _custom_scroll->setFrameShape(QFrame::NoFrame);
+    _custom_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _custom_scroll->setFocusPolicy(Qt::NoFocus);
+    _custom_scroll->setWidgetResizable(true);
+    _custom_scroll->setWidget(_custom_rows);
+    look::paint_background(_custom_scroll->viewport(), "BG");
+    section->layout()->addWidget(_custom_scroll);
+    _fit_custom_rows();
+}
+
+void SettingsWindow::_fit_custom_rows()
+{
+    // Room for the window's title bar and frame, which the layout does not count.
+    constexpr int FRAME_ALLOWANCE = 48;
+    constexpr int MIN_ROWS_HEIGHT = 120;
+    const QSize rows = _custom_rows->sizeHint();
+    _custom_scroll->setMinimumWidth(rows.width());
+    _custom_scroll->setFixedHeight(rows.height());
+    const QScreen* shown_on = screen();
+    if (!shown_on || !layout() || !_custom_holder || _custom_holder->isHidden())
+        return;
+    // The window's size hint must count the rows at their full height: the cached
+    // hints between the scroll area and the window are dropped first.
+    for (QWidget* w = _custom_scroll; w && w != this; w = w->parentWidget()) {
+        w->updateGeometry();
+        if (w->layout())
+            w->layout()->invalidate();
+    }
+    layout()->invalidate();
+    const int room = shown_on->availableGeometry().height() - FRAME_ALLOWANCE;
+    const int excess = layout()->sizeHint().height() - room;
+    if (excess <= 0)
+        return;
+    _custom_scroll->setMinimumWidth(rows.width() + _custom_scroll->verticalScrollBar()->sizeHint().width());
+    _custom_scroll->setFixedHeight(std::max(rows.height() - excess, MIN_ROWS_HEIGHT));
 }
 
 std::string SettingsWindow::_custom_colour(const std::string& role) const
@@ -331,6 +379,7 @@ void SettingsWindow::_on_scheme_change()
     _custom_holder->setVisible(_scheme.get() == CUSTOM_SCHEME);
     _refresh_preview();
     _restart_note->setVisible(_scheme_changed());
+    _fit_custom_rows();
     _keep_on_screen();
 }
 
@@ -399,6 +448,7 @@ void SettingsWindow::_refresh_preview()
 
 void SettingsWindow::_save()
 {
+    nlohmann::ordered_json as_opened = _prefs;
     _prefs["scheme"] = _scheme.get();
     if (_scheme.get() == CUSTOM_SCHEME) {
         nlohmann::ordered_json custom = nlohmann::ordered_json::object();
@@ -415,7 +465,16 @@ void SettingsWindow::_save()
     const std::string code_in_force = rules().LANG;
     if (!chosen_code.empty())
         _prefs["lang"] = chosen_code;
-    _save_prefs(_prefs);
+    if (const Status saved = safe_save(PREFS_FILE(), to_file_form(_prefs)); !saved) {
+        // Nothing is applied and the window stays with the choices as made, so that
+        // the user can make the place writable and save again, or cancel.
+        dialogs().error(this, qs(t("settings_not_saved_title", "Settings not saved")),
+            qs(t("settings_not_saved_body", "The settings could not be saved to\n{path}:\n\n{reason}"))
+                .replace(QStringLiteral("{path}"), QString::fromStdU16String(PREFS_FILE().u16string()))
+                .replace(QStringLiteral("{reason}"), qs(saved.error())));
+        _prefs = std::move(as_opened);
+        return;
+    }
     const bool scheme_changed = _scheme_changed();
 
     // The window goes once control is back in the event loop; what follows uses only

@@ -3,7 +3,13 @@
 // the thirteen editable colours of the "Custom" scheme. It is modal and stays above
 // the main window. Save stores both choices in the preferences, switches the
 // language at once, and, when the scheme choice changed (which takes effect only at
-// the next start), offers to restart the program. Cancel stores nothing.
+// the next start), offers to restart the program. Cancel stores nothing. When the
+// preferences cannot be written, Save says so with the system's reason, applies
+// nothing and leaves the window open.
+//
+// The custom colours' rows stand in a scroll area that is exactly as high as the
+// rows unless the window would not fit its screen; then it is made lower (the rows
+// scroll) so that the Save row stays on the screen.
 
 #include "model/Observable.h"
 #include "ui/ColourScheme.h"
@@ -22,6 +28,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace zarn {
 
@@ -60,6 +67,7 @@ public:
     SchemePreview* preview() const { return _preview; }
     QLabel* restart_note() const { return _restart_note; }
     QGroupBox* custom_section() const { return _custom_section; }
+    QScrollArea* custom_rows() const { return _custom_scroll; }
 
 private:
     struct ColourRow {
@@ -73,6 +81,9 @@ private:
     void _build();
     // The window grows with the custom colours section; it stays on its screen.
     void _keep_on_screen();
+    // The custom rows at their full height, or lower when the window would otherwise
+    // be taller than its screen.
+    void _fit_custom_rows();
     QGroupBox* _section(const char* key, const char* fallback);
     void _build_language_section(QGroupBox* section);
     void _build_scheme_section(QGroupBox* section);
@@ -86,6 +97,8 @@ private:
     QButtonGroup* _scheme_group = nullptr;
     QGroupBox* _custom_section = nullptr;
     QWidget* _custom_holder = nullptr;
+    QScrollArea* _custom_scroll = nullptr;
+    QWidget* _custom_rows = nullptr;
     SchemePreview* _preview = nullptr;
     QLabel* _restart_note = nullptr;
     std::vector<ColourRow> _rows;

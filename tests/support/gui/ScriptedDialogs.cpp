@@ -13,7 +13,7 @@ QList<ScriptedDialogs::Call> ScriptedDialogs::of_kind(Kind kind) const
 
 ScriptedDialogs::Call ScriptedDialogs::last() const
 {
-    return calls.isEmpty() ? Call{Kind::Info, {}, {}, {}} : calls.last();
+    return calls.isEmpty() ? Call{Kind::Info, {}, {}, {}, false} : calls.last();
 }
 
 std::optional<QString> ScriptedDialogs::next_file()
@@ -27,34 +27,33 @@ std::optional<QString> ScriptedDialogs::next_file()
 
 std::optional<QString> ScriptedDialogs::save_file(QWidget*, const FileDialogOptions& options)
 {
-    calls << Call{Kind::SaveFile, options.title, {}, options};
+    calls << Call{Kind::SaveFile, options.title, {}, options, false};
     return next_file();
 }
 
 std::optional<QString> ScriptedDialogs::open_file(QWidget*, const FileDialogOptions& options)
 {
-    calls << Call{Kind::OpenFile, options.title, {}, options};
+    calls << Call{Kind::OpenFile, options.title, {}, options, false};
     return next_file();
 }
 
 void ScriptedDialogs::info(QWidget*, const QString& title, const QString& text)
 {
-    calls << Call{Kind::Info, title, text, {}};
+    calls << Call{Kind::Info, title, text, {}, false};
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& title, const QString& text)
 {
-    calls << Call{Kind::Warning, title, text, {}};
+    calls << Call{Kind::Warning, title, text, {}, false};
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text)
 {
-    calls << Call{Kind::Error, title, text, {}};
+    calls << Call{Kind::Error, title, text, {}, false};
 }
 
-bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text)
+bool ScriptedDialogs::next_yes_no()
 {
-    calls << Call{Kind::YesNo, title, text, {}};
     if (yes_no_answers.empty())
         return false;
     bool answer = yes_no_answers.front();
@@ -62,10 +61,22 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& 
     return answer;
 }
 
+bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text)
+{
+    calls << Call{Kind::YesNo, title, text, {}, false};
+    return next_yes_no();
+}
+
+bool ScriptedDialogs::ask_yes_no_warning(QWidget*, const QString& title, const QString& text)
+{
+    calls << Call{Kind::YesNo, title, text, {}, true};
+    return next_yes_no();
+}
+
 std::optional<QString> ScriptedDialogs::ask_text(
     QWidget*, const QString& title, const QString& prompt, const QString&)
 {
-    calls << Call{Kind::Text, title, prompt, {}};
+    calls << Call{Kind::Text, title, prompt, {}, false};
     if (text_answers.empty())
         return std::nullopt;
     std::optional<QString> answer = text_answers.front();
@@ -75,7 +86,7 @@ std::optional<QString> ScriptedDialogs::ask_text(
 
 std::optional<QString> ScriptedDialogs::pick_colour(QWidget*, const QString& title, const QString& initial)
 {
-    calls << Call{Kind::Colour, title, initial, {}};
+    calls << Call{Kind::Colour, title, initial, {}, false};
     if (colour_answers.empty())
         return std::nullopt;
     std::optional<QString> answer = colour_answers.front();

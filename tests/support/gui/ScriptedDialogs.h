@@ -20,6 +20,7 @@ public:
         QString title;
         QString text;  // message or prompt
         FileDialogOptions options;  // file dialogs only
+        bool warning_icon;  // yes/no questions asked with the warning icon
     };
 
     // Answers, used in order. std::nullopt stands for Cancel.
@@ -41,6 +42,8 @@ public:
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    // Recorded as a yes/no question (kind YesNo) with warning_icon set.
+    bool ask_yes_no_warning(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> ask_text(
         QWidget* parent, const QString& title, const QString& prompt, const QString& initial) override;
     // The call's text is the colour the chooser starts from.
@@ -49,6 +52,7 @@ public:
 
 private:
     std::optional<QString> next_file();
+    bool next_yes_no();
 };
 
 }  // namespace zarn
