@@ -211,8 +211,9 @@ TEST_F(ModelTest, SummaryColumnsAreSeparatedAndCountedInDisplayColumns)
             ASSERT_NE(cost, std::string::npos);
             EXPECT_EQ(line[cost - 1], ' ') << line;
         }
-        if (line.rfind("Athletics", 0) == 0)
+        if (line.rfind("Athletics", 0) == 0) {
             EXPECT_NE(line.find(" SP)"), std::string::npos) << line;
+        }
         EXPECT_EQ(line.find(" SP )"), std::string::npos) << line;
     }
 }

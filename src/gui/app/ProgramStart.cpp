@@ -9,6 +9,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/FontWarmup.h"
 #include "ui/Fonts.h"
+#include "ui/ToolkitSettings.h"
 #include "ui/WidgetKit.h"
 
 #include <optional>
@@ -18,6 +19,7 @@ namespace zarn {
 ProgramStart open_main_window(const InstallDialogFn& install_dialog)
 {
     install_font_substitutions();
+    keep_toolkit_settings_in_bundle();
     // The font database loads on a worker while the rules file is read and checked.
     FontWarmup warm;
 
