@@ -1,14 +1,18 @@
-// Figure for the language switch: ten large characters open (300 attributes, 100
-// weapons, 60 defects and 10 mecha of 40 entries each), the time of one switch of the
-// whole main window from English to another language and back. The other language is
-// the first shipped translation; without one, the English file under another code
-// (the work is the same). Target: under 1 s per switch.
+// Figure for the language switch: ten characters open like a player's (the large
+// character fixture: attributes, weapons, defects, skills with levels, modifiers and
+// notes, mecha; or, when it cannot be loaded, a filled large character), every page
+// of every tab built, and accessibility on with a stand-in for the platform bridge
+// that, like a screen reader's bridge, looks up every object an event names. The
+// time of one switch of the whole main window from English to another language and
+// back. The other language is the first shipped translation; without one, the
+// English file under another code (the work is the same). Target: under 1 s per switch.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
 
 #include "BuildPaths.h"
 #include "LargeCharacter.h"
 #include "app/CharacterTab.h"
 #include "app/ZARNApp.h"
+#include "model/CharacterFile.h"
 #include "model/CharacterState.h"
 #include "model/MechaState.h"
 #include "rules/RulesConfig.h"
@@ -21,6 +25,7 @@
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -47,6 +52,18 @@ fs::path translation()
                 return fs::path(dir.filePath(name).toStdString());
     }
     return {};
+}
+
+// What a platform accessibility bridge does for each event: it finds the object's
+// interface, gives it an id and reads its name.
+std::size_t bridge_events = 0;
+void bridge_stand_in(QAccessibleEvent* event)
+{
+    ++bridge_events;
+    if (QAccessibleInterface* iface = event->accessibleInterface()) {
+        (void)QAccessible::uniqueId(iface);
+        (void)iface->text(QAccessible::Name);
+    }
 }
 
 }  // namespace
@@ -77,17 +94,42 @@ int main(int argc, char** argv)
     _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
     setup_widget_kit();
 
+    QAccessible::installUpdateHandler(bridge_stand_in);
+    QAccessible::setActive(true);
+
     auto* app = new ZARNApp;
     app->show();
     qt.processEvents();
     for (int i = 1; i < 10; ++i)
         app->_new_tab();
+    const fs::path fixture =
+        fs::path(ZARN_SOURCE_DIR) / "tests" / "fixtures" / "model" / "large_character.json";
+    bool from_fixture = true;
     for (CharacterTab* tab : app->_tabs) {
+        if (const Status loaded = load_character_file(tab->state, fixture); !loaded.ok()) {
+            if (from_fixture)
+                std::fprintf(stderr, "the fixture did not load (%s); a filled character stands in\n",
+                    loaded.error().c_str());
+            from_fixture = false;
+            bench::fill_large_character(tab->state);
+        }
         tab->state.char_name.set("Large " + std::to_string(app->_tabs.indexOf(tab)));
-        bench::fill_large_character(tab->state);
-        tab->rebuild_for_language();  // the pages take the filled lists
+        tab->rebuild_for_language();  // the pages take the loaded lists
+        tab->build_all_pages();
+        tab->state._unsaved = false;
     }
     qt.processEvents();
+    {
+        const CharacterState& first = app->_tabs.front()->state;
+        int skills = 0;
+        for (const auto& [key, cell] : first.skill_levels)
+            skills += cell->get() > 0;
+        std::printf("each character: %zu attributes, %zu weapons, %zu defects, %d skills with levels, "
+                    "%zu mecha (%s)\n",
+            first.attributes->size(), first.weapons->size(), first.defects->size(), skills,
+            first.mechas.size(), from_fixture ? "large_character.json" : "filled");
+    }
+    bridge_events = 0;
 
     constexpr int RUNS = 5;
     std::vector<double> times;
@@ -107,6 +149,7 @@ int main(int argc, char** argv)
         RUNS * 2);
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
         times.back());
+    std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
     for (CharacterTab* tab : app->_tabs)
         tab->state._unsaved = false;
     delete app;

@@ -46,9 +46,11 @@ TEST_F(ModelTest, MechaFileHasTheFormOfACharacterRecord)
     std::vector<std::string> character_keys;
     for (const auto& [key, value] : fresh_record.items())
         character_keys.push_back(key);
+    // A character record's members in its order, then the mecha's description.
+    character_keys.push_back("details");
     EXPECT_EQ(keys, character_keys);
     EXPECT_FALSE(rec.contains("mp_total"));
-    EXPECT_FALSE(rec.contains("details"));
+    EXPECT_EQ(rec["details"], "Six legs.");
     EXPECT_EQ(rec["name"], "Walker");
     EXPECT_EQ(rec["cp_total"], "60");
     EXPECT_EQ(rec["skill_setting"], "Space");
@@ -77,7 +79,7 @@ TEST_F(ModelTest, SaveMechaThenLoadMechaIntoAnotherCharacter)
     const MechaState& m = *other.mechas[0];
     EXPECT_EQ(m.name.get(), "Walker");
     EXPECT_EQ(m.mp_total.get(), "60");
-    EXPECT_EQ(m.details.get(), "");  // the description is not part of the file
+    EXPECT_EQ(m.details.get(), "Six legs.");
     EXPECT_EQ(m.attributes->size(), 2u);
     EXPECT_EQ((*m.weapons)[0]->name.get(), "Cannon");
     EXPECT_EQ(m.defects->size(), 1u);
@@ -119,9 +121,9 @@ TEST_F(ModelTest, MechaBudgetComesFromMpTotalThenCpTotalThenForty)
         const char* budget;
     };
     const Case cases[] = {
-        {R"({"mp_total": "70", "cp_total": "10"})", "70"},
-        {R"({"cp_total": 10})", "10"},
-        {R"({})", "40"},
+        {R"({"mp_total": "70", "cp_total": "10"})", "70"}, {R"({"cp_total": 10})", "10"},
+        {R"({})", "40"},  // also a file of earlier versions, which had no "details"
+
     };
     CharacterState owner;
     for (const Case& c : cases) {
@@ -129,6 +131,7 @@ TEST_F(ModelTest, MechaBudgetComesFromMpTotalThenCpTotalThenForty)
         ASSERT_TRUE(mecha->from_dict(nlohmann::ordered_json::parse(c.record)).ok());
         EXPECT_EQ(mecha->mp_total.get(), c.budget) << c.record;
         EXPECT_EQ(mecha->name.get(), "New Mecha");
+        EXPECT_EQ(mecha->details.get(), "");
     }
 }
 

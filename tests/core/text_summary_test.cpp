@@ -5,6 +5,8 @@
 #include "output/TextSummary.h"
 #include "rules/RuleTables.h"
 
+#include <algorithm>
+
 using namespace zarn;
 using namespace zarn::test;
 
@@ -162,4 +164,56 @@ TEST_F(ModelTest, SummaryUsesTheInterfaceTextsInForce)
     EXPECT_TRUE(has_line(text, "COMP\u00c9TENCES"));
     EXPECT_TRUE(has_line(text, "Driving                     Niv 1         (1 PS)"));
     EXPECT_TRUE(has_line(text, "M\u00c9CHA : \u00c9CLAIR"));
+}
+
+TEST_F(ModelTest, SummaryColumnsAreSeparatedAndCountedInDisplayColumns)
+{
+    RuleTables tables = rules();
+    tables.UI.set("label_lv_col", "Niv.");
+    tables.UI.set("label_dmg_abbr", "D\u00e9g.");
+    tables.UI.set("label_sp_display", "SP\u00a0:");
+    tables.UI.set("label_cp_total_row", "CP\u5408\u8a08");  // two wide characters: six columns
+    tables.UI.set("label_sp_remaining", "SP restants");
+    set_rules(std::move(tables));
+
+    CharacterState state;
+    state.skill_levels.find("Athletics")->get()->set(2);
+    auto gun = weapon("12");
+    gun->name.set("Canon");
+    state.weapons->push_back(gun);
+    state.attributes->push_back(levelled("Unique Attribute", 1, "1"));
+    (*state.attributes)[0]->custom_name = std::string(28, 'x');
+    const std::string text = _build_text_summary(state);
+
+    struct Case {
+        const char* what;
+        std::string line_start;
+    };
+    const Case cases[] = {
+        // Info of 14 characters or more keeps a space before the cost.
+        {"long weapon info", "Canon" + std::string(23, ' ') + "Niv. 12  D\u00e9g. "},
+        // A label that fills its column keeps a space before the next one.
+        {"label of 28 characters", std::string(28, 'x') + " Niv. 1" + std::string(8, ' ') + "("},
+        // The unit drops the colon and the space before it: "(4 SP)", not "(4 SP )".
+        {"unit without colon", "Athletics" + std::string(19, ' ') + "Niv. 2" + std::string(8, ' ') + "("},
+        {"wide characters take two columns", "CP\u5408\u8a08" + std::string(22, ' ') + "20"},
+        {"remaining has its own text", "SP restants" + std::string(17, ' ')},
+    };
+    const std::vector<std::string> lines = lines_of(text);
+    for (const Case& c : cases) {
+        const bool found = std::any_of(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(c.line_start, 0) == 0; });
+        EXPECT_TRUE(found) << c.what << "\n" << text;
+    }
+    for (const std::string& line : lines) {
+        if (line.rfind("Canon", 0) == 0) {
+            const auto cost = line.find('(');
+            ASSERT_NE(cost, std::string::npos);
+            EXPECT_EQ(line[cost - 1], ' ') << line;
+        }
+        if (line.rfind("Athletics", 0) == 0) {
+            EXPECT_NE(line.find(" SP)"), std::string::npos) << line;
+        }
+        EXPECT_EQ(line.find(" SP )"), std::string::npos) << line;
+    }
 }

@@ -93,12 +93,12 @@ const QMap<QString, QStringList>& program_fallbacks()
 
 // English texts that the program shows fixed, never looked up, although a text key
 // has the same English words: the tab label's fallback name and the Summary page's
-// fixed captions.
+// fixed captions; and the name of a character made before the switch, which is the
+// character's own (English when it was made in English).
 const QSet<QString>& fixed_english()
 {
-    static const QSet<QString> fixed{QStringLiteral("Unnamed"), QStringLiteral("SP spent"),
-        QStringLiteral("Combat Skills"), QStringLiteral("ACV"), QStringLiteral("DCV"), QStringLiteral("HP"),
-        QStringLiteral("MP total"), QStringLiteral("MP spent"), QStringLiteral("SP remaining")};
+    static const QSet<QString> fixed{QStringLiteral("Unnamed"), QStringLiteral("ACV"), QStringLiteral("DCV"),
+        QStringLiteral("HP"), QStringLiteral("New Character")};
     return fixed;
 }
 

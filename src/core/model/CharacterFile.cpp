@@ -46,6 +46,9 @@ nlohmann::ordered_json mecha_file_record(const MechaState& mecha, const Characte
     rec["attributes"] = record::levelled_list_to_json(*mecha.attributes);
     rec["weapons"] = record::weapon_list_to_json(*mecha.weapons);
     rec["defects"] = record::levelled_list_to_json(*mecha.defects);
+    // The description comes last, after the members of a character record: a reader
+    // that takes the file as a character skips it, Load Mecha reads it back.
+    rec["details"] = mecha.details.get();
     return rec;
 }
 

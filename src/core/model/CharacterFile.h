@@ -26,7 +26,8 @@ Status load_character_file(CharacterState& state, const std::filesystem::path& p
 
 // What Save Mecha writes: a new character's record under the rules in force, with
 // the mecha's name as "name", its MP budget as "cp_total", the saving character's
-// skill setting, and the mecha's three lists. No "mp_total", no "details".
+// skill setting, and the mecha's three lists; its description follows as "details"
+// after the character members. No "mp_total".
 nlohmann::ordered_json mecha_file_record(const MechaState& mecha, const CharacterState& saver);
 Status save_mecha_file(
     const MechaState& mecha, const CharacterState& saver, const std::filesystem::path& path);

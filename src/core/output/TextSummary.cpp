@@ -20,12 +20,63 @@ constexpr std::size_t WIDTH = 40;
 constexpr std::size_t LABEL_WIDTH = 28;
 constexpr std::size_t INFO_WIDTH = 14;
 
-std::size_t char_count(std::string_view text)
+// The code points of UTF-8 text (malformed bytes count as one each).
+std::vector<char32_t> code_points(std::string_view text)
+{
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        std::size_t j = i + 1;
+        for (int k = 0; k < extra && j < text.size(); ++k, ++j) {
+            const auto next = static_cast<unsigned char>(text[j]);
+            if ((next & 0xC0) != 0x80)
+                break;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        out.push_back(cp);
+        i = j;
+    }
+    return out;
+}
+
+// Columns a code point takes in a monospace font: two for East Asian wide and
+// full-width characters, none for combining marks and zero-width characters, one
+// for the rest.
+int columns_of(char32_t cp)
+{
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range zero[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},
+        {0x05C1, 0x05C2}, {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F},
+        {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},
+        {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+        {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x3099, 0x309A},
+        {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}};
+    static constexpr Range wide[] = {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+        {0xFE10, 0xFE19}, {0xFE30, 0xFE6F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F},
+        {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
+    const auto in = [cp](const auto& ranges) {
+        for (const Range& r : ranges)
+            if (cp >= r.first && cp <= r.last)
+                return true;
+        return false;
+    };
+    if (in(zero))
+        return 0;
+    return in(wide) ? 2 : 1;
+}
+
+// The width of a text in columns of a monospace font.
+std::size_t display_width(std::string_view text)
 {
     std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
+    for (char32_t cp : code_points(text))
+        n += static_cast<std::size_t>(columns_of(cp));
     return n;
 }
 
@@ -37,11 +88,12 @@ std::string repeated(std::string_view piece, std::size_t times)
     return out;
 }
 
-std::string padded(std::string text, std::size_t width)
+// A column: the text padded with spaces to `width` columns, and at least one space
+// after a text that fills or overflows it, so that columns never run together.
+std::string column(std::string text, std::size_t width)
 {
-    const std::size_t n = char_count(text);
-    if (n < width)
-        text.append(width - n, ' ');
+    const std::size_t n = display_width(text);
+    text.append(n < width ? width - n : 1, ' ');
     return text;
 }
 
@@ -50,10 +102,21 @@ std::string upper(const std::string& text)
     return QString::fromStdString(text).toUpper().toStdString();
 }
 
+// A label without its closing colon and the space a language puts before it: "SP:",
+// "SP :" (also with a no-break space) and the full-width "SP：" all give "SP".
 std::string without_trailing_colons(std::string text)
 {
-    while (!text.empty() && text.back() == ':')
-        text.pop_back();
+    static constexpr std::string_view endings[] = {":", " ", "\u00a0", "\u202f", "\uff1a"};
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (std::string_view ending : endings) {
+            if (text.size() >= ending.size()
+                && std::string_view(text).substr(text.size() - ending.size()) == ending) {
+                text.resize(text.size() - ending.size());
+                trimmed = true;
+            }
+        }
+    }
     return text;
 }
 
@@ -85,12 +148,12 @@ public:
     }
     void value(const std::string& label, const std::string& value)
     {
-        add(padded(label, LABEL_WIDTH) + value);
+        add(column(label, LABEL_WIDTH) + value);
     }
     void cost(
         const std::string& label, const std::string& info, const std::string& cost, const std::string& desc)
     {
-        std::string line = padded(label, LABEL_WIDTH) + padded(info, INFO_WIDTH) + cost;
+        std::string line = column(label, LABEL_WIDTH) + column(info, INFO_WIDTH) + cost;
         if (!desc.empty())
             line += "  " + desc;
         add(std::move(line));
@@ -239,7 +302,7 @@ std::string _build_text_summary(const CharacterState& state)
         remaining = sub(*remaining, *sp_used);
     else if (!sp_used)
         remaining = sp_used;
-    out.value("SP remaining", signed_whole_text(remaining));
+    out.value(t("label_sp_remaining", "SP remaining"), signed_whole_text(remaining));
 
     skill_lines(out, tables.SKILLS, state.skill_levels, state.skill_mods, state.skill_descs, setting,
         t("section_skills", "Skills"), texts);

@@ -3,6 +3,7 @@
 #include "pages/CharacterPage.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
+#include "ui/ReadingOrder.h"
 #include "model/CharacterFile.h"
 #include "app/SheetExport.h"
 #include "app/ZARNApp.h"
@@ -16,6 +17,7 @@
 #include "util/SafeFilename.h"
 #include "util/QtText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
@@ -44,6 +46,49 @@ public:
 private:
     CharacterState& _state;
     std::function<void()> _saved;
+};
+
+// Moves the page buttons of the navigation bar to a line of their own, at its
+// trailing end, when the bar is too narrow for them beside the file buttons and the
+// status line (long texts at the smallest window), and back when it is wide enough.
+class WrapWhenNarrow : public QObject {
+public:
+    WrapWhenNarrow(QWidget* bar, QHBoxLayout* first, QHBoxLayout* second, QWidget* group)
+        : QObject(bar), _bar(bar), _first(first), _second(second), _group(group)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _bar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const bool wrapped = _second->indexOf(_group) >= 0;
+        const int needed = _first->sizeHint().width() + (wrapped ? _group->sizeHint().width() : 0);
+        const QMargins m = _bar->contentsMargins() + _bar->layout()->contentsMargins();
+        const bool wrap = _bar->width() - m.left() - m.right() < needed;
+        if (wrap == wrapped)
+            return;
+        if (wrap) {
+            _first->removeWidget(_group);
+            _second->addWidget(_group);
+        } else {
+            _second->removeWidget(_group);
+            _first->addWidget(_group);
+        }
+    }
+
+    QWidget* _bar;
+    QHBoxLayout* _first;
+    QHBoxLayout* _second;
+    QWidget* _group;
 };
 
 const QList<FileType>& character_types()
@@ -100,9 +145,14 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
+    // Pages and their rows are made long after the navigation bar: Tab follows what
+    // is shown, in reading order.
+    follow_reading_order(this);
     _build_nav();
     _build_pages();
     _show_page(0);
+    // A new character's name, in the language in force.
+    state.char_name.set(t("new_character_name", "New Character"));
     _update_all();
     state.mark_clean();
 }
@@ -172,6 +222,8 @@ CharacterPage* CharacterTab::_build_page(int index)
 void CharacterTab::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
+    if (_language_stale)
+        rebuild_for_language();
     // The window paints its first picture while it handles its first exposure; the
     // hidden pages follow on the next pass of the event loop.
     if (_defer_hidden_pages && !_hidden_pages_scheduled) {
@@ -195,9 +247,12 @@ void CharacterTab::_build_nav()
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("nav_bar"));
     look::paint_background(nav, "PANEL");
-    auto* row = new QHBoxLayout(nav);
-    row->setContentsMargins(4, 0, 4, 0);
+    auto* column = new QVBoxLayout(nav);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setSpacing(0);
+    column->addLayout(row);
 
     struct FileAction {
         const char* name;
@@ -239,21 +294,31 @@ void CharacterTab::_build_nav()
         {"page_mecha", "⑤ Mecha"},
         {"page_summary", "⑥ Summary"},
     };
+    auto* page_group = new QWidget(nav);
+    page_group->setObjectName(QStringLiteral("page_buttons"));
+    auto* page_row = new QHBoxLayout(page_group);
+    page_row->setContentsMargins(0, 0, 0, 0);
+    page_row->setSpacing(0);
     for (int i = 0; i < PAGE_COUNT; ++i) {
-        auto* button = new FlatButton(nav, qs(t(pages[i].first, pages[i].second)),
+        auto* button = new FlatButton(page_group, qs(t(pages[i].first, pages[i].second)),
             look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white"), look::georgia(9, true),
             QMargins(8, 6, 8, 6));
         button->setObjectName(QStringLiteral("page_button_%1").arg(i));
-        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &FlatButton::clicked, this, [this, i] { _show_page(i); });
-        row->addSpacing(2);
+        page_row->addSpacing(2);
         auto* holder = new QVBoxLayout;
         holder->setContentsMargins(0, 3, 0, 3);
         holder->addWidget(button);
-        row->addLayout(holder);
-        row->addSpacing(2);
+        page_row->addLayout(holder);
+        page_row->addSpacing(2);
         _page_buttons << LabelledButton{button, pages[i].first, pages[i].second};
     }
+    row->addWidget(page_group);
+    auto* second_row = new QHBoxLayout;
+    second_row->setSpacing(0);
+    second_row->addStretch(1);
+    column->addLayout(second_row);
+    new WrapWhenNarrow(nav, row, second_row, page_group);
     _layout->addWidget(nav);
 }
 
@@ -326,8 +391,10 @@ void CharacterTab::_refresh_status()
     _update_tab_label();
 
     std::string text = t("label_cp_status", "CP:") + ' ';
+    bool over = false;
     if (spent.ok() && total.ok()) {
         const bool within = spent.value() <= total.value();
+        over = !within;
         text += spent->text() + '/' + total->text() + " ("
             + (within ? t("status_ok", "OK") : t("status_over", "OVER")) + ')';
     } else {
@@ -336,6 +403,12 @@ void CharacterTab::_refresh_status()
             + (spent.ok() ? total.error() : spent.error()) + ')';
     }
     _status_var.set(std::move(text));
+    // An exceeded budget shows in the delete/warning colour, as the skill points do.
+    if (_status_label) {
+        QPalette palette = _status_label->palette();
+        palette.setColor(QPalette::WindowText, QColor(look::colour(over ? "RED_C" : "TEXT_DIM")));
+        _status_label->setPalette(palette);
+    }
 }
 
 void CharacterTab::_update_tab_label()
@@ -398,7 +471,7 @@ void CharacterTab::_rebuild_page_contents()
 
 void CharacterTab::_save()
 {
-    FileDialogOptions options{QStringLiteral("Save Character"), start_dir(CHARS_DIR()),
+    FileDialogOptions options{look::tq("dlg_save_character", "Save Character"), start_dir(CHARS_DIR()),
         proposed_name(state.char_name.get(), ".json"), QStringLiteral("json"), character_types()};
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
@@ -412,12 +485,13 @@ void CharacterTab::_save()
         return;
     }
     state.mark_clean();
-    dialogs().info(this, QStringLiteral("Saved"), QStringLiteral("Character saved:\n") + *path);
+    dialogs().info(this, look::tq("msg_saved_title", "Saved"),
+        look::tq("msg_character_saved", "Character saved:") + QLatin1Char('\n') + *path);
 }
 
 void CharacterTab::_load()
 {
-    FileDialogOptions options{QStringLiteral("Load Character"), start_dir(CHARS_DIR()), {},
+    FileDialogOptions options{look::tq("dlg_load_character", "Load Character"), start_dir(CHARS_DIR()), {},
         QStringLiteral("json"), character_types()};
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
@@ -440,12 +514,13 @@ void CharacterTab::_load()
         state.mark_clean();
     }
     _update_all();
-    dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Character loaded:\n") + *path);
+    dialogs().info(this, look::tq("msg_loaded_title", "Loaded"),
+        look::tq("msg_character_loaded", "Character loaded:") + QLatin1Char('\n') + *path);
 }
 
 void CharacterTab::_export_pdf()
 {
-    FileDialogOptions options{QStringLiteral("Export Character Sheet"), {},
+    FileDialogOptions options{look::tq("dlg_export_sheet", "Export Character Sheet"), {},
         proposed_name(state.char_name.get(), ".pdf"), QStringLiteral("pdf"),
         {{QStringLiteral("PDF"), QStringLiteral("*.pdf")},
             {QStringLiteral("All files"), QStringLiteral("*.*")}}};
@@ -458,7 +533,8 @@ void CharacterTab::_export_pdf()
             failure->message);
         return;
     }
-    dialogs().info(this, QStringLiteral("Exported"), QStringLiteral("Sheet saved:\n") + *path);
+    dialogs().info(this, look::tq("msg_exported_title", "Exported"),
+        look::tq("msg_sheet_saved", "Sheet saved:") + QLatin1Char('\n') + *path);
 }
 
 void CharacterTab::_save_mecha()
@@ -469,7 +545,7 @@ void CharacterTab::_save_mecha()
         return;
     }
     const MechaState& mecha = *state.mechas[static_cast<std::size_t>(index)];
-    FileDialogOptions options{QStringLiteral("Save Mecha"), start_dir(MECHA_DIR()),
+    FileDialogOptions options{look::tq("dlg_save_mecha", "Save Mecha"), start_dir(MECHA_DIR()),
         proposed_name(mecha.name.get(), ".json"), QStringLiteral("json"), mecha_types()};
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
@@ -480,13 +556,14 @@ void CharacterTab::_save_mecha()
             this, QStringLiteral("Error"), QStringLiteral("Could not save:\n") + qs(written.error()));
         return;
     }
-    dialogs().info(this, QStringLiteral("Saved"), QStringLiteral("Mecha saved:\n") + *path);
+    dialogs().info(this, look::tq("msg_saved_title", "Saved"),
+        look::tq("msg_mecha_saved", "Mecha saved:") + QLatin1Char('\n') + *path);
 }
 
 void CharacterTab::_load_mecha()
 {
-    FileDialogOptions options{
-        QStringLiteral("Load Mecha"), start_dir(MECHA_DIR()), {}, QStringLiteral("json"), mecha_types()};
+    FileDialogOptions options{look::tq("dlg_load_mecha", "Load Mecha"), start_dir(MECHA_DIR()), {},
+        QStringLiteral("json"), mecha_types()};
     const std::optional<QString> path = dialogs().open_file(this, options);
     if (!path)
         return;
@@ -511,11 +588,20 @@ void CharacterTab::_load_mecha()
         mecha->rebuild_all_mechas();
     }
     _update_all();
-    dialogs().info(this, QStringLiteral("Loaded"), QStringLiteral("Mecha imported:\n") + *path);
+    dialogs().info(this, look::tq("msg_loaded_title", "Loaded"),
+        look::tq("msg_mecha_imported", "Mecha imported:") + QLatin1Char('\n') + *path);
+}
+
+void CharacterTab::rebuild_for_language_when_shown()
+{
+    _language_stale = true;
+    _rebuild_nav_labels();
+    _refresh_status();
 }
 
 void CharacterTab::rebuild_for_language()
 {
+    _language_stale = false;
     // A record that cannot be taken (a skill cell holding text that is no integer)
     // is no reason to stop: the state itself is intact, so the new pages are then
     // built from it as it stands.

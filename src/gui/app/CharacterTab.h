@@ -68,6 +68,10 @@ public:
     // force and reloads the character into them, keeping the page shown, the pages'
     // scroll places and the unsaved mark.
     void rebuild_for_language();
+    // The language switch of a tab that is not shown: its navigation bar and status
+    // line change at once, its pages when the tab is next shown.
+    void rebuild_for_language_when_shown();
+    bool pages_wait_for_language() const { return _language_stale; }
 
     void _save();
     void _load();
@@ -111,6 +115,7 @@ private:
     bool _pages_built = false;
     bool _defer_hidden_pages = false;
     bool _hidden_pages_scheduled = false;
+    bool _language_stale = false;
 };
 
 }  // namespace zarn

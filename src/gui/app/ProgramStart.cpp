@@ -11,6 +11,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/FontWarmup.h"
 #include "ui/Fonts.h"
+#include "ui/ToolkitSettings.h"
 #include "ui/WidgetKit.h"
 #include "windows/InstallDialog.h"
 
@@ -80,6 +81,7 @@ std::string unusable_language_reason(const std::string& code, const std::string&
 ProgramStart open_main_window(const InstallDialogFn& install_dialog)
 {
     install_font_substitutions();
+    keep_toolkit_settings_in_bundle();
     // The font database loads on a worker while the rules file is read and checked.
     FontWarmup warm;
     sweep_install_leftovers();

@@ -24,7 +24,6 @@ FlatButton* make_arrow(QWidget* parent, const QString& text, const char* name)
     auto* arrow = new FlatButton(parent, text, look::button_colours("CARD", "TEXT_DIM", "CARD", "TEXT"),
         look::georgia(8), QMargins(2, 4, 2, 4));
     arrow->setObjectName(QString::fromLatin1(name));
-    arrow->setFocusPolicy(Qt::NoFocus);
     return arrow;
 }
 
@@ -76,7 +75,21 @@ bool TabStrip::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == _content || watched == _canvas->viewport()))
         _update_scroll_arrows();
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < _frames.size(); ++i)
+            if (watched->parent() == _frames[i])
+                bring_tab_into_view(i);
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+void TabStrip::_set_arrow_texts()
+{
+    // The first arrow scrolls towards the first tab: it points left in a left-to-right
+    // bar and right in a mirrored one, where it also stands at the right.
+    const bool mirrored = isRightToLeft();
+    _left->setText(mirrored ? QStringLiteral("▶") : QStringLiteral("◀"));
+    _right->setText(mirrored ? QStringLiteral("◀") : QStringLiteral("▶"));
 }
 
 void TabStrip::finish_layout() const
@@ -105,6 +118,8 @@ int TabStrip::canvas_width() const
 
 void TabStrip::move_view_to(int new_offset)
 {
+    // The scroll area mirrors its content in a right-to-left layout: the bar's value
+    // is then the distance from the right edge, so it counts from the start either way.
     QScrollBar* bar = _canvas->horizontalScrollBar();
     bar->setRange(0, std::max(0, content_width() - canvas_width()));
     bar->setValue(new_offset);
@@ -113,7 +128,16 @@ void TabStrip::move_view_to(int new_offset)
 void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active_idx)
 {
     // A click on a tab button can lead here, so the old buttons are only detached
-    // now and deleted once their own signal has returned.
+    // now and deleted once their own signal has returned. A button that had the
+    // keyboard focus hands it to its successor of the same place.
+    QString focused_name;
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && _frames.contains(qobject_cast<QFrame*>(focused->parentWidget()))) {
+        focused_name = focused->objectName();
+        // Held by the bar meanwhile, so that hiding the button does not send the
+        // focus on through the window.
+        setFocus(Qt::OtherFocusReason);
+    }
     for (QFrame* frame : std::as_const(_frames)) {
         frame->hide();
         _content_layout->removeWidget(frame);
@@ -140,7 +164,7 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         auto* label = new FlatButton(
             frame, tab->tab_label(), active ? active_colours : other_colours, font, QMargins(10, 5, 10, 5));
         label->setObjectName(QStringLiteral("tab_button_%1").arg(i));
-        label->setFocusPolicy(Qt::NoFocus);
+        label->installEventFilter(this);
         connect(tab, &CharacterTab::tab_label_changed, label, [label](const QString& text) {
             label->setText(text);
             label->updateGeometry();
@@ -153,7 +177,8 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
             colours.active_background = QColor(look::colour("RED_C"));
             auto* close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
-            close->setFocusPolicy(Qt::NoFocus);
+            close->setAccessibleName(QStringLiteral("× %1").arg(tab->tab_label()));
+            close->installEventFilter(this);
             connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
             row->addWidget(close);
         }
@@ -161,10 +186,30 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         _frames << frame;
     }
 
+    // The buttons are made long after the rest of the window: put them in the focus
+    // chain between the two arrows, in the bar's order.
+    QWidget* previous = _left;
+    for (QFrame* frame : std::as_const(_frames)) {
+        for (const char* prefix : {"tab_button_", "tab_close_"}) {
+            auto* button = frame->findChild<FlatButton*>(
+                QLatin1String(prefix) + QString::number(_frames.indexOf(frame)), Qt::FindDirectChildrenOnly);
+            if (!button)
+                continue;
+            QWidget::setTabOrder(previous, button);
+            previous = button;
+            if (button->objectName() == focused_name)
+                button->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    QWidget::setTabOrder(previous, _right);
+    _set_arrow_texts();
+
     finish_layout();
     _content->adjustSize();
     move_view_to(offset());
-    _update_scroll_arrows();
+    // At once, and again once the window has laid itself out (a new window, a tab
+    // whose label is still growing).
+    bring_tab_into_view(_active_idx);
     QTimer::singleShot(10, this, [this] { _scroll_active_tab_into_view(); });
 }
 
@@ -189,21 +234,28 @@ void TabStrip::_update_scroll_arrows()
 
 void TabStrip::_scroll_active_tab_into_view()
 {
+    bring_tab_into_view(_active_idx);
+}
+
+void TabStrip::bring_tab_into_view(int index)
+{
     finish_layout();
     const int view = canvas_width();
     const int width = content_width();
-    if (width <= view || _frames.isEmpty() || _active_idx < 0 || _active_idx >= _frames.size()) {
+    if (width <= view || index < 0 || index >= _frames.size()) {
         _update_scroll_arrows();
         return;
     }
-    const QFrame* frame = _frames[_active_idx];
-    const int left = frame->x();
-    const int right = left + frame->sizeHint().width();
+    // Measured from the bar's start along the tabs, so the same in both directions.
+    int start = 0;
+    for (int i = 0; i < index; ++i)
+        start += _frames[i]->sizeHint().width();
+    const int end = start + _frames[index]->sizeHint().width();
     const int shown = offset();
-    if (left < shown)
-        move_view_to(left);
-    else if (right > shown + view)
-        move_view_to(right - view);
+    if (start < shown)
+        move_view_to(start);
+    else if (end > shown + view)
+        move_view_to(end - view);
     _update_scroll_arrows();
 }
 

@@ -2,6 +2,12 @@
 // The main window's horizontally scrolling bar of tab buttons: one label button per
 // open character (and a close mark when more than one is open), two arrows that
 // scroll it by 60 pixels, and the active tab kept in view.
+//
+// The bar reads in the layout direction: in a right-to-left language the first tab
+// stands at the right and the bar scrolls from there. Positions along the bar are
+// therefore counted from its start (the left edge, or the right edge when mirrored).
+// Every button is a Tab stop, in the bar's reading order; a tab button that gets
+// the keyboard focus is brought into view.
 
 #include <QFrame>
 #include <QList>
@@ -26,7 +32,7 @@ public:
     void _update_scroll_arrows();
     void _scroll_active_tab_into_view();
 
-    int offset() const;  // canvas coordinate at the canvas's left edge
+    int offset() const;  // how far the view is scrolled from the bar's start
     int content_width() const;  // the width the frame of tab buttons asks for
     int canvas_width() const;
     FlatButton* left_arrow() const { return _left; }
@@ -42,6 +48,9 @@ protected:
 private:
     void finish_layout() const;
     void move_view_to(int offset);
+    // Scrolls the least needed for the tab of that index to be wholly shown.
+    void bring_tab_into_view(int index);
+    void _set_arrow_texts();
 
     FlatButton* _left = nullptr;
     FlatButton* _right = nullptr;

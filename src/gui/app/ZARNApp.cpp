@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace zarn {
 
@@ -120,8 +121,10 @@ void ZARNApp::_build_top_bar()
     row->addWidget(_new_btn);
     row->addSpacing(4);
 
+    // On a bar of the same colour (ZARN Light) the button would read as plain text.
+    const QString& arsenal_bg = colours().ACCENT3 == colours().CARD ? colours().ACCENT : colours().ACCENT3;
     _arsenal_btn = mk_btn(bar, qs(t("arsenal_title", "⚔  The Arsenal")), [this] { _open_arsenal(); },
-        {.bg = colours().ACCENT3, .small = true});
+        {.bg = arsenal_bg, .small = true});
     _arsenal_btn->setObjectName(QStringLiteral("btn_arsenal"));
     row->addSpacing(4);
     row->addWidget(_arsenal_btn);
@@ -310,8 +313,18 @@ bool ZARNApp::switch_language(const std::string& code)
 {
     if (code == rules().LANG)
         return true;
+    // Rebuilding every open character takes a moment: the pointer says so meanwhile.
+    struct BusyCursor {
+        BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+        BusyCursor(const BusyCursor&) = delete;
+        BusyCursor& operator=(const BusyCursor&) = delete;
+    };
+    std::optional<BusyCursor> busy;
+    busy.emplace();
     const ApplyStatus applied = _apply_lang(code);
     if (!applied.ok()) {
+        busy.reset();
         if (applied.is_formula_or_toml())
             dialogs().error(this, QStringLiteral("Invalid formula in config"),
                 QStringLiteral("The TOML configuration for '%1' contains an unsafe "
@@ -327,8 +340,14 @@ bool ZARNApp::switch_language(const std::string& code)
     }
     apply_language_direction();
     apply_toolkit_translation();
-    for (CharacterTab* tab : std::as_const(_tabs))
-        tab->rebuild_for_language();
+    // The tab shown is rebuilt now; the others when they are next shown, so that a
+    // switch with many open characters costs about one character's pages.
+    for (CharacterTab* tab : std::as_const(_tabs)) {
+        if (tab == active_tab())
+            tab->rebuild_for_language();
+        else
+            tab->rebuild_for_language_when_shown();
+    }
     _rebuild_tab_buttons();
     if (_arsenal)
         retext_arsenal_window(_arsenal);

@@ -174,7 +174,7 @@ void LevelledList::_build_add_form()
     desc_holder->addWidget(_form_desc_field, 1);
     grid->addLayout(desc_holder, 2, 1, 1, 5);
 
-    _add_button = mk_btn(form, QStringLiteral("+ Add"), [this] { _add(); });
+    _add_button = mk_btn(form, tq("btn_add", "+ Add"), [this] { _add(); });
     _add_button->setObjectName(QStringLiteral("add_button"));
     auto* add_holder = new QHBoxLayout;
     add_holder->setContentsMargins(0, 6, 0, 6);

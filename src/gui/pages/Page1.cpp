@@ -324,21 +324,23 @@ void Page1::_build_modifiers(QVBoxLayout* into, QWidget* inner)
         {"label_dcv_mod", "DCV Modifier", &state.dcv_mod, "dcv_mod"},
         {"label_sv_mod", "Shock Value Modifier", &state.sv_mod, "sv_mod"},
     };
-    auto* row = new QHBoxLayout;
+    // Caption and field stay together; the pairs go on to a second line where the
+    // captions are too long for one (French at the smallest window).
+    auto* row = new FlowLayout(0, 4);
     row->setContentsMargins(8, 0, 8, 6);
-    row->setSpacing(0);
     for (const Modifier& m : modifiers) {
-        QLabel* caption = make_label(panel, qs(t(m.key, m.fallback)), "TEXT_DIM", look::georgia(9));
+        auto* pair = new QWidget(panel);
+        auto* pair_row = new QHBoxLayout(pair);
+        pair_row->setContentsMargins(12, 0, 12, 0);
+        pair_row->setSpacing(4);
+        QLabel* caption = make_label(pair, qs(t(m.key, m.fallback)), "TEXT_DIM", look::georgia(9));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addSpacing(12);
-        row->addWidget(caption);
-        row->addSpacing(4);
-        QWidget* spin = mk_int_spinbox(panel, *m.cell, 5, look::courier(8), -99, 99);
+        pair_row->addWidget(caption);
+        QWidget* spin = mk_int_spinbox(pair, *m.cell, 5, look::courier(8), -99, 99);
         spin->setObjectName(QStringLiteral("mod_spin_") + QLatin1String(m.name));
-        row->addWidget(spin);
-        row->addSpacing(12);
+        pair_row->addWidget(spin);
+        row->addWidget(pair);
     }
-    row->addStretch(1);
     column->addLayout(row);
     into->addWidget(panel);
 }

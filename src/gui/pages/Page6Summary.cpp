@@ -36,6 +36,11 @@ QLabel* label_on(
 {
     auto* label = new QLabel(text, row);
     look::style_label(label, fg, bg, font);
+    // A label aligns by the direction of its own text, so a Latin name would stand at
+    // the left among right-aligned rows in a right-to-left language: every text starts
+    // at the page's leading edge.
+    label->setAlignment(
+        (label->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     return label;
 }
 
@@ -193,7 +198,7 @@ void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool 
     for (const auto& entry : list) {
         const NumberResult cost = entry_cost(*entry, formula);
         add_cost_row(qs(item_display_name(*entry)),
-            QStringLiteral("Lv ") + qs(whole_number_text(entry->level)),
+            tq("label_lv_col", "Lv") + QLatin1Char(' ') + qs(whole_number_text(entry->level)),
             (refund ? QStringLiteral("-") : QString()) + qs(figure_text(cost)) + QLatin1Char(' ') + unit,
             qs(entry->desc.get()), refund ? "ACCENT3" : "ACCENT2");
     }
@@ -215,8 +220,9 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         fix_chars(name_label, 28, 6);
         layout->addWidget(name_label);
         auto* figures = label_on(row,
-            QStringLiteral("Lv %1  Dmg %2")
-                .arg(qs(whole_number_text(weapon->level)), qs(figure_text(damage))),
+            tq("label_lv_col", "Lv") + QLatin1Char(' ') + qs(whole_number_text(weapon->level))
+                + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg") + QLatin1Char(' ')
+                + qs(figure_text(damage)),
             "TEXT", look::courier(9));
         figures->setContentsMargins(4, 0, 4, 0);
         layout->addWidget(figures);
@@ -267,7 +273,7 @@ void Page6Summary::add_skills()
             if (level <= 0)
                 continue;
             if (!any) {
-                add_section(combat ? QStringLiteral("Combat Skills")
+                add_section(combat ? tq("section_combat_skills", "Combat Skills")
                                    : tq("section_skills", "Skills") + QStringLiteral("  [")
                             + tq("label_setting_short", "Setting:") + QLatin1Char(' ')
                             + qs(display_name(setting)) + QLatin1Char(']'));
@@ -312,8 +318,9 @@ void Page6Summary::add_mecha()
         holder->addWidget(rule);
         _rows->addLayout(holder);
         add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
-        add_value_row(QStringLiteral("MP total"), qs(whole_number_text(mecha->mp_total)));
-        add_value_row(QStringLiteral("MP spent"), qs(figure_text(mecha->mp_spent(state.attr_formula.get()))));
+        add_value_row(tq("label_mp_total_row", "MP total"), qs(whole_number_text(mecha->mp_total)));
+        add_value_row(
+            tq("label_mp_spent", "MP spent"), qs(figure_text(mecha->mp_spent(state.attr_formula.get()))));
         if (!mecha->attributes->empty()) {
             add_heading(tq("section_attributes", "Attributes"), 11, "ACCENT2", 20, 8, 2);
             add_levelled_rows(*mecha->attributes, false, mp);
@@ -397,7 +404,7 @@ void Page6Summary::refresh()
         add_value_row(tq("label_sp_bonus", "SP bonus"), bonus, "GREEN");
     }
     add_value_row(tq("label_total_sp", "Total SP available"), qs(figure_text(state.sp_total_effective(&d))));
-    add_value_row(QStringLiteral("SP spent"), qs(figure_text(state.sp_spent())));
+    add_value_row(tq("label_sp_spent", "SP spent"), qs(figure_text(state.sp_spent())));
 
     add_skills();
     add_mecha();

@@ -1,5 +1,9 @@
 #include "ui/FlowLayout.h"
 
+#include <QGuiApplication>
+#include <QStyle>
+#include <QWidget>
+
 #include <QWidget>
 
 #include <algorithm>
@@ -92,6 +96,12 @@ void FlowLayout::setGeometry(const QRect& rect)
     place(rect, true);
 }
 
+Qt::LayoutDirection FlowLayout::direction() const
+{
+    const QWidget* widget = parentWidget();
+    return widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+}
+
 int FlowLayout::place(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
@@ -105,8 +115,11 @@ int FlowLayout::place(const QRect& rect, bool apply) const
             y += line_height + _v_spacing;
             line_height = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), size));
+        if (apply) {
+            // Lines start at the right in a right-to-left layout.
+            const QRect geometry(QPoint(x, y), size);
+            item->setGeometry(QStyle::visualRect(direction(), area, geometry));
+        }
         x += size.width() + _h_spacing;
         line_height = std::max(line_height, size.height());
     }

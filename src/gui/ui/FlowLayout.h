@@ -1,6 +1,7 @@
 #pragma once
 // Places its widgets one after another from the left and starts a new line when the
 // next one would not fit, so a long row of choices never overlaps at narrow widths.
+// In a right-to-left layout the lines start at the right.
 
 #include <QLayout>
 #include <QList>
@@ -26,6 +27,7 @@ public:
 
 private:
     int place(const QRect& rect, bool apply) const;
+    Qt::LayoutDirection direction() const;
 
     QList<QLayoutItem*> _items;
     int _h_spacing;

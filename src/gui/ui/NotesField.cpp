@@ -4,6 +4,7 @@
 #include "ui/FieldText.h"
 #include "ui/FieldWrap.h"
 #include "ui/InputLook.h"
+#include "ui/ScrollRegion.h"
 #include "util/QtText.h"
 
 #include <QFocusEvent>
@@ -35,6 +36,12 @@ NotesField::NotesField(QWidget* parent, ObservableText& cell, int width_chars)
     _outline(false);
     show_cell();
     connect(this, &QPlainTextEdit::textChanged, this, &NotesField::_on_text_changed);
+    // The page follows the line being written, also when the field grows at the
+    // bottom of the window.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (hasFocus())
+            bring_into_sight(this);
+    });
 }
 
 int NotesField::shown_lines() const
@@ -124,6 +131,8 @@ void NotesField::keyReleaseEvent(QKeyEvent* event)
 {
     QPlainTextEdit::keyReleaseEvent(event);
     _write_cell();
+    if (hasFocus())
+        bring_into_sight(this);
 }
 
 void NotesField::focusInEvent(QFocusEvent* event)

@@ -3,7 +3,9 @@
 #include "ui/Look.h"
 #include "ui/WheelRouter.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPalette>
@@ -21,7 +23,59 @@ std::vector<ScrollCanvas*>& registry()
     return canvases;
 }
 
+// Follows keyboard focus changes application-wide and scrolls the regions around
+// the widget that got the focus.
+class FocusFollower : public QObject {
+public:
+    static void ensure_installed()
+    {
+        static FocusFollower* follower = [] {
+            auto* f = new FocusFollower;
+            f->setParent(qApp);
+            qApp->installEventFilter(f);
+            return f;
+        }();
+        (void)follower;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::ActiveWindowFocusReason)
+                bring_into_sight(static_cast<QWidget*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
+
+void bring_into_sight(QWidget* widget)
+{
+    constexpr int MARGIN = 12;
+    const auto& known = registry();
+    if (!widget || known.empty())
+        return;
+    // The content may be waiting for its layout (a field that just grew); sizes and
+    // places must be current before they are measured.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        auto* canvas = qobject_cast<ScrollCanvas*>(w);
+        if (canvas && std::find(known.begin(), known.end(), canvas) != known.end()) {
+            // The whole widget where it fits, then (for a text field) its cursor.
+            const QPoint at = widget->mapTo(canvas->inner(), QPoint(0, 0));
+            const int half_height = widget->height() / 2;
+            canvas->ensureVisible(at.x() + widget->width() / 2, at.y() + half_height, 0,
+                std::min(half_height + MARGIN, canvas->viewport()->height() / 2));
+            canvas->ensureWidgetVisible(widget, 0, MARGIN);
+        }
+        if (w->isWindow())
+            break;
+    }
+}
 
 const std::vector<ScrollCanvas*>& SCROLL_CANVASES()
 {
@@ -49,6 +103,7 @@ ScrollCanvas::ScrollCanvas(QWidget* parent, const QColor& background)
     _inner->installEventFilter(this);
     registry().push_back(this);
     WheelRouter::ensure_installed();
+    FocusFollower::ensure_installed();
 }
 
 ScrollCanvas::~ScrollCanvas()

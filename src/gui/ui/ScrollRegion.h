@@ -6,6 +6,11 @@
 //
 // The mouse wheel scrolls the innermost region under the pointer until it reaches its
 // edge, then the region around it (see `_scroll_handler`).
+//
+// The keyboard focus is kept in sight: when a widget inside a region gets the focus
+// by the keyboard (Tab, Shift+Tab, a shortcut, the program itself) every region
+// around it scrolls, innermost first, until the widget (for a text field: its
+// insertion cursor) is shown. A click needs no help: what is clicked is in sight.
 
 #include <QColor>
 #include <QFrame>
@@ -69,5 +74,9 @@ ScrollCanvas* _scroll_handler(QWidget* widget, int units);
 
 // Units of a wheel turn: minus the delta divided by 120, cut toward zero.
 int wheel_units(int delta);
+
+// Scrolls every region around `widget`, innermost first, so that the widget (or,
+// for a text field, its insertion cursor) is shown with a little room around it.
+void bring_into_sight(QWidget* widget);
 
 }  // namespace zarn

@@ -21,7 +21,11 @@ std::optional<KitDefaults>& defaults()
 
 void setup_widget_kit()
 {
-    defaults() = KitDefaults{colours().ACCENT, colours().PANEL};
+    // Where the scheme gives delete buttons the accent colour (the deuteranopia and
+    // high-contrast schemes), the other buttons take the third accent, so that "+ Add"
+    // never looks like the "✕" beside it.
+    const QString& button = colours().ACCENT == colours().RED_C ? colours().ACCENT3 : colours().ACCENT;
+    defaults() = KitDefaults{button, colours().PANEL};
 }
 
 KitEntry* mk_entry(QWidget* parent, TextCellRef cell, int width, const QFont& font)

@@ -4,6 +4,7 @@
 #include "app/CharacterTab.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
+#include "ui/ScrollRegion.h"
 #include "pages/PageSet.h"
 #include "app/ZARNApp.h"
 #include "editors/WeaponList.h"
@@ -99,6 +100,39 @@ ArsenalWindow::ArsenalWindow(ZARNApp* app) : QWidget(app, Qt::Window), _app(app)
     _body_layout->setSpacing(0);
     inner_column->addWidget(_body);
     _refresh_title();
+    _open_starter();
+}
+
+void ArsenalWindow::_open_starter()
+{
+    // The window is made when it is first shown, so no other arsenal was loaded yet.
+    // A missing or unreadable starter file leaves the arsenal empty, without a message.
+    std::error_code error;
+    const std::filesystem::path starter = ARSENAL_DIR() / STARTER_ARSENAL_FILE;
+    if (!std::filesystem::is_regular_file(starter, error))
+        return;
+    auto loaded = load_arsenal_file(starter.string());
+    auto* weapons = std::get_if<std::vector<WeaponEntryPtr>>(&loaded);
+    if (!weapons)
+        return;
+    for (auto& weapon : *weapons)
+        _arsenal->push_back(std::move(weapon));
+    _list->rebuild();
+    _after_change();
+}
+
+void ArsenalWindow::_focus_weapon(std::size_t index)
+{
+    // The new row is shown once the event loop has laid it out.
+    QTimer::singleShot(0, this, [this, index] {
+        if (!_list || index < _list->first_shown())
+            return;
+        const QString name = QStringLiteral("weapon_name_%1").arg(index - _list->first_shown());
+        if (auto* field = _list->findChild<QWidget*>(name)) {
+            field->setFocus(Qt::OtherFocusReason);
+            bring_into_sight(field);
+        }
+    });
 }
 
 ArsenalWindow::~ArsenalWindow()
@@ -179,6 +213,7 @@ void ArsenalWindow::_build()
     };
     host.added = [this](const WeaponEntryPtr& weapon) {
         _set_status(with(tq("arsenal_status_added", "Added \"{name}\"."), "name", qs(weapon->name.get())));
+        _focus_weapon(_arsenal->size() - 1);
     };
     host.before_delete = [this](const WeaponEntryPtr& weapon) {
         const QString name = qs(weapon->name.get());
@@ -234,6 +269,7 @@ void ArsenalWindow::_quick_add()
     _list->rebuild();
     _after_change();
     _set_status(with(tq("arsenal_status_added", "Added \"{name}\"."), "name", qs(weapon->name.get())));
+    _focus_weapon(_arsenal->size() - 1);
 }
 
 void ArsenalWindow::_copy_to_char(std::size_t idx)

@@ -7,6 +7,9 @@
 // hides it, and its list lives until the program ends. A status text in the top bar
 // reports each action and clears itself 4 s later unless another one replaced it.
 // The add form, the list heading and the rows scroll together in one region.
+// The window opens with the starter arsenal that the installation placed in the
+// arsenal folder, when there is one. A weapon added from the form or by "+ New
+// Weapon" is scrolled into view with the focus in its name field.
 
 #include "model/EntryList.h"
 #include "model/Observable.h"
@@ -53,6 +56,9 @@ protected:
 
 private:
     void _build();
+    void _open_starter();
+    // Scrolls the row of the weapon at that position into view and focuses its name.
+    void _focus_weapon(std::size_t index);
     QString _default_name() const;
     void _after_change();
     // The scrolled content as high as the view, or as its form and rows need.

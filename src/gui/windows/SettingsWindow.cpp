@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace zarn {
@@ -48,6 +49,22 @@ const std::array<CustomKey, 13> _CUSTOM_KEYS{{
 }};
 
 namespace {
+
+// The interface text of a scheme name: key "scheme_" and the name in lower case with
+// underscores ("scheme_dark_navy"), the name itself as the fallback.
+QString scheme_label(const QString& name)
+{
+    const std::string key =
+        "scheme_" + name.toLower().replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
+    return qs(t(key, name.toStdString()));
+}
+
+// The interface text of an editable role's label: key "colour_" and the role in
+// lower case ("colour_accent2").
+QString colour_label(const CustomKey& key)
+{
+    return qs(t("colour_" + QString::fromLatin1(key.role).toLower().toStdString(), key.label));
+}
 
 const Scheme& dark_navy()
 {
@@ -198,11 +215,14 @@ void SettingsWindow::_build()
     buttons->setSpacing(0);
     buttons->addStretch(1);
     FlatButton* save =
-        mk_btn(this, qs(t("btn_save", "Save")), [this] { _save(); }, {.bg = colours().ACCENT3});
+        mk_btn(this, qs(t("settings_btn_save", "Save")), [this] { _save(); }, {.bg = colours().ACCENT3});
     save->setObjectName(QStringLiteral("settings_save"));
     FlatButton* cancel =
         mk_btn(this, qs(t("btn_cancel", "Cancel")), [this] { close(); }, {.bg = colours().RED_C});
     cancel->setObjectName(QStringLiteral("settings_cancel"));
+    // Escape is Cancel, as in any dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     for (FlatButton* button : {save, cancel}) {
         buttons->addSpacing(8);
         buttons->addWidget(button);
@@ -244,7 +264,8 @@ void SettingsWindow::_build_scheme_section(QGroupBox* section)
     _scheme_group->setExclusive(true);
     const QStringList names = scheme_names();
     for (int i = 0; i < names.size(); ++i) {
-        auto* radio = new QRadioButton(names[i], section);
+        // The stored name stays the English one; the button shows its translation.
+        auto* radio = new QRadioButton(scheme_label(names[i]), section);
         radio->setObjectName(QStringLiteral("scheme_%1").arg(i));
         style_radio(radio);
         radio->setChecked(names[i] == qs(_scheme.get()));
@@ -297,7 +318,7 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
         layout->addWidget(row.entry);
         layout->addSpacing(8);
 
-        auto* label = new QLabel(QString::fromUtf8(key.label), line);
+        auto* label = new QLabel(colour_label(key), line);
         look::style_label(label, "TEXT_DIM", "BG", look::georgia(9));
         layout->addWidget(label, 1);
 

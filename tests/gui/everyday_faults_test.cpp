@@ -1,0 +1,290 @@
+// Faults a new player meets on an ordinary day: the notes field at the bottom of the
+// window, the arsenal's new weapons and its starter file, texts that must follow the
+// language, the toolkit's own settings in a packaged run, colours that ran together,
+// the Summary page in a right-to-left language.
+
+#include "ShellTestSupport.h"
+
+#include "startup/Prefs.h"
+#include "ui/ColourScheme.h"
+#include "ui/FlatButton.h"
+#include "ui/NotesField.h"
+#include "ui/ScrollRegion.h"
+#include "ui/ToolkitSettings.h"
+#include "ui/WidgetKit.h"
+#include "windows/ArsenalWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+
+using namespace zarn;
+using namespace zarn::shell_test;
+
+namespace {
+
+// Whether the widget's rectangle (or the part given, in its coordinates) is shown in
+// every scroll area around it.
+bool in_sight(QWidget* widget, QRect part = {})
+{
+    if (part.isNull())
+        part = widget->rect();
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area)
+            continue;
+        const QRect in_view(widget->mapTo(area->viewport(), part.topLeft()), part.size());
+        if (!area->viewport()->rect().contains(in_view))
+            return false;
+    }
+    return true;
+}
+
+void use_scheme(const char* name)
+{
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    prefs["scheme"] = name;
+    _apply_scheme_dict(_scheme_colours(prefs));
+    setup_widget_kit();
+}
+
+void set_texts(const std::vector<std::pair<std::string, std::string>>& texts)
+{
+    RuleTables tables = rules();
+    for (const auto& [key, text] : texts)
+        tables.UI.set(key, text);
+    set_rules(std::move(tables));
+}
+
+}  // namespace
+
+class EverydayFaultsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> sandbox;
+    ScriptedDialogs* script = nullptr;
+    QPointer<ZARNApp> app;
+
+    void open_app()
+    {
+        app = new ZARNApp;
+        app->resize(1100, 640);
+        app->show();
+        app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app));
+    }
+
+private slots:
+    void init()
+    {
+        sandbox = std::make_unique<Sandbox>();
+        QVERIFY(use_language("eng"));
+        script = script_dialogs();
+    }
+
+    void cleanup()
+    {
+        discard_main_window(app);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        set_dialogs(nullptr);
+        use_scheme("Dark Navy");
+        sandbox.reset();
+    }
+
+    void the_page_follows_the_notes_being_typed()
+    {
+        open_app();
+        CharacterTab* tab = app->active_tab();
+        auto* notes = find<NotesField>(tab, QStringLiteral("notes_equip_notes"));
+        QVERIFY(notes);
+        notes->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClicks(notes, QStringLiteral("line %1").arg(i));
+            QTest::keyClick(notes, Qt::Key_Return);
+            QApplication::processEvents();
+            // The line being typed is on screen...
+            QVERIFY2(in_sight(notes->viewport(), notes->cursorRect()), qPrintable(QString::number(i)));
+        }
+        QTest::keyClicks(notes, QStringLiteral("last"));
+        QApplication::processEvents();
+        QVERIFY(in_sight(notes->viewport(), notes->cursorRect()));
+        // ... and with room for all its lines the field shows its first line.
+        QCOMPARE(notes->shown_lines(), 13);
+        QCOMPARE(notes->verticalScrollBar()->value(), 0);
+    }
+
+    void a_new_arsenal_weapon_is_shown_with_the_focus()
+    {
+        open_app();
+        click(app, QStringLiteral("btn_arsenal"));
+        auto* arsenal = app->findChild<ArsenalWindow*>(QStringLiteral("arsenal_window"));
+        QVERIFY(arsenal);
+        arsenal->resize(560, 480);
+        arsenal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(arsenal));
+        for (int i = 0; i < 12; ++i) {
+            click(arsenal, QStringLiteral("arsenal_quick_add"));
+            QTest::qWait(5);
+            auto* name = QApplication::focusWidget();
+            QVERIFY(name);
+            QCOMPARE(name->objectName(), QStringLiteral("weapon_name_%1").arg(i));
+            QVERIFY2(in_sight(name), qPrintable(QString::number(i)));
+        }
+        // The form's "+ Add to Arsenal" as well.
+        retype(find<QLineEdit>(arsenal, QStringLiteral("weapon_form_name")), QStringLiteral("Lance"));
+        click(arsenal, QStringLiteral("weapon_add_button"));
+        QTest::qWait(5);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("weapon_name_12"));
+        QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("Lance"));
+        QVERIFY(in_sight(QApplication::focusWidget()));
+    }
+
+    void the_arsenal_opens_with_the_installed_starter_arsenal()
+    {
+        QVERIFY(QDir().mkpath(QString::fromStdString(sandbox->folders.arsenal_dir.string())));
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/ZARN2nd_Native_Arsenal.json"),
+            QString::fromStdString((sandbox->folders.arsenal_dir / "ZARN2nd_Native_Arsenal.json").string())));
+        open_app();
+        click(app, QStringLiteral("btn_arsenal"));
+        auto* arsenal = app->findChild<ArsenalWindow*>(QStringLiteral("arsenal_window"));
+        QVERIFY(arsenal);
+        QVERIFY(!arsenal->arsenal()->empty());
+        QVERIFY(!find<QWidget>(arsenal, QStringLiteral("arsenal_empty"))->isVisible());
+        QVERIFY(script->calls.isEmpty());
+    }
+
+    void texts_follow_the_language_in_force()
+    {
+        set_texts({{"dlg_save_character", "T-save-dialog"}, {"msg_saved_title", "T-saved"},
+            {"msg_character_saved", "T-character-saved:"}, {"btn_save", "T-tab-save"},
+            {"settings_btn_save", "T-settings-save"}, {"btn_add", "T-add"},
+            {"new_character_name", "T-new"}, {"scheme_high_contrast", "T-high"},
+            {"colour_accent2", "T-accent2"}, {"label_sp_spent", "T-sp-spent"},
+            {"section_combat_skills", "T-combat"}, {"dlg_load_mecha", "T-load-mecha"}});
+        open_app();
+        CharacterTab* tab = app->active_tab();
+        QCOMPARE(tab->state.char_name.get(), std::string("T-new"));
+        QCOMPARE(tab->tab_label(), QStringLiteral("T-new"));
+        QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("T-tab-save"));
+        QCOMPARE(text_of(tab->page(1), QStringLiteral("add_button")), QStringLiteral("T-add"));
+
+        const QString path = sandbox->path(QStringLiteral("c.json"));
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_save"));
+        QCOMPARE(script->calls.first().options.title, QStringLiteral("T-save-dialog"));
+        QCOMPARE(script->last().title, QStringLiteral("T-saved"));
+        QVERIFY(script->last().text.startsWith(QStringLiteral("T-character-saved:\n")));
+        click(tab, QStringLiteral("btn_load_mecha"));
+        QCOMPARE(script->last().options.title, QStringLiteral("T-load-mecha"));
+
+        tab->state.combat_levels.find("Blades")->get()->set(1);
+        tab->_show_page(5);
+        QStringList summary;
+        for (QLabel* label : tab->page(5)->findChildren<QLabel*>())
+            summary << label->text();
+        QVERIFY(summary.contains(QStringLiteral("T-sp-spent")));
+        QVERIFY(summary.contains(QStringLiteral("T-combat")));
+
+        click(app, QStringLiteral("btn_settings"));
+        QWidget* settings = app->settings_window();
+        QVERIFY(settings);
+        QCOMPARE(text_of(settings, QStringLiteral("settings_save")), QStringLiteral("T-settings-save"));
+        QCOMPARE(text_of(settings, QStringLiteral("scheme_4")), QStringLiteral("T-high"));
+        QStringList labels;
+        for (QLabel* label : settings->findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY(labels.contains(QStringLiteral("T-accent2")));
+        settings->close();
+    }
+
+    void the_toolkit_keeps_its_settings_in_a_packaged_folder()
+    {
+        const Folders development = sandbox->folders;
+        Folders packaged = Folders::packaged_run(sandbox->dir.path().toStdString());
+        set_folders(packaged);
+        keep_toolkit_settings_in_bundle();
+        const QString config = QString::fromStdString(packaged.config_dir.string());
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings qt_settings(format, QSettings::UserScope, QStringLiteral("QtProject"));
+            QVERIFY2(qt_settings.fileName().startsWith(config), qPrintable(qt_settings.fileName()));
+        }
+        set_folders(development);
+    }
+
+    void colours_that_ran_together_are_told_apart_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        for (const auto& [name, scheme] : SCHEMES())
+            QTest::newRow(name.c_str()) << QString::fromStdString(name);
+    }
+
+    void colours_that_ran_together_are_told_apart()
+    {
+        QFETCH(QString, scheme);
+        use_scheme(scheme.toStdString().c_str());
+        open_app();
+        CharacterTab* tab = app->active_tab();
+        // The Arsenal button stands out from the top bar.
+        auto* arsenal = find<FlatButton>(app, QStringLiteral("btn_arsenal"));
+        QVERIFY(arsenal->colours().background != QColor(colours().CARD));
+        // "+ Add" does not wear the colour of the delete buttons beside it.
+        auto* add = tab->page(1)->findChild<FlatButton*>(QStringLiteral("add_button"));
+        QVERIFY(add);
+        QVERIFY(add->colours().background != QColor(colours().RED_C));
+        // An exceeded budget: the status line turns to the warning colour.
+        auto* status = find<QLabel>(tab, QStringLiteral("status_line"));
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(colours().TEXT_DIM));
+        retype(find<QLineEdit>(tab, QStringLiteral("cp_total_entry")), QStringLiteral("0"));
+        tab->state.body.set("9");
+        QVERIFY(status->text().contains(QStringLiteral("OVER")));
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(colours().RED_C));
+    }
+
+    void a_language_switch_rebuilds_the_tabs_not_shown_when_they_are_shown()
+    {
+        open_app();
+        CharacterTab* first = app->active_tab();
+        first->state.char_name.set("Kara");
+        click(app, QStringLiteral("btn_new_tab"));
+        CharacterTab* second = app->active_tab();
+        QPointer<CharacterPage> old_core = first->page(0);
+
+        QVERIFY(app->switch_language("fra"));
+        QVERIFY(!second->pages_wait_for_language());
+        QVERIFY(first->pages_wait_for_language());
+        // The navigation bar and the status line change at once; the pages wait.
+        QCOMPARE(text_of(first, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
+        QVERIFY(text_of(first, QStringLiteral("status_line")).startsWith(QStringLiteral("PP")));
+        QVERIFY(old_core);
+        QCOMPARE(text_of(second, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
+
+        app->_switch_to(0);
+        QVERIFY(!first->pages_wait_for_language());
+        QVERIFY(old_core.isNull());
+        QCOMPARE(first->state.char_name.get(), std::string("Kara"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(app->switch_language("eng"));
+    }
+
+    void the_summary_page_reads_from_the_right_in_a_mirrored_layout()
+    {
+        open_app();
+        // After the window is made: it sets the direction of the language in force.
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        CharacterTab* tab = app->active_tab();
+        tab->state.char_name.set("Kara");
+        tab->_show_page(5);
+        auto* name = find<QLabel>(tab->page(5), QStringLiteral("summary_name"));
+        QVERIFY(name);
+        // A Latin name stands at the right like the rows around it.
+        QVERIFY(name->alignment() & Qt::AlignRight);
+        QVERIFY(name->alignment() & Qt::AlignAbsolute);
+    }
+};
+
+QTEST_MAIN(EverydayFaultsTest)
+#include "everyday_faults_test.moc"
