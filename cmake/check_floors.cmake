@@ -3,6 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DROOT=<source dir> -P cmake/check_floors.cmake
 # Each folder lists the folders its files may include from. Includes without a
 # folder (a header beside the file) and third-party headers are not checked.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 set(FLOORS
   "src/core/util|util"
   "src/core/formula|formula,util"
@@ -13,10 +14,23 @@ set(FLOORS
   "src/gui/ui|ui,output,model,startup,rules,formula,util"
   "src/gui/editors|editors,ui,output,model,startup,rules,formula,util"
   "src/gui/pages|pages,editors,ui,output,model,startup,rules,formula,util"
+  "src/gui/windows|windows,pages,editors,ui,output,model,startup,rules,formula,util"
   "src/gui/app|app,windows,pages,editors,ui,output,model,startup,rules,formula,util")
 set(ALL_FOLDERS app windows pages editors ui output model startup rules formula util)
 
+# Every folder of both libraries must have a floor above: a new folder fails here
+# until it is given one.
 set(faults "")
+file(GLOB lib_dirs LIST_DIRECTORIES true "${ROOT}/src/core/*" "${ROOT}/src/gui/*")
+foreach(dir ${lib_dirs})
+  if(NOT IS_DIRECTORY "${dir}")
+    continue()
+  endif()
+  file(RELATIVE_PATH rel "${ROOT}" "${dir}")
+  if(NOT FLOORS MATCHES "(^|;)${rel}\\|")
+    string(APPEND faults "  ${rel}: a folder with no floor\n")
+  endif()
+endforeach()
 foreach(floor ${FLOORS})
   string(REPLACE "|" ";" parts "${floor}")
   list(GET parts 0 dir)

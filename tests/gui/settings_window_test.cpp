@@ -86,7 +86,7 @@ private slots:
         QVERIFY(use_language("eng"));
         script = script_dialogs();
         restarts = 0;
-        set_restart_handler([this](ZARNApp&) { ++restarts; });
+        set_restart_handler([this](QWidget&) { ++restarts; });
         app = new ZARNApp;
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app));

@@ -8,6 +8,8 @@
 #include "ui/Look.h"
 #include "app/TabStrip.h"
 #include "model/CharacterState.h"
+#include "pages/CharacterPage.h"
+#include "pages/PageSet.h"
 #include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
 #include "startup/LanguageRules.h"
@@ -353,6 +355,28 @@ bool ZARNApp::switch_language(const std::string& code)
         retext_arsenal_window(_arsenal);
     _retext_buttons();
     return true;
+}
+
+std::optional<std::string> ZARNApp::copy_weapon_to_active(const WeaponEntry& weapon)
+{
+    CharacterTab* tab = active_tab();
+    if (!tab)
+        return std::nullopt;
+    tab->state.weapons->push_back(weapon.clone());
+    if (CharacterPage* page = tab->_pages[PAGE_ATTRS])
+        page->rebuild_weapon_list();
+    // Marks the character unsaved and refreshes its tab, once.
+    tab->state._on_var();
+    return tab->state.char_name.get();
+}
+
+std::vector<std::string> ZARNApp::unsaved_character_names() const
+{
+    std::vector<std::string> names;
+    for (const CharacterTab* tab : _tabs)
+        if (tab->state._unsaved)
+            names.push_back(tab->state.char_name.get());
+    return names;
 }
 
 }  // namespace zarn

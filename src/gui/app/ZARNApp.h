@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "windows/MainWindowLink.h"
+
 #include <string>
 
 class QStackedLayout;
@@ -18,7 +20,7 @@ class CharacterTab;
 class FlatButton;
 class TabStrip;
 
-class ZARNApp : public QWidget {
+class ZARNApp : public QWidget, public MainWindowLink {
     Q_OBJECT
 public:
     // Builds the whole window with one new character tab. The window deletes itself
@@ -38,7 +40,11 @@ public:
     // Switches interface and game data to the language of that code and rebuilds
     // every tab; on failure shows why and leaves everything as it was. True when the
     // language in force afterwards is the one asked for.
-    bool switch_language(const std::string& code);
+    bool switch_language(const std::string& code) override;
+
+    QWidget* main_widget() override { return this; }
+    std::optional<std::string> copy_weapon_to_active(const WeaponEntry& weapon) override;
+    std::vector<std::string> unsaved_character_names() const override;
 
     void _new_tab();
     void _switch_to(int index);

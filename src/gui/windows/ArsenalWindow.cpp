@@ -1,12 +1,8 @@
 #include "windows/ArsenalWindow.h"
 
-#include "pages/CharacterPage.h"
-#include "app/CharacterTab.h"
+#include "windows/MainWindowLink.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
-#include "ui/ScrollRegion.h"
-#include "pages/PageSet.h"
-#include "app/ZARNApp.h"
 #include "editors/WeaponList.h"
 #include "model/CharacterState.h"
 #include "output/ArsenalFile.h"
@@ -45,7 +41,8 @@ FileDialogOptions arsenal_dialog(const QString& title)
 
 }  // namespace
 
-ArsenalWindow::ArsenalWindow(ZARNApp* app) : QWidget(app, Qt::Window), _app(app)
+ArsenalWindow::ArsenalWindow(MainWindowLink* main_window)
+    : QWidget(main_window ? main_window->main_widget() : nullptr, Qt::Window), _main_window(main_window)
 {
     setObjectName(QStringLiteral("arsenal_window"));
     look::paint_background(this, "BG");
@@ -276,21 +273,16 @@ void ArsenalWindow::_copy_to_char(std::size_t idx)
 {
     if (idx >= _arsenal->size())
         return;
-    CharacterTab* tab = _app ? _app->active_tab() : nullptr;
-    if (!tab) {
+    const WeaponEntry& source = *(*_arsenal)[idx];
+    // New cells and new lists: later edits on either side never reach the other.
+    const std::optional<std::string> name =
+        _main_window ? _main_window->copy_weapon_to_active(source) : std::nullopt;
+    if (!name) {
         dialogs().warning(this, tq("arsenal_no_char_title", "No Character"),
             tq("arsenal_no_char_body", "No character tab is open.\nOpen or create a character first."));
         return;
     }
-    const WeaponEntry& source = *(*_arsenal)[idx];
-    // New cells and new lists: later edits on either side never reach the other.
-    tab->state.weapons->push_back(source.clone());
-    if (CharacterPage* page = tab->_pages[PAGE_ATTRS])
-        page->rebuild_weapon_list();
-    // Marks the character unsaved and refreshes its tab, once.
-    tab->state._on_var();
-    const QString character =
-        tab->state.char_name.get().empty() ? QStringLiteral("the character") : qs(tab->state.char_name.get());
+    const QString character = name->empty() ? QStringLiteral("the character") : qs(*name);
     _set_status(
         with(with(tq("arsenal_status_copied", "\"{name}\" copied to {char}."), "name", qs(source.name.get())),
             "char", character));

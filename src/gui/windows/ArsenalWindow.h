@@ -24,7 +24,7 @@ namespace zarn {
 
 class FlatButton;
 class ScrollRegion;
-class ZARNApp;
+class MainWindowLink;
 
 namespace editors {
 class WeaponList;
@@ -33,7 +33,7 @@ class WeaponList;
 class ArsenalWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ArsenalWindow(ZARNApp* app);
+    explicit ArsenalWindow(MainWindowLink* main_window);
     ~ArsenalWindow() override;
 
     static constexpr int STATUS_CLEAR_MS = 4000;
@@ -64,7 +64,7 @@ private:
     // The scrolled content as high as the view, or as its form and rows need.
     void _fit_body();
 
-    ZARNApp* _app;
+    MainWindowLink* _main_window;
     WeaponListPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
     ObservableText _status;
     WatchHandle _status_watch = 0;

@@ -1,11 +1,11 @@
 #include "windows/ProgramRestart.h"
 
 #include "ui/Dialogs.h"
-#include "app/ZARNApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QWidget>
 
 #include <optional>
 
@@ -25,7 +25,7 @@ std::optional<QStringList>& remembered()
     return arguments;
 }
 
-void real_restart(ZARNApp& app)
+void real_restart(QWidget& app)
 {
     const QStringList arguments = restart_arguments();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath())) {
@@ -44,7 +44,7 @@ void real_restart(ZARNApp& app)
 
 }  // namespace
 
-void restart_program(ZARNApp& app)
+void restart_program(QWidget& app)
 {
     if (handler())
         handler()(app);

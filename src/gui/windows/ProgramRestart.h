@@ -8,14 +8,15 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace zarn {
 
-class ZARNApp;
+using RestartFn = std::function<void(QWidget&)>;
 
-using RestartFn = std::function<void(ZARNApp&)>;
-
-// Carries out the restart (or what a test put in its place).
-void restart_program(ZARNApp& app);
+// Carries out the restart (or what a test put in its place); the main window is
+// hidden and destroyed when the new process has started.
+void restart_program(QWidget& main_window);
 // nullptr restores the real restart.
 void set_restart_handler(RestartFn handler);
 

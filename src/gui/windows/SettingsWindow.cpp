@@ -1,9 +1,8 @@
 #include "windows/SettingsWindow.h"
 
-#include "app/CharacterTab.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
-#include "app/ZARNApp.h"
+#include "windows/MainWindowLink.h"
 #include "model/CharacterState.h"
 #include "rules/RuleTables.h"
 #include "windows/ProgramRestart.h"
@@ -123,8 +122,8 @@ void style_radio(QRadioButton* radio)
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(ZARNApp& main_window)
-    : QWidget(&main_window, Qt::Window | Qt::Dialog), app(main_window)
+SettingsWindow::SettingsWindow(MainWindowLink& main_window)
+    : QWidget(main_window.main_widget(), Qt::Window | Qt::Dialog), app(main_window)
 {
     setObjectName(QStringLiteral("settings_window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -500,7 +499,7 @@ void SettingsWindow::_save()
 
     // The window goes once control is back in the event loop; what follows uses only
     // the main window.
-    ZARNApp& main_window = app;
+    MainWindowLink& main_window = app;
     close();
 
     if (!chosen_code.empty() && chosen_code != code_in_force && !main_window.switch_language(chosen_code)) {
@@ -511,11 +510,8 @@ void SettingsWindow::_save()
         return;
 
     QStringList names;
-    for (const CharacterTab* tab : std::as_const(main_window._tabs))
-        if (tab->state._unsaved) {
-            const std::string& name = tab->state.char_name.get();
-            names << QStringLiteral("'%1'").arg(name.empty() ? qs(t("unnamed", "Unnamed")) : qs(name));
-        }
+    for (const std::string& name : main_window.unsaved_character_names())
+        names << QStringLiteral("'%1'").arg(name.empty() ? qs(t("unnamed", "Unnamed")) : qs(name));
     QString text;
     if (names.isEmpty()) {
         text = qs(t("settings_restart_body", "Settings saved.\nRestart now to apply changes?"));
@@ -526,8 +522,9 @@ void SettingsWindow::_save()
         text.replace(QStringLiteral("{n}"), QString::number(names.size()));
         text.replace(QStringLiteral("{names}"), names.join(QStringLiteral(", ")));
     }
-    if (dialogs().ask_yes_no(&main_window, qs(t("settings_restart_title", "Restart Required")), text))
-        restart_program(main_window);
+    if (dialogs().ask_yes_no(
+            main_window.main_widget(), qs(t("settings_restart_title", "Restart Required")), text))
+        restart_program(*main_window.main_widget());
 }
 
 }  // namespace zarn

@@ -34,7 +34,7 @@ namespace zarn {
 
 class KitEntry;
 class SchemePreview;
-class ZARNApp;
+class MainWindowLink;
 
 // The editable roles of the custom scheme with their fixed labels, in window order.
 struct CustomKey {
@@ -46,10 +46,10 @@ extern const std::array<CustomKey, 13> _CUSTOM_KEYS;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(ZARNApp& app);
+    explicit SettingsWindow(MainWindowLink& main_window);
     ~SettingsWindow() override;
 
-    ZARNApp& app;
+    MainWindowLink& app;
     nlohmann::ordered_json _prefs;
     ObservableText _scheme;
     Scheme _custom;
