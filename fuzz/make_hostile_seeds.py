@@ -30,6 +30,7 @@ def small(out: pathlib.Path) -> None:
         "[1e400, -1e400, 18446744073709551616, -9223372036854775809, 0.1e-400, 1E+2, -0]")
     (json_dir / "strings.json").write_bytes(
         b'\xef\xbb\xbf["\\ud83d\\ude00", "\\u0000", "\xc3\xa9", "\\"\\\\\\/\\b\\f\\n\\r\\t"]')
+    (json_dir / "nul_after_content.json").write_bytes(b'{"arsenal": [{"name": "Blade"}]}\x00garbage{[')
     (json_dir / "character_300.json").write_text(
         '{"name": "Many", "attributes": ['
         + ",".join(f'{{"name": "A{i}", "base_cost": {i % 3}, "level": "{i % 5}"}}' for i in range(300))
@@ -46,6 +47,13 @@ def small(out: pathlib.Path) -> None:
     (rules_dir / "many_ui_keys.toml").write_text(
         base.replace("[ui]\n", "[ui]\n" + "".join(f'k{i} = "{i}"\n' for i in range(1000))))
     (rules_dir / "nested_arrays.toml").write_text("a = " + "[" * 300 + "]" * 300 + "\n")
+    # Inline tables one in another under keys of a hundred dotted segments: 26 KB
+    # nesting thirteen thousand levels deep, which overflowed the reader's stack.
+    (rules_dir / "nested_inline_dotted.toml").write_text(
+        "x = " + ("{" + "a." * 99 + "a = ") * 128 + "1" + "}" * 128 + "\n")
+    (rules_dir / "nested_header_and_keys.toml").write_text(
+        "[" + "t." * 100 + "u]\n" + "k." * 20 + "v = " + "[{w.x = " * 10 + "1" + "}]" * 10 + "\n")
+    (rules_dir / "nul_byte.toml").write_bytes(b"[lang]\nlabel = \"x\"\n\x00[ui]\n")
     # Quotes inside words, which the TOML reader does not take as strings, and
     # multi-line strings with characters outside ASCII where its whitespace test looks.
     (rules_dir / "quotes_in_words.toml").write_bytes(

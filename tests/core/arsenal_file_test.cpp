@@ -110,6 +110,35 @@ TEST(ArsenalFileTest, DamagedFilesSayWhatIsWrong)
     EXPECT_TRUE(std::get<ArsenalReadError>(result).invalid_structure);
 }
 
+// The JSON library takes a NUL byte for the end of the text: an arsenal followed by
+// a NUL and garbage loaded as if the garbage were not there.
+TEST(ArsenalFileTest, AFileHoldingANulByteIsRefused)
+{
+    TempDir dir;
+    const std::string arsenal = "{\"arsenal\": [{\"name\": \"Blade\"}]}";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* where;
+    } cases[] = {
+        {"after the content", arsenal + std::string("\0garbage{[", 10), "line 1, column 33"},
+        {"at the very end", arsenal + "\n" + std::string(1, '\0'), "line 2, column 1"},
+        {"inside a string", "{\"arsenal\": [{\"name\": \"Bl" + std::string(1, '\0') + "ade\"}]}",
+            "line 1, column 26"},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir / "nul.json";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const auto result = load_arsenal_file(path);
+        ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result)) << c.name;
+        const auto& error = std::get<ArsenalReadError>(result);
+        EXPECT_FALSE(error.invalid_structure) << c.name;
+        EXPECT_EQ(error.message,
+            std::string("syntax error: a NUL character (a zero byte) stands in the text (") + c.where + ")")
+            << c.name;
+    }
+}
+
 TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
 {
     const auto root = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path();

@@ -177,3 +177,19 @@ TEST_F(ModelTest, LoadFailuresCarryTheReadersMessage)
     EXPECT_EQ(state.char_name.get(), "New Character");
     EXPECT_FALSE(state.unsaved());
 }
+
+TEST_F(ModelTest, AFileHoldingANulByteIsRefusedAndNothingChanges)
+{
+    TempDir dir;
+    CharacterState state;
+    state.char_name.set("Ann");
+    state.mark_clean();
+    const auto path = dir / "nul.json";
+    std::ofstream(path, std::ios::binary) << "{\"name\": \"Kara\"}" << '\0' << "{\"name\": \"x\"";
+    const Status loaded = load_character_file(state, path);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(
+        loaded.error(), "syntax error: a NUL character (a zero byte) stands in the text (line 1, column 17)");
+    EXPECT_EQ(state.char_name.get(), "Ann");
+    EXPECT_FALSE(state.unsaved());
+}

@@ -353,6 +353,61 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     EXPECT_EQ(missing.error(), "No such file or directory: '/nonexistent/zarn2nd_config_eng.toml'");
 }
 
+// The TOML reader recurses once per level of nesting. Tables opened by headers and
+// dotted keys count beside inline tables and arrays: a 26 KB file of inline tables
+// whose keys have a hundred segments nests some thirteen thousand levels deep, and
+// reading it overflowed the stack.
+TEST_F(RulesConfig, NestingDeeperThanTheReaderCanTakeIsRefusedWithItsPlace)
+{
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string too_deep = "Tables and arrays nested deeper than 128 levels";
+    const struct {
+        std::string text;
+        std::string error;
+    } refused[] = {
+        {"x = " + repeat("{" + repeat("a.", 99) + "a = ", 128) + "1" + repeat("}", 128) + "\n",
+            too_deep + " (line 1, column 264)"},
+        {"x = " + repeat("{" + repeat("a.", 10) + "a = ", 12) + "1" + repeat("}", 12) + "\n",
+            too_deep + " (line 1, column 294)"},
+        {"a = " + repeat("[", 129) + repeat("]", 129) + "\n", too_deep + " (line 1, column 133)"},
+        {"a = " + repeat("{b = ", 129) + "1" + repeat("}", 129) + "\n", too_deep + " (line 1, column 645)"},
+        {"a = [\n" + repeat("[", 126) + "{c.d = 1}" + repeat("]", 126) + "]\n",
+            too_deep + " (line 2, column 129)"},
+        // A header counts from the root, and the keys below it from the header.
+        {"[" + repeat("t.", 127) + "u]\nk.l = 1\n", too_deep + " (line 2, column 2)"},
+        {"[[" + repeat("t.", 126) + "u]]\nk = []\n", too_deep + " (line 2, column 5)"},
+        // A NUL may end the text for the reader; it never belongs in a rules file.
+        {"a = 1\n#x" + std::string(1, '\0') + "\nb = 2\n",
+            "Error while parsing: a NUL character (a zero byte) stands in the text (line 2, column 3)"},
+    };
+    for (const auto& c : refused) {
+        const auto doc = zarn::parse_toml(c.text);
+        ASSERT_FALSE(doc) << c.text.substr(0, 80);
+        EXPECT_EQ(doc.error(), c.error) << c.text.substr(0, 80);
+    }
+
+    // At the limit, and wide rather than deep: siblings, numbers and dates with dots,
+    // later headers and lines start again where they should.
+    const std::string accepted[] = {
+        "a = " + repeat("[", 128) + repeat("]", 128) + "\n",
+        "[" + repeat("t.", 127) + "u]\nk = 1\n[v]\nw = " + repeat("[", 127) + repeat("]", 127) + "\n",
+        "a = [" + repeat(repeat("[", 100) + repeat("]", 100) + ", ", 50) + "]\n",
+        "a = { b.c.d = { e.f = 1 }, g.h = [1.5, 2.25, 1979-05-27T07:32:00.5Z] }\nb = [" + repeat("1.5, ", 500)
+            + "]\n",
+        repeat("k.", 100) + "v = 1\n" + repeat("l.", 100) + "w = " + repeat("{x = ", 27) + "1"
+            + repeat("}", 27) + "\n",
+    };
+    for (const auto& text : accepted) {
+        const auto doc = zarn::parse_toml(text);
+        EXPECT_TRUE(doc) << text.substr(0, 80) << ": " << doc.error();
+    }
+}
+
 TEST_F(RulesConfig, ScanBeforeParsingKeepsTheReadersFaultsAwayAndValidFilesIn)
 {
     // The TOML reader's test for whitespace outside ASCII is faulty. Outside strings

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct Case {
-    const char* name;
-    const char* expected;
+    std::string name;
+    std::string expected;
 };
 
 class SafeFilename : public ::testing::TestWithParam<Case> { };
@@ -23,6 +25,15 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeFilename,
         // Unicode blanks around the name go too; inner ones and accents stay.
         Case{"\u3000Élodie Noir\u00a0", "Élodie Noir"},
         // Replacement happens before trimming, so a lone slash is a name.
-        Case{" / ", "_"}));
+        Case{" / ", "_"},
+        // Control characters (C0, DEL, C1) are dropped wherever they stand; a NUL
+        // would cut the name short where the system takes it.
+        Case{std::string("Kara\0 Strike", 12), "Kara Strike"},
+        Case{std::string("\0\x01Kara\x1f\x7f\0", 9), "Kara"}, Case{"Ka\tra\nZed\r", "KaraZed"},
+        Case{"\xc2\x80Kara\xc2\x9f Zed\xc2\x85", "Kara Zed"}, Case{std::string("\0\x1b", 2), "character"},
+        // Characters just outside those ranges stay.
+        Case{"\xc2\xa0"
+             "a\xc2\xa1~",
+            "a\xc2\xa1~"}));
 
 }  // namespace

@@ -8,14 +8,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -222,6 +226,66 @@ TEST(SafeSave, RefusesMissingFoldersAndDirectories)
         EXPECT_NE(status.error().find(c.fragment), std::string::npos) << status.error();
     }
     EXPECT_EQ(entries_in(dir.path()), 0u);
+}
+
+// Saving over something that is no regular file would replace it with one: a device
+// node (as root "/dev/null" itself), a named pipe another program reads, a socket.
+// Each is refused and stays what it was, also when a link leads to it.
+TEST(SafeSave, RefusesToReplaceDevicesPipesAndSockets)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", dir / "link-to-fifo");
+    struct Target {
+        fs::path path;
+        fs::path node;  // what the link leads to, or the path itself
+        const char* kind;
+        mode_t type;
+    };
+    std::vector<Target> targets{
+        {dir / "fifo", dir / "fifo", "a named pipe", S_IFIFO},
+        {dir / "link-to-fifo", dir / "fifo", "a named pipe", S_IFIFO},
+    };
+    // A character device like /dev/null; only root may make one.
+    const bool made_device = ::mknod((dir / "nulldev").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (made_device)
+        targets.push_back({dir / "nulldev", dir / "nulldev", "a character device", S_IFCHR});
+
+    for (const auto& t : targets) {
+        const auto status = zarn::safe_save(t.path, "%PDF-1.4 sheet");
+        ASSERT_FALSE(status) << t.path;
+        EXPECT_EQ(status.error(),
+            "Not a regular file (" + std::string(t.kind) + "), so nothing was written: '" + t.node.string()
+                + "'");
+        struct stat st { };
+        ASSERT_EQ(::lstat(t.node.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, t.type) << t.node;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-fifo"));
+    EXPECT_EQ(entries_in(dir.path()), made_device ? 3u : 2u);
+    if (!made_device)
+        GTEST_SKIP() << "the device node case needs root (mknod failed: " << std::strerror(errno) << ")";
+}
+
+// "Kara\0 Strike.json": the system would take the name up to the NUL and replace a
+// file "Kara" that has nothing to do with the save.
+TEST(SafeSave, RefusesAPathHoldingANulCharacter)
+{
+    TempDir dir;
+    write_plain(dir / "Kara", "an unrelated file");
+    const fs::path with_nul = dir / std::string("Kara\0 Strike.json", 17);
+    const auto status = zarn::safe_save(with_nul, "{}");
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error(),
+        "The file name holds a NUL character, which no file name may hold: '" + (dir / "Kara").string()
+            + "\\0 Strike.json'");
+    EXPECT_EQ(read_file(dir / "Kara"), "an unrelated file");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+
+    // Reading such a path would read "Kara".
+    const auto read = zarn::read_whole_file(with_nul);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), status.error());
 }
 
 TEST(ReadWholeFile, ReadsBytesOrReportsTheSystemReason)

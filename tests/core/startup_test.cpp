@@ -153,6 +153,16 @@ struct DiscoveryCase {
 
 TEST(LanguageDiscovery, FindsInstalledLanguages)
 {
+    // Inline tables under keys of a hundred dotted segments, 128 of them one in
+    // another: too deep for the TOML reader, which once overflowed its stack on it.
+    std::string nested = "x = ";
+    for (int i = 0; i < 128; ++i) {
+        nested += "{";
+        for (int k = 0; k < 99; ++k)
+            nested += "a.";
+        nested += "a = ";
+    }
+    nested += "1" + std::string(128, '}') + "\n";
     const DiscoveryCase cases[] = {
         {"sorted by file name, label or code in capitals", true,
             {{"zarn2nd_config_fra.toml", "[ui]\n"}, {"zarn2nd_config_eng.toml", LABELLED_ENG},
@@ -163,6 +173,10 @@ TEST(LanguageDiscovery, FindsInstalledLanguages)
                 {"zarn2nd_config_spa.toml", "[lang]\nlabel = 3\n"}, {"zarn2nd_config_eng.toml", LABELLED_ENG},
                 {"other.toml", LABELLED_ENG}, {"zarn2nd_config_nld.txt", LABELLED_ENG}},
             {{"eng", "English"}, {"spa", "SPA"}}},
+        {"a file nested too deep to read: left out, the others read", true,
+            {{"zarn2nd_config_deu.toml", "[lang]\nlabel = \"Deutsch\"\n" + nested},
+                {"zarn2nd_config_eng.toml", LABELLED_ENG}},
+            {{"eng", "English"}}},
         {"machine_translated is scanned only in a development run", true,
             {{"zarn2nd_config_eng.toml", LABELLED_ENG},
                 {"machine_translated/zarn2nd_config_fra.toml", "[lang]\nlabel = \"Français\"\n"}},

@@ -6,6 +6,7 @@
 #include "util/FileIo.h"
 #include "util/JsonAppend.h"
 
+#include <iterator>
 #include <new>
 
 namespace zarn {
@@ -165,6 +166,15 @@ const TextMember TEXT_MEMBERS[] = {
     {"skill_setting", &CharacterState::skill_setting, nullptr},
 };
 
+// The place of a cell in TEXT_MEMBERS.
+std::size_t text_index(ObservableText CharacterState::*cell)
+{
+    std::size_t i = 0;
+    while (TEXT_MEMBERS[i].cell != cell)
+        ++i;
+    return i;
+}
+
 const char* const SKILL_MAPS[] = {
     "skill_levels", "skill_descs", "skill_mods", "combat_levels", "combat_descs", "combat_mods"};
 
@@ -254,65 +264,155 @@ Result<Json> CharacterState::to_dict() const
     return rec;
 }
 
+namespace {
+
+// The text an integer cell holds after it took a member value: integers and
+// booleans as their number, anything else as its text (which the cell then reads,
+// or fails to read).
+std::string int_cell_text(const Json& value)
+{
+    if (auto v = record::small_integer(value))
+        return std::to_string(*v);
+    if (value.is_boolean())
+        return value.get<bool>() ? "1" : "0";
+    return record::text_of(value);
+}
+
+}  // namespace
+
+CharacterState::Content CharacterState::read_record(const Json& rec)
+{
+    Content content;
+    const auto& settings = rules().SETTINGS;
+    const std::string first_setting = settings.empty() ? std::string() : settings.front();
+    content.texts.reserve(std::size(TEXT_MEMBERS));
+    for (const TextMember& m : TEXT_MEMBERS)
+        content.texts.push_back(record::member_text(rec, m.key, m.fallback ? m.fallback : first_setting));
+
+    // Only the skills the record names are written; the others keep their values.
+    auto read_ints = [&](const char* key, SkillCells<ObservableInt>& cells) {
+        auto it = rec.find(key);
+        if (it == rec.end())
+            return;
+        for (const auto& [skill, value] : it->items())
+            if (auto* cell = cells.find(skill))
+                content.skill_cells.push_back({cell->get(), nullptr, int_cell_text(value)});
+    };
+    auto read_texts = [&](const char* key, SkillCells<ObservableText>& cells) {
+        auto it = rec.find(key);
+        if (it == rec.end())
+            return;
+        for (const auto& [skill, value] : it->items())
+            if (auto* cell = cells.find(skill))
+                content.skill_cells.push_back({nullptr, cell->get(), record::text_of(value)});
+    };
+    // In the order the cells were always written: levels, notes, modifiers.
+    read_ints("skill_levels", skill_levels);
+    read_texts("skill_descs", skill_descs);
+    read_ints("skill_mods", skill_mods);
+    read_ints("combat_levels", combat_levels);
+    read_texts("combat_descs", combat_descs);
+    read_ints("combat_mods", combat_mods);
+
+    content.attributes = record::levelled_list_from(rec, "attributes");
+    content.weapons = record::weapon_list_from(rec, "weapons");
+    content.defects = record::levelled_list_from(rec, "defects");
+    if (auto mecha_records = rec.find("mechas"); mecha_records != rec.end()) {
+        content.mechas.reserve(mecha_records->size());
+        for (const Json& m : *mecha_records) {
+            auto mecha = MechaState::from_record(*this, m);
+            if (!mecha)
+                throw std::bad_alloc();  // the record was checked: only memory can fail
+            content.mechas.push_back(std::move(*mecha));
+        }
+    }
+    // A loaded character is clean: its long texts are the saved ones.
+    content.unsaved = false;
+    content.saved_details = content.texts[text_index(&CharacterState::char_details)];
+    content.saved_notes = content.texts[text_index(&CharacterState::equip_notes)];
+    return content;
+}
+
+CharacterState::Content CharacterState::current_content(const Content& replacing) const
+{
+    Content content;
+    content.texts.reserve(std::size(TEXT_MEMBERS));
+    for (const TextMember& m : TEXT_MEMBERS)
+        content.texts.push_back((this->*m.cell).get());
+    content.skill_cells.reserve(replacing.skill_cells.size());
+    for (const SkillWrite& w : replacing.skill_cells)
+        content.skill_cells.push_back(
+            {w.int_cell, w.text_cell, w.int_cell ? w.int_cell->text() : w.text_cell->get()});
+    content.attributes.assign(attributes->begin(), attributes->end());
+    content.weapons.assign(weapons->begin(), weapons->end());
+    content.defects.assign(defects->begin(), defects->end());
+    content.mechas = mechas;
+    content.unsaved = _unsaved;
+    content.saved_details = _saved_details;
+    content.saved_notes = _saved_notes;
+    return content;
+}
+
+void CharacterState::put(Content& content)
+{
+    for (std::size_t i = 0; i < std::size(TEXT_MEMBERS); ++i)
+        (this->*TEXT_MEMBERS[i].cell).set(std::move(content.texts[i]));
+    for (SkillWrite& w : content.skill_cells) {
+        if (w.int_cell)
+            w.int_cell->set_text(std::move(w.text));
+        else
+            w.text_cell->set(std::move(w.text));
+    }
+    put_entries(*attributes, content.attributes);
+    put_entries(*weapons, content.weapons);
+    put_entries(*defects, content.defects);
+    mechas.swap(content.mechas);
+    _unsaved = content.unsaved;
+    _saved_details.swap(content.saved_details);
+    _saved_notes.swap(content.saved_notes);
+}
+
 Status CharacterState::from_dict(const Json& rec)
 {
-    if (auto problem = check_character_record(rec))
-        return Error{*problem};
-
+    // Everything new is built aside (cells to write with their new texts, new
+    // entries, new mecha) and room is made in the lists before anything changes;
+    // then it is put in place, where only the watchers of the cells can fail.
+    Content content;
+    Content before;
     try {
-        // Everything new is built before anything changes.
-        auto new_attributes = record::levelled_list_from(rec, "attributes");
-        auto new_weapons = record::weapon_list_from(rec, "weapons");
-        auto new_defects = record::levelled_list_from(rec, "defects");
-
-        const auto& settings = rules().SETTINGS;
-        const std::string first_setting = settings.empty() ? std::string() : settings.front();
-        for (const TextMember& m : TEXT_MEMBERS)
-            (this->*m.cell).set(record::member_text(rec, m.key, m.fallback ? m.fallback : first_setting));
-
-        auto fill_ints = [&](const char* key, SkillCells<ObservableInt>& cells) {
-            auto it = rec.find(key);
-            if (it == rec.end())
-                return;
-            for (const auto& [skill, value] : it->items())
-                if (auto* cell = cells.find(skill))
-                    record::set_int_cell(**cell, value);
-        };
-        auto fill_texts = [&](const char* key, SkillCells<ObservableText>& cells) {
-            auto it = rec.find(key);
-            if (it == rec.end())
-                return;
-            for (const auto& [skill, value] : it->items())
-                if (auto* cell = cells.find(skill))
-                    (*cell)->set(record::text_of(value));
-        };
-        fill_ints("skill_levels", skill_levels);
-        fill_texts("skill_descs", skill_descs);
-        fill_ints("skill_mods", skill_mods);
-        fill_ints("combat_levels", combat_levels);
-        fill_texts("combat_descs", combat_descs);
-        fill_ints("combat_mods", combat_mods);
-
-        record::refill(*attributes, std::move(new_attributes));
-        record::refill(*weapons, std::move(new_weapons));
-        record::refill(*defects, std::move(new_defects));
-
-        mechas.clear();
-        auto mecha_records = rec.find("mechas");
-        if (mecha_records != rec.end()) {
-            for (const Json& m : *mecha_records) {
-                auto mecha = new_mecha();
-                (void)mecha->from_dict(m);  // checked above
-                mechas.push_back(std::move(mecha));
-            }
-        }
-        mark_clean();
-        return ok_status();
+        if (auto problem = check_character_record(rec))
+            return Error{*problem};
+        content = read_record(rec);
+        before = current_content(content);
+        make_room(*attributes, content.attributes.size());
+        make_room(*weapons, content.weapons.size());
+        make_room(*defects, content.defects.size());
     } catch (const std::bad_alloc&) {
-        // Only the new entries are made before the state changes, and they are
-        // what a record too large for the memory fails on.
         return Error{std::string(OUT_OF_MEMORY) + "."};
     }
+    // A watcher that fails leaves the state as it was: what was written so far is
+    // written back (the lists have room for their old entries, which they held).
+    const auto restore = [&] {
+        try {
+            put(before);
+        } catch (...) {
+        }
+        _unsaved = before.unsaved;
+    };
+    try {
+        put(content);
+        if (_notify) {
+            auto notify = _notify;
+            notify();
+        }
+    } catch (const std::bad_alloc&) {
+        restore();
+        return Error{std::string(OUT_OF_MEMORY) + "."};
+    } catch (...) {
+        restore();
+        throw;
+    }
+    return ok_status();
 }
 
 }  // namespace zarn

@@ -112,6 +112,13 @@ public:
     // Refills the state from a record, all or nothing. On refusal the message names
     // the member and the entry at fault; the state, its unsaved flag and its undo
     // history stay as they were. Ends clean on success.
+    //
+    // The new state is built aside first (new texts, new entries, new mecha, room
+    // in the lists), so running out of memory anywhere changes nothing. Then it is
+    // put in place: every scalar cell and every skill cell the record names is
+    // written once (its watchers run; the cells keep their identity), the lists are
+    // refilled in place, the mecha replaced, and the change callback called once.
+    // An exception from a watcher or the callback writes back what was written.
     Status from_dict(const nlohmann::ordered_json& record);
 
     // The derived values and points spent under the rule tables in force
@@ -122,6 +129,31 @@ public:
     NumberResult sp_spent() const;
 
 private:
+    // One skill cell a record writes, with its new text.
+    struct SkillWrite {
+        ObservableInt* int_cell;  // one of the two is set
+        ObservableText* text_cell;
+        std::string text;
+    };
+    // A whole refill, built before anything changes (or what it replaces).
+    struct Content {
+        std::vector<std::string> texts;  // the scalar text cells, in record order
+        std::vector<SkillWrite> skill_cells;
+        std::vector<LevelledEntryPtr> attributes;
+        std::vector<WeaponEntryPtr> weapons;
+        std::vector<LevelledEntryPtr> defects;
+        std::vector<std::shared_ptr<MechaState>> mechas;
+        bool unsaved = false;
+        std::string saved_details;
+        std::string saved_notes;
+    };
+    // Reads a checked record; may fail only for memory.
+    Content read_record(const nlohmann::ordered_json& record);
+    // What the state holds now in the places `replacing` writes.
+    Content current_content(const Content& replacing) const;
+    // Puts the content in place; only the cells' watchers can fail here.
+    void put(Content& content);
+
     bool owns_list(const void* list) const;
     void on_long_text(const ObservableText& cell, const std::string& saved);
 };

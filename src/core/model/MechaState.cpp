@@ -12,6 +12,20 @@ using record::Json;
 
 MechaState::MechaState(CharacterState& owner) : _owner(&owner)
 {
+    watch_cells();
+}
+
+MechaState::MechaState(CharacterState& owner, Content content) : _owner(&owner)
+{
+    // Filled before the owner's watchers are added: a mecha no one holds yet has
+    // nothing to report.
+    make_room_for(content);
+    put(content);
+    watch_cells();
+}
+
+void MechaState::watch_cells()
+{
     auto on_var = [this] { _owner->_on_var(); };
     name.add_watcher(on_var);
     mp_total.add_watcher(on_var);
@@ -30,28 +44,90 @@ Json MechaState::to_dict() const
     return rec;
 }
 
-Status MechaState::from_dict(const Json& rec)
+Result<MechaState::Content> MechaState::read_record(const Json& rec)
 {
-    if (auto problem = record::check_mecha_record(rec, ""))
-        return Error{*problem};
     try {
-        auto new_attributes = record::levelled_list_from(rec, "attributes");
-        auto new_weapons = record::weapon_list_from(rec, "weapons");
-        auto new_defects = record::levelled_list_from(rec, "defects");
-
-        name.set(record::member_text(rec, "name", "New Mecha"));
-        if (rec.contains("mp_total"))
-            mp_total.set(record::member_text(rec, "mp_total", "40"));
-        else
-            mp_total.set(record::member_text(rec, "cp_total", "40"));
-        details.set(record::member_text(rec, "details", ""));
-        record::refill(*attributes, std::move(new_attributes));
-        record::refill(*weapons, std::move(new_weapons));
-        record::refill(*defects, std::move(new_defects));
-        return ok_status();
+        if (auto problem = record::check_mecha_record(rec, ""))
+            return Error{*problem};
+        Content content;
+        content.name = record::member_text(rec, "name", "New Mecha");
+        content.mp_total = rec.contains("mp_total") ? record::member_text(rec, "mp_total", "40")
+                                                    : record::member_text(rec, "cp_total", "40");
+        content.details = record::member_text(rec, "details", "");
+        content.attributes = record::levelled_list_from(rec, "attributes");
+        content.weapons = record::weapon_list_from(rec, "weapons");
+        content.defects = record::levelled_list_from(rec, "defects");
+        return content;
     } catch (const std::bad_alloc&) {
         return Error{std::string(OUT_OF_MEMORY) + "."};
     }
+}
+
+Result<std::shared_ptr<MechaState>> MechaState::from_record(CharacterState& owner, const Json& rec)
+{
+    auto content = read_record(rec);
+    if (!content)
+        return content.error_value();
+    try {
+        return std::shared_ptr<MechaState>(new MechaState(owner, std::move(*content)));
+    } catch (const std::bad_alloc&) {
+        return Error{std::string(OUT_OF_MEMORY) + "."};
+    }
+}
+
+void MechaState::make_room_for(const Content& content)
+{
+    make_room(*attributes, content.attributes.size());
+    make_room(*weapons, content.weapons.size());
+    make_room(*defects, content.defects.size());
+}
+
+MechaState::Content MechaState::current_content() const
+{
+    return Content{name.get(), mp_total.get(), details.get(), {attributes->begin(), attributes->end()},
+        {weapons->begin(), weapons->end()}, {defects->begin(), defects->end()}};
+}
+
+void MechaState::put(Content& content)
+{
+    name.set(std::move(content.name));
+    mp_total.set(std::move(content.mp_total));
+    details.set(std::move(content.details));
+    put_entries(*attributes, content.attributes);
+    put_entries(*weapons, content.weapons);
+    put_entries(*defects, content.defects);
+}
+
+Status MechaState::from_dict(const Json& rec)
+{
+    auto content = read_record(rec);
+    if (!content)
+        return content.error_value();
+    Content before;
+    try {
+        before = current_content();
+        make_room_for(*content);
+    } catch (const std::bad_alloc&) {
+        return Error{std::string(OUT_OF_MEMORY) + "."};
+    }
+    // Only a watcher can fail from here on; what was written so far is then written
+    // back (the room made for the new entries holds the old ones as well).
+    const auto restore = [&] {
+        try {
+            put(before);
+        } catch (...) {
+        }
+    };
+    try {
+        put(*content);
+    } catch (const std::bad_alloc&) {
+        restore();
+        return Error{std::string(OUT_OF_MEMORY) + "."};
+    } catch (...) {
+        restore();
+        throw;
+    }
+    return ok_status();
 }
 
 }  // namespace zarn

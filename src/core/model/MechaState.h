@@ -9,18 +9,68 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn {
 
 class CharacterState;
+
+// Refilling a list all or nothing, in two steps: make_room may fail (for memory) and
+// then leaves the list as it was; put_entries, once room is made, cannot fail. The
+// list keeps its identity; the entries given are taken.
+template <class E>
+void make_room(EntryList<E>& list, std::size_t count)
+{
+    // EntryList keeps its storage when emptied, so growing it once to `count`
+    // entries and back leaves room for them.
+    const std::size_t had = list.size();
+    try {
+        while (list.size() < count)
+            list.push_back(nullptr);
+    } catch (...) {
+        while (list.size() > had)
+            (void)list.erase(list.size() - 1);
+        throw;
+    }
+    while (list.size() > had)
+        (void)list.erase(list.size() - 1);
+}
+
+template <class E>
+void put_entries(EntryList<E>& list, std::vector<std::shared_ptr<E>>& entries) noexcept
+{
+    list.clear();
+    for (auto& entry : entries)
+        list.push_back(std::move(entry));
+    entries.clear();
+}
 
 class MechaState {
 public:
     explicit MechaState(CharacterState& owner);
     MechaState(const MechaState&) = delete;
     MechaState& operator=(const MechaState&) = delete;
+
+    // What a mecha record gives: new texts and new entries, made before anything of
+    // a mecha changes.
+    struct Content {
+        std::string name;
+        std::string mp_total;
+        std::string details;
+        std::vector<LevelledEntryPtr> attributes;
+        std::vector<WeaponEntryPtr> weapons;
+        std::vector<LevelledEntryPtr> defects;
+    };
+    // Checks a record (see from_dict) and reads it; changes nothing anywhere.
+    static Result<Content> read_record(const nlohmann::ordered_json& record);
+    // A new mecha owned by `owner` holding the record's content. Its cells are
+    // filled before anything watches them: the owner is neither marked nor told.
+    static Result<std::shared_ptr<MechaState>> from_record(
+        CharacterState& owner, const nlohmann::ordered_json& record);
 
     ObservableText name{"New Mecha"};
     ObservableText mp_total{"40"};
@@ -33,14 +83,26 @@ public:
 
     // The mecha record (the object inside a character record's "mechas").
     nlohmann::ordered_json to_dict() const;
-    // Refills from a mecha record or a mecha file's object, all or nothing.
-    // "mp_total" is taken, else "cp_total" (the mecha file's member), else "40".
+    // Refills from a mecha record or a mecha file's object, all or nothing: the new
+    // content is built aside and then put in place, each cell written once (its
+    // watchers run), the lists refilled in place. Any failure, running out of memory
+    // included, and an exception from a watcher, leaves the mecha as it was (the
+    // cells written so far are written back). "mp_total" is taken, else "cp_total"
+    // (the mecha file's member), else "40".
     Status from_dict(const nlohmann::ordered_json& record);
 
     // MP spent, priced with the given attribute formula key (the owner's).
     NumberResult mp_spent(std::string_view attr_formula_key = "Default") const;
 
 private:
+    MechaState(CharacterState& owner, Content content);
+    void watch_cells();
+    // Makes room in the lists for the content's entries; may fail for memory.
+    void make_room_for(const Content& content);
+    // Puts the content in place; only the cells' watchers can fail here.
+    void put(Content& content);
+    Content current_content() const;
+
     CharacterState* _owner;
 };
 

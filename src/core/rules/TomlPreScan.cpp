@@ -9,6 +9,10 @@ namespace zarn {
 namespace {
 
 constexpr int MAX_KEY_SEGMENTS = 128;
+// The most tables and arrays that may stand around a value, counting the tables a
+// header or a dotted key opens as well as inline tables and arrays. The TOML library
+// (and the conversion after it) recurse once per level; real rules files need five.
+constexpr int MAX_NESTING = 128;
 constexpr std::string_view UTF8_BOM = "\xef\xbb\xbf";
 
 bool is_ascii(char c)
@@ -104,8 +108,25 @@ std::optional<std::string> TomlPreScan::scan()
     // and tabs aside. A dot separates keys but is part of a number in a value.
     char previous = '\n';
     bool in_value = false;  // after the '=' of a key, until the value ends
-    std::vector<char> open;  // the arrays and inline tables opened within a value
+    bool in_header = false;  // between the '[' that opens a table header and its ']'
+    // The arrays and inline tables opened within a value, each with the depth of
+    // what stands directly inside it.
+    struct Open {
+        char bracket;
+        int depth;
+    };
+    std::vector<Open> open;
+    int header_depth = 0;  // the depth of the table the last header names
+    int depth = 0;  // tables and arrays around the current point
+    const auto deeper = [&](std::size_t at) -> std::optional<std::string> {
+        if (++depth <= MAX_NESTING)
+            return std::nullopt;
+        return "Tables and arrays nested deeper than " + std::to_string(MAX_NESTING) + " levels"
+            + position(at);
+    };
     int dots = 0;
+    if (const auto nul = _text.find('\0'); nul != std::string_view::npos)
+        return "Error while parsing: a NUL character (a zero byte) stands in the text" + position(nul);
     while (i < n) {
         const char c = _text[i];
         if (c == '#') {
@@ -124,40 +145,66 @@ std::optional<std::string> TomlPreScan::scan()
         if (!is_ascii(c))
             return "Error while parsing: a character outside ASCII stands outside a string or comment"
                 + position(i);
+        std::optional<std::string> fault;
         switch (c) {
         case '.':
             if (++dots >= MAX_KEY_SEGMENTS)
                 return "Keys nested deeper than " + std::to_string(MAX_KEY_SEGMENTS) + " levels"
                     + position(i);
+            // In a key each dot opens a table; in a value it belongs to a number.
+            if (!in_value)
+                fault = deeper(i);
             break;
         case '=': in_value = true; break;
         case '[':
-            // Outside a value it opens a table header, whose keys stay keys.
-            if (in_value)
-                open.push_back('[');
+            if (in_value) {
+                fault = deeper(i);
+                open.push_back({'[', depth});
+            } else if (open.empty() && (previous == '\n' || in_header)) {
+                // A table header ("[a.b]", or "[[a.b]]" for an array of tables),
+                // whose keys stay keys; it is counted from the root.
+                if (!in_header)
+                    depth = 0;
+                in_header = true;
+                fault = deeper(i);
+            }
             break;
         case '{':
-            if (in_value)
-                open.push_back('{');
+            if (in_value) {
+                fault = deeper(i);
+                open.push_back({'{', depth});
+            }
             in_value = false;
             break;
         case ']':
         case '}':
-            if (!open.empty() && open.back() == (c == ']' ? '[' : '{')) {
+            if (!open.empty() && open.back().bracket == (c == ']' ? '[' : '{')) {
                 open.pop_back();
+                depth = open.empty() ? header_depth : open.back().depth;
                 in_value = true;
+            } else if (c == ']' && in_header) {
+                header_depth = depth;
+                in_header = false;
             }
             break;
         case ',':
-            if (!open.empty() && open.back() == '{')
-                in_value = false;
+            if (!open.empty()) {
+                depth = open.back().depth;
+                if (open.back().bracket == '{')
+                    in_value = false;
+            }
             break;
         case '\n':
-            if (open.empty())
+            if (open.empty()) {
                 in_value = false;
+                in_header = false;
+                depth = header_depth;
+            }
             break;
         default: break;
         }
+        if (fault)
+            return fault;
         if (c == '\n' || c == '=' || c == ',' || c == '[' || c == ']' || c == '{' || c == '}')
             dots = 0;
         if (!is_space(c))

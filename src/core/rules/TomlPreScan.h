@@ -3,6 +3,12 @@
 // the inputs that reach faults of its own:
 // - it recurses once per key segment and overflows the stack on keys of some ten
 //   thousand segments ("a.a.a...."), so keys that deep are refused;
+// - it (and the conversion of what it read) recurses once per level of nesting, so
+//   no value may stand inside more than 128 tables and arrays, counting
+//   those that table headers and dotted keys open beside inline tables and arrays
+//   (a 26 KB file of inline tables with long dotted keys nests thirteen thousand
+//   deep and overflowed the stack);
+// - it may take a NUL character for the end of the text, so any NUL is refused;
 // - its test for non-ASCII whitespace reaches a point marked unreachable (undefined
 //   behaviour) for many characters. It makes that test on characters outside
 //   strings and comments, so such a character is refused there before it looks; and

@@ -2,6 +2,7 @@
 
 #include "rules/RuleTables.h"
 #include "startup/LanguageDiscovery.h"
+#include "startup/LanguageInstall.h"
 #include "startup/LanguageList.h"
 #include "startup/LanguageRules.h"
 
@@ -17,6 +18,9 @@ StartupOutcome prepare_startup_rules(
     const InstallDialogFn& run_install_dialog, const EndProcessFn& end_process)
 {
     StartupOutcome outcome;
+    // Copies of an installation that was cut short (the process killed, the power
+    // gone) would otherwise lie in the configuration folder for ever.
+    sweep_install_leftovers();
     const auto lang = _pick_startup_lang(run_install_dialog, end_process);
     if (!lang)
         return outcome;  // installation cancelled: status 0, no message

@@ -1,7 +1,7 @@
 #pragma once
-// The window-free part of start-up: choose the language, discover the installed
-// languages again (so that files installed by the dialog are listed), and apply
-// the chosen language. The caller shows the message box this hands back, if any,
+// The window-free part of start-up: remove what an installation cut short left
+// behind, choose the language, discover the installed languages again (so that
+// files installed by the dialog are listed), and apply the chosen language. The caller shows the message box this hands back, if any,
 // and then ends the process with the status given.
 
 #include "startup/StartupLanguage.h"

@@ -23,6 +23,19 @@ std::string system_message(int err, const fs::path& path)
     return std::generic_category().message(err) + ": '" + path.string() + "'";
 }
 
+// The path with each NUL shown as "\0", for a message.
+std::string printable_path(const fs::path& path)
+{
+    std::string out;
+    for (const char c : path.native()) {
+        if (c == '\0')
+            out += "\\0";
+        else
+            out += c;
+    }
+    return out;
+}
+
 // Closes the descriptor on every path out.
 class Fd {
 public:
@@ -156,10 +169,29 @@ Result<fs::path> resolve_links(const fs::path& requested)
     return Result<fs::path>::failure(system_message(ELOOP, requested));
 }
 
+// What an existing file that is no regular file is, for the message that refuses
+// to save over it.
+const char* kind_of_special_file(mode_t mode)
+{
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
 }  // namespace
 
 Result<std::string> read_whole_file(const fs::path& path)
 {
+    if (path.native().find('\0') != std::string::npos)
+        return Result<std::string>::failure(
+            "The file name holds a NUL character, which no file name may hold: '" + printable_path(path)
+            + "'");
     // Non-blocking, so that opening a pipe with no writer does not wait; it has no
     // effect on the regular files that are read.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -204,6 +236,11 @@ Result<std::string> read_whole_file(const fs::path& path)
 
 Status safe_save(const fs::path& requested, std::string_view bytes)
 {
+    // The system takes a path up to its first NUL: the rest would be dropped
+    // silently and another file written in the place of the one asked for.
+    if (requested.native().find('\0') != std::string::npos)
+        return Status::failure("The file name holds a NUL character, which no file name may hold: '"
+            + printable_path(requested) + "'");
     auto resolved = resolve_links(requested);
     if (!resolved)
         return resolved.error_value();
@@ -217,6 +254,10 @@ Status safe_save(const fs::path& requested, std::string_view bytes)
     const bool replacing = ::stat(path.c_str(), &old_stat) == 0;
     if (replacing && S_ISDIR(old_stat.st_mode))
         return Status::failure(system_message(EISDIR, path));
+    // A device, pipe or socket is never replaced by a regular file: it stays as it was.
+    if (replacing && !S_ISREG(old_stat.st_mode))
+        return Status::failure("Not a regular file (" + std::string(kind_of_special_file(old_stat.st_mode))
+            + "), so nothing was written: '" + path.string() + "'");
 
     remove_stale_temporaries(dir, path.filename().native());
 

@@ -22,10 +22,15 @@ inline constexpr const char* OUT_OF_MEMORY = "Not enough memory to read the file
 // Reads a regular file whole. Messages are the system's description with the path,
 // e.g. "Permission denied: '/home/ann/x.json'"; a folder, device, pipe or socket and
 // a file larger than MAX_READ_BYTES are refused without reading (a pipe would block).
+// A path holding a NUL character is refused: the system would read the file named
+// by the part before it.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
-// A symbolic link is followed: the file it points to is replaced, or created when
-// the link dangles; the link itself stays. An existing file keeps its permissions;
+// Writes over a regular file only: a symbolic link is followed, and the file it
+// points to is replaced, or created when the link dangles; the link itself stays.
+// An existing folder, device, named pipe or socket (also behind a link) is refused
+// with a message and left as it was. A path holding a NUL character is refused: the
+// system would take the part before it and write another file. An existing file keeps its permissions;
 // a new one gets the usual ones (0666 less the umask). The temporary file is a
 // hidden ".zarn2nd-<random>.tmp" in the target's folder. Leftovers of saves that
 // were killed are removed from that folder once they are two minutes old and no

@@ -3,6 +3,7 @@
 #include "util/FileIo.h"
 #include "util/JsonTreeBuilder.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -25,11 +26,27 @@ std::string clean_message(const char* what)
     return text;
 }
 
+// Where the byte at `at` stands, for a message.
+std::string line_and_column(std::string_view bytes, std::size_t at)
+{
+    const auto before = bytes.substr(0, at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t line_start = before.rfind('\n');
+    const std::size_t column = line_start == std::string_view::npos ? at + 1 : at - line_start;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 Result<nlohmann::ordered_json> parse_json(std::string_view bytes)
 {
     using Json = nlohmann::ordered_json;
+    // The JSON library takes a NUL byte for the end of the text and would accept
+    // whatever follows it; no JSON text holds one (inside a string it is written
+    // \u0000), so a file with one is refused.
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        return Result<Json>::failure("syntax error: a NUL character (a zero byte) stands in the text ("
+            + line_and_column(bytes, nul) + ")");
     // The parser itself is iterative; only the value tree it builds is a danger, and
     // the builder refuses it before it grows too deep.
     try {

@@ -1,6 +1,7 @@
 #pragma once
-// Reading JSON text and files. Every failure (syntax, invalid UTF-8, a number out of
-// range, nesting too deep to handle safely) comes back as a message; nothing throws.
+// Reading JSON text and files. Every failure (syntax, invalid UTF-8, a NUL byte
+// anywhere, a number out of range, nesting too deep to handle safely) comes back as
+// a message; nothing throws.
 
 #include "util/Result.h"
 

@@ -1,0 +1,40 @@
+# `zarn2nd-cli pdf CHAR.json TARGET` where TARGET is a named pipe, and as root also a
+# character device like /dev/null: the export is refused with the tab's message
+# (status 1) and the target is still what it was, not a regular file.
+#   cmake -DCLI=<zarn2nd-cli> -DRULES=<rules file> -DCHARACTER=char.json -DWORK=<folder>
+#         -P pdf_onto_special_files.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND mkfifo "${WORK}/pipe" RESULT_VARIABLE rc)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+set(targets "pipe|a named pipe|-p")
+execute_process(COMMAND mknod "${WORK}/nulldev" c 1 3 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(rc STREQUAL "0")
+  list(APPEND targets "nulldev|a character device|-c")
+else()
+  message(STATUS "not root: the device node case is skipped")
+endif()
+
+foreach(target IN LISTS targets)
+  string(REPLACE "|" ";" parts "${target}")
+  list(GET parts 0 name)
+  list(GET parts 1 kind)
+  list(GET parts 2 test_flag)
+  execute_process(COMMAND "${CLI}" pdf --rules "${RULES}" "${CHARACTER}" "${WORK}/${name}"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc STREQUAL "1")
+    message(FATAL_ERROR "${name}: exit status ${rc}, expected 1\n${out}${err}")
+  endif()
+  set(expected "Export failed: Not a regular file (${kind}), so nothing was written: '${WORK}/${name}'")
+  string(FIND "${out}${err}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${name}: unexpected message:\n${out}${err}\nexpected:\n${expected}")
+  endif()
+  execute_process(COMMAND test ${test_flag} "${WORK}/${name}" RESULT_VARIABLE still)
+  if(NOT still STREQUAL "0")
+    message(FATAL_ERROR "${name}: the target was replaced")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
