@@ -84,7 +84,6 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     keep_toolkit_settings_in_bundle();
     // The font database loads on a worker while the rules file is read and checked.
     FontWarmup warm;
-    sweep_install_leftovers();
 
     std::optional<int> ended;
     const auto end = [&](int status) { ended = status; };

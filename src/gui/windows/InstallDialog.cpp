@@ -229,13 +229,12 @@ void InstallDialog::_on_default(int row)
 
 std::vector<std::string> InstallDialog::_unusable(const std::vector<std::filesystem::path>& files)
 {
-    // Each file as start-up would apply it; nothing is put in force here.
+    // Each file as start-up would apply it; nothing is put in force here. Every
+    // fault is listed, not only the first.
     std::vector<std::string> faults;
-    for (const auto& file : files) {
-        const BuiltRules built = load_rules_file(file, language_code(file));
-        if (!built.status)
-            faults.push_back(file.filename().string() + ":\n" + built.status.error());
-    }
+    for (const auto& file : files)
+        if (const Status checked = check_installable(file); !checked)
+            faults.push_back(checked.error());
     return faults;
 }
 
@@ -274,7 +273,7 @@ void InstallDialog::_install()
         return;
     }
     const std::string code = language_code(_offered[_default_idx]);
-    const Status done = install_languages(files, code);
+    const Status done = install_languages_checked(files, code);
     if (!done) {
         dialogs().error(this, QStringLiteral("Installation failed"),
             QStringLiteral("The installation could not be completed:\n\n%1").arg(qs(done.error())));
@@ -315,24 +314,6 @@ bool _run_install_dialog(const std::string& reason)
     InstallDialog dialog(offered, QString::fromStdString(reason));
     dialog.exec();
     return dialog.installed();
-}
-
-void sweep_install_leftovers()
-{
-    namespace fs = std::filesystem;
-    auto remove_if_leftover = [](const fs::path& file) {
-        std::error_code ec;
-        if (fs::symlink_status(file, ec).type() == fs::file_type::regular)
-            fs::remove(file, ec);
-    };
-    std::error_code ec;
-    for (fs::directory_iterator it(CONFIG_DIR(), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& file = it->path();
-        const std::string suffix = file.extension().string();
-        if ((suffix == ".part" || suffix == ".new") && is_rules_file_name(file.stem().string()))
-            remove_if_leftover(file);
-    }
-    remove_if_leftover(ARSENAL_DIR() / (std::string(SEED_ARSENAL) + ".part"));
 }
 
 }  // namespace zarn

@@ -65,9 +65,4 @@ private:
 // file (an error box says where rules files belong).
 bool _run_install_dialog(const std::string& reason = {});
 
-// Removes what an installation that was killed while copying left behind: the
-// temporary copies "<rules file>.part" and "<rules file>.new" in CONFIG_DIR and the
-// seed arsenal's ".part" in ARSENAL_DIR (regular files only). Start-up calls it.
-void sweep_install_leftovers();
-
 }  // namespace zarn
