@@ -373,9 +373,9 @@ private slots:
             QSKIP("the screen is tall enough for every row");
         // The offscreen platform draws no title bar; a real window manager adds one.
         constexpr int TITLE_BAR = 40;
-        QVERIFY2(window->frameGeometry().height() + TITLE_BAR <= room.height(),
+        QTRY_VERIFY2(window->frameGeometry().height() + TITLE_BAR <= room.height(),
             qPrintable(QStringLiteral("%1 > %2").arg(window->frameGeometry().height()).arg(room.height())));
-        QVERIFY(save->mapToGlobal(QPoint(0, save->height())).y() + TITLE_BAR <= room.bottom() + 1);
+        QTRY_VERIFY(save->mapToGlobal(QPoint(0, save->height())).y() + TITLE_BAR <= room.bottom() + 1);
         QVERIFY(rows->verticalScrollBar()->maximum() > 0);
         // The last row can still be reached and edited.
         retype(hex("RED_C"), QStringLiteral("#123456"));
@@ -383,7 +383,7 @@ private slots:
         // Back to a built-in scheme the window is small again.
         choose_scheme(QStringLiteral("Dark Navy"));
         settle();
-        QVERIFY(window->frameGeometry().height() + TITLE_BAR <= room.height());
+        QTRY_VERIFY(window->frameGeometry().height() + TITLE_BAR <= room.height());
     }
 
     // A restart starts the program with exactly the arguments it got, also those the

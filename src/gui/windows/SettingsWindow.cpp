@@ -401,6 +401,15 @@ void SettingsWindow::_on_scheme_change()
     _restart_note->setVisible(_scheme_changed());
     _fit_custom_rows();
     _keep_on_screen();
+    // Once the layout has taken the shown or hidden section in, once more with the
+    // window's settled size hints.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _fit_custom_rows();
+            _keep_on_screen();
+        },
+        Qt::QueuedConnection);
 }
 
 void SettingsWindow::_keep_on_screen()
