@@ -7,6 +7,8 @@
 
 #include "startup/StartupLanguage.h"
 
+#include <QStringList>
+
 #include <string>
 
 namespace zarn {
@@ -18,7 +20,17 @@ struct ProgramStart {
     int exit_status = 0;  // when there is no window
 };
 
-// Shows, through the dialogs in force, the box that ends a failed start-up.
+// Shows, through the dialogs in force, the box that ends a failed start-up. The
+// window gets the size, place and state remembered in the preferences.
 ProgramStart open_main_window(const InstallDialogFn& install_dialog);
+
+// What follows once the main window is shown: the unsaved characters that a program
+// which ended without saving them left in the recovery folder are offered in one
+// question (Yes: each comes back in a tab, unsaved, with its file and page; No: they
+// are removed), then the character files named on the command line are opened.
+void after_window_shown(ZARNApp& window, const QStringList& files);
+
+// The recovery offer alone.
+void offer_recovered_characters(ZARNApp& window);
 
 }  // namespace zarn

@@ -1,5 +1,7 @@
 #include "app/TabStrip.h"
 
+#include "app/Shortcuts.h"
+
 #include "app/CharacterTab.h"
 #include "ui/Look.h"
 #include "ui/FlatButton.h"
@@ -153,6 +155,8 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
             colours.active_background = QColor(look::colour("RED_C"));
             auto* close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
+            close->setToolTip(
+                with_key(look::tq("tip_close_tab", "Close this tab ({key})"), Shortcut::CloseTab));
             close->setFocusPolicy(Qt::NoFocus);
             connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
             row->addWidget(close);
