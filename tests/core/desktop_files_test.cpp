@@ -70,7 +70,8 @@ TEST(RecentFiles, KeepsEveryOtherPreferenceInItsPlace)
     TempDir dir;
     Folders f = Folders::development_run(dir.path());
     set_folders(f);
-    write(f.prefs_file, R"({"lang": "fra", "scheme": "Custom", "custom_colours": {"BG": "#000000"}, "future": [1]})");
+    write(f.prefs_file,
+        R"({"lang": "fra", "scheme": "Custom", "custom_colours": {"BG": "#000000"}, "future": [1]})");
     remember_recent_file("/x/Kara.json");
     remember_recent_file("/x/Zed.json");
     forget_recent_file("/x/Kara.json");
@@ -118,8 +119,9 @@ TEST(RecoveryFiles, WritesIntoAFolderItCreates)
 {
     TempDir dir;
     const auto path = recovery_file_path(dir / "a" / "b", 7);
-    ASSERT_TRUE(write_recovery_file(path, recovery_file_bytes(ProcessIdentity::of_this_process(), "f", 1,
-                                              ordered_json::parse(R"({"name": "Zoë"})")))
+    ASSERT_TRUE(write_recovery_file(path,
+        recovery_file_bytes(
+            ProcessIdentity::of_this_process(), "f", 1, ordered_json::parse(R"({"name": "Zoë"})")))
                     .ok());
     const auto back = read_json_file(path);
     ASSERT_TRUE(back.ok());

@@ -173,7 +173,8 @@ private slots:
         QVERIFY(button);
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &help);
-        QVERIFY(button->toolTip().startsWith(QStringLiteral("Recently loaded or saved characters:\n") + saved));
+        QVERIFY(
+            button->toolTip().startsWith(QStringLiteral("Recently loaded or saved characters:\n") + saved));
         QCOMPARE(button->toolTip().count(QLatin1Char('\n')), 10);
     }
 
@@ -207,7 +208,8 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Info);
         QCOMPARE(script->last().title, QStringLiteral("File not found"));
         QCOMPARE(script->last().text,
-            QStringLiteral("The file no longer exists:\n%1\n\nIt was removed from the recent files.").arg(gone));
+            QStringLiteral("The file no longer exists:\n%1\n\nIt was removed from the recent files.")
+                .arg(gone));
         QCOMPARE(app->tabs().size(), 2);
         QVERIFY(recent_files() == std_paths({zed, kara}));
     }
@@ -251,11 +253,13 @@ private slots:
         QTest::addColumn<bool>("centred");
         QTest::addColumn<bool>("maximized");
         QTest::newRow("on screen") << R"({"x": 10, "y": 20, "width": 1100, "height": 650})" << false << false;
-        QTest::newRow("far right") << R"({"x": 9000, "y": 20, "width": 1100, "height": 650})" << true << false;
+        QTest::newRow("far right") << R"({"x": 9000, "y": 20, "width": 1100, "height": 650})" << true
+                                   << false;
         QTest::newRow("above") << R"({"x": 10, "y": -2000, "width": 1100, "height": 650})" << true << false;
         QTest::newRow("maximized") << R"({"x": 10, "y": 20, "width": 1100, "height": 650, "maximized": true})"
                                    << false << true;
-        QTest::newRow("malformed") << R"({"x": "10", "y": 20, "width": 1100, "height": 650})" << false << false;
+        QTest::newRow("malformed") << R"({"x": "10", "y": 20, "width": 1100, "height": 650})" << false
+                                   << false;
     }
 
     void a_window_off_every_screen_opens_centred_on_the_primary_one()

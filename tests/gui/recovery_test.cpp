@@ -205,7 +205,8 @@ private slots:
         const auto record = CharacterState().to_dict();
         QVERIFY(record.ok());
         for (int i = 1; i <= 3; ++i)
-            QVERIFY(write_recovery_file(sandbox->folders.recovery_dir / ("recovery-1-" + std::to_string(i) + ".json"),
+            QVERIFY(write_recovery_file(
+                sandbox->folders.recovery_dir / ("recovery-1-" + std::to_string(i) + ".json"),
                 recovery_file_bytes(ended, "", 0, *record))
                         .ok());
         script->yes_no_answers.push_back(false);

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 using namespace zarn;
@@ -47,7 +48,8 @@ private:
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* target = nullptr)
     {
-        QWidget* to = target ? target : (QApplication::focusWidget() ? QApplication::focusWidget() : app.data());
+        QWidget* to =
+            target ? target : (QApplication::focusWidget() ? QApplication::focusWidget() : app.data());
         QTest::keyClick(to, key, modifiers);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -100,8 +102,10 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("step");
         QTest::newRow("ctrl+tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
-        QTest::newRow("ctrl+pgdown") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
-        QTest::newRow("ctrl+shift+tab") << int(Qt::Key_Tab) << (Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("ctrl+pgdown") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                     << 1;
+        QTest::newRow("ctrl+shift+tab")
+            << int(Qt::Key_Tab) << (Qt::ControlModifier | Qt::ShiftModifier) << -1;
         QTest::newRow("ctrl+shift+backtab")
             << int(Qt::Key_Backtab) << (Qt::ControlModifier | Qt::ShiftModifier) << -1;
         QTest::newRow("ctrl+pgup") << int(Qt::Key_PageUp) << Qt::KeyboardModifiers(Qt::ControlModifier) << -1;
@@ -282,6 +286,24 @@ private slots:
         QVERIFY(entry->text() != QStringLiteral("Kara"));
     }
 
+    // A notes field types a tab on Ctrl+Tab: it keeps the key, the tab stays.
+    void a_notes_field_keeps_ctrl_tab()
+    {
+        click(app, QStringLiteral("btn_new_tab"));
+        CharacterTab* second = app->active_tab();
+        auto* notes = second->findChild<QPlainTextEdit*>(QStringLiteral("notes_char_details"));
+        QVERIFY(notes);
+        notes->setFocus();
+        press(Qt::Key_Tab, Qt::ControlModifier, notes);
+        QCOMPARE(app->active_tab(), second);
+        QCOMPARE(second->state.char_details.get(), std::string("\t"));
+        // Elsewhere Ctrl+Tab goes to the next tab.
+        auto* name = second->findChild<QLineEdit*>(QStringLiteral("name_entry"));
+        name->setFocus();
+        press(Qt::Key_Tab, Qt::ControlModifier, name);
+        QCOMPARE(app->active_index(), 0);
+    }
+
     void no_shortcut_fires_inside_a_modal_dialog()
     {
         CharacterTab* first = app->active_tab();
@@ -303,8 +325,9 @@ private slots:
             {Qt::Key_O, Qt::ControlModifier}, {Qt::Key_S, Qt::ControlModifier},
             {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_P, Qt::ControlModifier},
             {Qt::Key_W, Qt::ControlModifier}, {Qt::Key_Tab, Qt::ControlModifier},
-            {Qt::Key_PageDown, Qt::ControlModifier}, {Qt::Key_2, Qt::AltModifier}, {Qt::Key_Q, Qt::ControlModifier},
-            {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Y, Qt::ControlModifier}};
+            {Qt::Key_PageDown, Qt::ControlModifier}, {Qt::Key_2, Qt::AltModifier},
+            {Qt::Key_Q, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+            {Qt::Key_Y, Qt::ControlModifier}};
         for (const auto& [key, modifiers] : keys)
             press(Qt::Key(key), modifiers, field);
         QCOMPARE(app->tabs().size(), 1);
@@ -331,12 +354,15 @@ private slots:
             auto* w = root->findChild<QWidget*>(name);
             return w ? w->toolTip() : QStringLiteral("<no %1>").arg(name);
         };
-        QCOMPARE(tip(app, QStringLiteral("btn_new_tab")), QStringLiteral("Open a new character tab (Ctrl+N)"));
+        QCOMPARE(
+            tip(app, QStringLiteral("btn_new_tab")), QStringLiteral("Open a new character tab (Ctrl+N)"));
         QCOMPARE(tip(app, QStringLiteral("btn_save")),
-            QStringLiteral("Save to a chosen file (Ctrl+Shift+S)\nCtrl+S saves again to the character's own file"));
+            QStringLiteral(
+                "Save to a chosen file (Ctrl+Shift+S)\nCtrl+S saves again to the character's own file"));
         QCOMPARE(tip(app, QStringLiteral("btn_load")),
             QStringLiteral("Load a character into this tab; Ctrl+O opens one in a new tab"));
-        QCOMPARE(tip(app, QStringLiteral("btn_pdf")), QStringLiteral("Export the character sheet as PDF (Ctrl+P)"));
+        QCOMPARE(tip(app, QStringLiteral("btn_pdf")),
+            QStringLiteral("Export the character sheet as PDF (Ctrl+P)"));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(tip(app, QStringLiteral("page_button_%1").arg(i)),
                 QStringLiteral("Show this page (Alt+%1)").arg(i + 1));

@@ -11,8 +11,8 @@ namespace {
 // The options QApplication and QGuiApplication take themselves, with and without
 // a value; written with one dash (-style fusion) or two.
 const char* const TOOLKIT_VALUE_OPTIONS[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-    "qmljsdebugger", "style", "stylesheet", "session", "display", "geometry", "title", "name", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle"};
+    "qmljsdebugger", "style", "stylesheet", "session", "display", "geometry", "title", "name",
+    "qwindowgeometry", "qwindowicon", "qwindowtitle"};
 const char* const TOOLKIT_FLAG_OPTIONS[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 }  // namespace

@@ -33,8 +33,9 @@ void RecentMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* ac
 
 RecentFilesButton::RecentFilesButton(QWidget* parent, Opener open)
     : FlatButton(parent, QString(),
-          FlatButtonColours{QColor(zarn::colours().CARD), QColor(Qt::white), QColor(zarn::colours().ACCENT2), QColor(Qt::black)},
-          look::georgia(8), QMargins(8, 3, 8, 3)),
+        FlatButtonColours{QColor(zarn::colours().CARD), QColor(Qt::white), QColor(zarn::colours().ACCENT2),
+            QColor(Qt::black)},
+        look::georgia(8), QMargins(8, 3, 8, 3)),
       _open(std::move(open))
 {
     setObjectName(QStringLiteral("btn_recent"));
@@ -73,7 +74,8 @@ void RecentFilesButton::choose(const QString& path)
     if (!QFileInfo(path).isFile()) {
         forget_recent_file(QFile::encodeName(path).toStdString());
         dialogs().info(window(), look::tq("title_recent_missing", "File not found"),
-            look::tq("msg_recent_missing", "The file no longer exists:\n{path}\n\nIt was removed from the recent files.")
+            look::tq("msg_recent_missing",
+                "The file no longer exists:\n{path}\n\nIt was removed from the recent files.")
                 .replace(QLatin1String("{path}"), path));
         return;
     }

@@ -10,7 +10,9 @@ RecoveryStore& RecoveryStore::instance()
     return store;
 }
 
-RecoveryStore::RecoveryStore() : _worker([this] { run(); }) {}
+RecoveryStore::RecoveryStore() : _worker([this] { run(); })
+{
+}
 
 RecoveryStore::~RecoveryStore()
 {
@@ -71,7 +73,8 @@ void RecoveryStore::run()
         if (job.content) {
             // A failed write keeps the previous file; the next change tries again.
             (void)write_recovery_file(job.path,
-                recovery_file_bytes(job.content->writer, job.content->file, job.content->page, job.content->record));
+                recovery_file_bytes(
+                    job.content->writer, job.content->file, job.content->page, job.content->record));
         } else {
             std::error_code ec;
             std::filesystem::remove(job.path, ec);

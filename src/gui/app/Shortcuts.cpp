@@ -14,20 +14,13 @@ QList<QKeySequence> shortcut_keys(Shortcut which)
 {
     using K = QKeySequence;
     switch (which) {
-    case Shortcut::NewTab:
-        return {K(Qt::CTRL | Qt::Key_N)};
-    case Shortcut::Open:
-        return {K(Qt::CTRL | Qt::Key_O)};
-    case Shortcut::Save:
-        return {K(Qt::CTRL | Qt::Key_S)};
-    case Shortcut::SaveAs:
-        return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
-    case Shortcut::Pdf:
-        return {K(Qt::CTRL | Qt::Key_P)};
-    case Shortcut::CloseTab:
-        return {K(Qt::CTRL | Qt::Key_W)};
-    case Shortcut::NextTab:
-        return {K(Qt::CTRL | Qt::Key_Tab), K(Qt::CTRL | Qt::Key_PageDown)};
+    case Shortcut::NewTab: return {K(Qt::CTRL | Qt::Key_N)};
+    case Shortcut::Open: return {K(Qt::CTRL | Qt::Key_O)};
+    case Shortcut::Save: return {K(Qt::CTRL | Qt::Key_S)};
+    case Shortcut::SaveAs: return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+    case Shortcut::Pdf: return {K(Qt::CTRL | Qt::Key_P)};
+    case Shortcut::CloseTab: return {K(Qt::CTRL | Qt::Key_W)};
+    case Shortcut::NextTab: return {K(Qt::CTRL | Qt::Key_Tab), K(Qt::CTRL | Qt::Key_PageDown)};
     case Shortcut::PreviousTab:
         // Shift+Tab arrives as Backtab, with or without Shift among the modifiers.
         return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
@@ -41,10 +34,8 @@ QList<QKeySequence> shortcut_keys(Shortcut which)
         const int offset = static_cast<int>(which) - static_cast<int>(Shortcut::Page1);
         return {K(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + offset))};
     }
-    case Shortcut::Quit:
-        return {K(Qt::CTRL | Qt::Key_Q)};
-    case Shortcut::Redo:
-        return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)};
+    case Shortcut::Quit: return {K(Qt::CTRL | Qt::Key_Q)};
+    case Shortcut::Redo: return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)};
     }
     return {};
 }

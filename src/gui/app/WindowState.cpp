@@ -40,7 +40,8 @@ bool reachable(const QRect& window)
 
 nlohmann::ordered_json window_state_of(const QWidget& window)
 {
-    const QRect normal = window.isMaximized() || window.isFullScreen() ? window.normalGeometry() : window.geometry();
+    const QRect normal =
+        window.isMaximized() || window.isFullScreen() ? window.normalGeometry() : window.geometry();
     nlohmann::ordered_json state = nlohmann::ordered_json::object();
     state["x"] = normal.x();
     state["y"] = normal.y();

@@ -27,6 +27,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QHBoxLayout>
@@ -77,6 +79,20 @@ bool is_redo_key(const QKeyEvent* key)
         return false;
     const bool shift = key->modifiers() & Qt::ShiftModifier;
     return (key->key() == Qt::Key_Z && shift) || (key->key() == Qt::Key_Y && !shift);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab type a tab in a multi-line text field: the field keeps
+// them from the tab-switching shortcuts.
+bool text_field_keeps(const QObject* receiver, const QKeyEvent* key)
+{
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(receiver))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(receiver))
+        return !rich->isReadOnly();
+    return false;
 }
 
 // The local files of a drag, or nothing when it carries anything else.
@@ -445,6 +461,13 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::ShortcutOverride:
+        // Accepting it hands the key to the field instead of a shortcut.
+        if (text_field_keeps(watched, static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
