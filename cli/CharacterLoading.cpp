@@ -49,28 +49,11 @@ ApplyStatus apply_startup_language(std::string& not_chosen)
 
 }  // namespace
 
-LoadedCharacter load_character_for_command(
-    const std::vector<std::string>& args, Io& io, const std::string& usage)
+LoadedCharacter load_character_for_command(const CommandArgs& args, Io& io)
 {
     LoadedCharacter result;
-    std::optional<std::string> rules_file;
-    std::optional<std::string> char_file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--rules" && i + 1 < args.size() && !rules_file) {
-            rules_file = args[++i];
-        } else if (!char_file && (args[i].empty() || args[i][0] != '-')) {
-            char_file = args[i];
-        } else {
-            io.err << "usage: zarn2nd-cli " << usage << "\n";
-            result.exit_code = 2;
-            return result;
-        }
-    }
-    if (!char_file) {
-        io.err << "usage: zarn2nd-cli " << usage << "\n";
-        result.exit_code = 2;
-        return result;
-    }
+    const std::optional<std::string> rules_file = args.option("rules");
+    const std::string& char_file = args.positional.at(0);
 
     std::string not_chosen;
     const ApplyStatus applied = rules_file ? apply_rules_file(*rules_file, language_code_of(*rules_file))
@@ -85,7 +68,7 @@ LoadedCharacter load_character_for_command(
     }
 
     result.state = std::make_unique<CharacterState>();
-    if (auto loaded = load_character_file(*result.state, *char_file); !loaded) {
+    if (auto loaded = load_character_file(*result.state, char_file); !loaded) {
         io.err << "Could not load: " << loaded.error() << "\n";
         result.state.reset();
         result.exit_code = 1;

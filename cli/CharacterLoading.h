@@ -1,6 +1,5 @@
 #pragma once
-// What the character sub-commands share: reading "[--rules RULES.toml] CHAR.json",
-// putting the rules in force (without --rules, the installed start-up language),
+// What the character sub-commands share: putting the rules of --rules in force (without --rules, the installed start-up language),
 // then loading the character file into a fresh state.
 
 #include "Command.h"
@@ -19,8 +18,7 @@ struct LoadedCharacter {
     int exit_code = 0;  // non-zero: the message is printed and the command ends
 };
 
-// Prints usage or failure messages itself; `usage` is the command's usage line.
-LoadedCharacter load_character_for_command(
-    const std::vector<std::string>& args, Io& io, const std::string& usage);
+// The character file is the first positional argument. Prints failure messages itself.
+LoadedCharacter load_character_for_command(const CommandArgs& args, Io& io);
 
 }  // namespace zarn::cli

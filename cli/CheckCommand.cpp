@@ -10,18 +10,16 @@
 
 namespace {
 
-int run_check(const std::vector<std::string>& args, zarn::cli::Io& io)
+int run_check(const zarn::cli::CommandArgs& args, zarn::cli::Io& io)
 {
-    if (args.size() != 1) {
-        io.err << "usage: zarn2nd-cli check RULES.toml\n";
-        return 2;
-    }
-    const auto outcome = zarn::check_rules_file(args[0], zarn::language_code(args[0]));
+    const std::string& file = args.positional.at(0);
+    const auto outcome = zarn::check_rules_file(file, zarn::language_code(file));
     io.out << outcome.text << "\n";
     return outcome.exit_status;
 }
 
-const zarn::cli::Command check_command{
-    "check", "check RULES.toml   apply a rules file as the program would: prints OK or the fault", run_check};
+const zarn::cli::Command check_command(
+    {"check", "apply a rules file as the program would: prints OK, or the fault and exits 1", {},
+        {"RULES.toml"}, run_check});
 
 }  // namespace

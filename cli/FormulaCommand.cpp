@@ -102,12 +102,8 @@ std::string one_line(const ordered_json& answer)
     return text + "}";
 }
 
-int run(const std::vector<std::string>& args, zarn::cli::Io& io)
+int run(const zarn::cli::CommandArgs&, zarn::cli::Io& io)
 {
-    if (!args.empty()) {
-        io.err << "usage: zarn2nd-cli formula < cases.jsonl\n";
-        return 2;
-    }
     std::string line;
     while (std::getline(io.in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -120,9 +116,8 @@ int run(const std::vector<std::string>& args, zarn::cli::Io& io)
     return 0;
 }
 
-const zarn::cli::Command command("formula",
-    "formula          check and evaluate formulas: JSON Lines on standard input, "
-    "one answer line each",
-    run);
+const zarn::cli::Command command({"formula",
+    "check and evaluate formulas: JSON Lines on standard input (< cases.jsonl), one answer line each", {}, {},
+    run});
 
 }  // namespace

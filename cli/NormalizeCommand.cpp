@@ -11,11 +11,9 @@ namespace zarn::cli {
 
 namespace {
 
-const char* const USAGE = "normalize [--rules RULES.toml] CHAR.json";
-
-int run_normalize(const std::vector<std::string>& args, Io& io)
+int run_normalize(const CommandArgs& args, Io& io)
 {
-    auto loaded = load_character_for_command(args, io, USAGE);
+    auto loaded = load_character_for_command(args, io);
     if (loaded.exit_code)
         return loaded.exit_code;
     auto bytes = character_file_bytes(*loaded.state);
@@ -28,7 +26,8 @@ int run_normalize(const std::vector<std::string>& args, Io& io)
     return 0;
 }
 
-const Command normalize_command("normalize", USAGE, run_normalize);
+const Command normalize_command({"normalize", "the exact bytes a save right after loading writes",
+    {rules_option()}, {"CHAR.json"}, run_normalize});
 
 }  // namespace
 

@@ -13,22 +13,15 @@ namespace zarn::cli {
 
 namespace {
 
-const char* const USAGE = "pdf [--rules RULES.toml] CHAR.json OUT.pdf";
-
-int run_pdf(const std::vector<std::string>& args, Io& io)
+int run_pdf(const CommandArgs& args, Io& io)
 {
-    if (args.empty() || args.back().empty() || args.back()[0] == '-') {
-        io.err << "usage: zarn2nd-cli " << USAGE << "\n";
-        return 2;
-    }
-    const std::vector<std::string> character_args(args.begin(), args.end() - 1);
-    auto loaded = load_character_for_command(character_args, io, USAGE);
+    auto loaded = load_character_for_command(args, io);
     if (loaded.exit_code)
         return loaded.exit_code;
     // The logo is looked for in the bundle, beside the executable, then here.
     std::error_code ec;
-    if (auto failure = export_pdf(
-            *loaded.state, args.back(), {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)})) {
+    if (auto failure = export_pdf(*loaded.state, args.positional.at(1),
+            {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)})) {
         io.err << (failure->missing_file ? "Template missing: " : "Export failed: ") << failure->message
                << "\n";
         return 1;
@@ -36,7 +29,8 @@ int run_pdf(const std::vector<std::string>& args, Io& io)
     return 0;
 }
 
-const Command pdf_command("pdf", USAGE, run_pdf);
+const Command pdf_command({"pdf", "write the A4 character sheet, as the PDF button does", {rules_option()},
+    {"CHAR.json", "OUT.pdf"}, run_pdf});
 
 }  // namespace
 

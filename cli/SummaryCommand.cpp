@@ -10,18 +10,17 @@ namespace zarn::cli {
 
 namespace {
 
-const char* const USAGE = "summary [--rules RULES.toml] CHAR.json";
-
-int run_summary(const std::vector<std::string>& args, Io& io)
+int run_summary(const CommandArgs& args, Io& io)
 {
-    auto loaded = load_character_for_command(args, io, USAGE);
+    auto loaded = load_character_for_command(args, io);
     if (loaded.exit_code)
         return loaded.exit_code;
     io.out << _build_text_summary(*loaded.state) << "\n";
     return 0;
 }
 
-const Command summary_command("summary", USAGE, run_summary);
+const Command summary_command(
+    {"summary", "the clipboard summary text of a character", {rules_option()}, {"CHAR.json"}, run_summary});
 
 }  // namespace
 

@@ -15,8 +15,6 @@ namespace zarn::cli {
 
 namespace {
 
-const char* const USAGE = "totals [--rules RULES.toml] CHAR.json";
-
 // A JSON string with everything outside ASCII escaped.
 std::string quoted(const std::string& text)
 {
@@ -56,9 +54,9 @@ private:
     bool _failed = false;
 };
 
-int run_totals(const std::vector<std::string>& args, Io& io)
+int run_totals(const CommandArgs& args, Io& io)
 {
-    auto loaded = load_character_for_command(args, io, USAGE);
+    auto loaded = load_character_for_command(args, io);
     if (loaded.exit_code)
         return loaded.exit_code;
     const CharacterState& state = *loaded.state;
@@ -96,7 +94,8 @@ int run_totals(const std::vector<std::string>& args, Io& io)
     return figure.failed() ? 1 : 0;
 }
 
-const Command totals_command("totals", USAGE, run_totals);
+const Command totals_command({"totals", "CP/SP/MP totals and derived values of a character as JSON",
+    {rules_option()}, {"CHAR.json"}, run_totals});
 
 }  // namespace
 

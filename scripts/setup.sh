@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu fonts-liberation fonts-urw-base35 fonts-noto-color-emoji
   fonts-noto-core fonts-noto-cjk
   fonts-droid-fallback poppler-utils
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

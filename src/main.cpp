@@ -3,6 +3,7 @@
 // loop. Each step either succeeds or ends the process with a message; everything
 // after the folders is open_main_window, the path the interface tests drive.
 
+#include "app/ProgramCommandLine.h"
 #include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
@@ -11,6 +12,9 @@
 #include "ui/FontConfigPreload.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,6 +36,25 @@ bool display_available()
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a wrong usage are answered without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const zarn::ProgramCommandLine command_line = zarn::read_program_command_line(arguments);
+    switch (command_line.action) {
+    case zarn::ProgramCommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(zarn::program_usage_text()), stdout);
+        return 0;
+    case zarn::ProgramCommandLine::Action::ShowVersion:
+        std::fputs(qPrintable(zarn::program_version_text()), stdout);
+        return 0;
+    case zarn::ProgramCommandLine::Action::UsageError:
+        std::fprintf(stderr, "zarn2nd: %s\n%s", qPrintable(command_line.error),
+            qPrintable(zarn::program_usage_text()));
+        return 2;
+    case zarn::ProgramCommandLine::Action::Run: break;
+    }
+
     if (!display_available()) {
         std::fprintf(stderr,
             "zarn2nd: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -57,5 +80,12 @@ int main(int argc, char** argv)
 
     // 7. Until the main window is closed (it deletes itself, which ends the loop).
     started.window->show();
+    // Once the window is on screen: unsaved characters of a crashed run, then the
+    // files named on the command line.
+    QPointer<zarn::ZARNApp> window = started.window;
+    QTimer::singleShot(0, window, [window, files = command_line.files] {
+        if (window)
+            zarn::after_window_shown(*window, files);
+    });
     return app.exec();
 }

@@ -5,7 +5,10 @@
 #include "ui/Look.h"
 #include "ui/ReadingOrder.h"
 #include "model/CharacterFile.h"
+#include "app/RecentFilesButton.h"
 #include "app/SheetExport.h"
+#include "app/Shortcuts.h"
+#include "app/TabRecovery.h"
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
@@ -13,11 +16,14 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
+#include "startup/RecentFiles.h"
 #include "ui/WidgetKit.h"
 #include "util/SafeFilename.h"
 #include "util/QtText.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
@@ -122,6 +128,12 @@ std::filesystem::path to_path(const QString& path)
     return std::filesystem::path(path.toStdU16String());
 }
 
+// Remembered among the recent files by its absolute path.
+void remember_recent(const QString& path)
+{
+    remember_recent_file(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+}
+
 }  // namespace
 
 CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_pages)
@@ -155,6 +167,7 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
     state.char_name.set(t("new_character_name", "New Character"));
     _update_all();
     state.mark_clean();
+    _recovery = new TabRecovery(*this);
 }
 
 CharacterTab::~CharacterTab()
@@ -276,6 +289,18 @@ void CharacterTab::_build_nav()
         row->addWidget(button, 0, Qt::AlignVCenter);
         row->addSpacing(2);
         _file_buttons << LabelledButton{button, action.key, action.fallback};
+        if (action.slot == &CharacterTab::_load) {
+            // The recent files open as Ctrl+O does: never over unsaved work.
+            _recent_button = new RecentFilesButton(nav, [this](const QString& path) {
+                if (app)
+                    app->open_character_file(path, true);
+                else
+                    load_file(path, true);
+            });
+            row->addSpacing(2);
+            row->addWidget(_recent_button, 0, Qt::AlignVCenter);
+            row->addSpacing(2);
+        }
     }
 
     _status_label = new QLabel(nav);
@@ -320,6 +345,30 @@ void CharacterTab::_build_nav()
     column->addLayout(second_row);
     new WrapWhenNarrow(nav, row, second_row, page_group);
     _layout->addWidget(nav);
+    _set_tooltips();
+}
+
+void CharacterTab::_set_tooltips()
+{
+    for (const LabelledButton& b : std::as_const(_file_buttons)) {
+        const QByteArray key(b.key);
+        if (key == "btn_save")
+            b.button->setToolTip(
+                with_key(look::tq("tip_save", "Save to a chosen file ({key})"), Shortcut::SaveAs)
+                + QLatin1Char('\n')
+                + with_key(look::tq("tip_quick_save", "{key} saves again to the character's own file"),
+                    Shortcut::Save));
+        else if (key == "btn_load")
+            b.button->setToolTip(
+                with_key(look::tq("tip_load", "Load a character into this tab; {key} opens one in a new tab"),
+                    Shortcut::Open));
+        else if (key == "btn_pdf")
+            b.button->setToolTip(
+                with_key(look::tq("tip_pdf", "Export the character sheet as PDF ({key})"), Shortcut::Pdf));
+    }
+    for (int i = 0; i < _page_buttons.size(); ++i)
+        _page_buttons[i].button->setToolTip(
+            with_key(look::tq("tip_page", "Show this page ({key})"), page_shortcut(i)));
 }
 
 void CharacterTab::_style_page_buttons()
@@ -336,6 +385,8 @@ void CharacterTab::_rebuild_nav_labels()
         b.button->setText(qs(t(b.key, b.fallback)));
     for (const LabelledButton& b : std::as_const(_page_buttons))
         b.button->setText(qs(t(b.key, b.fallback)));
+    _recent_button->retext();
+    _set_tooltips();
 }
 
 void CharacterTab::_build_pages()
@@ -372,6 +423,11 @@ void CharacterTab::_show_page(int index)
 
 void CharacterTab::_update_all()
 {
+    // Any new change empties the redo history (a save or load leaves it alone).
+    if (!_undoing && state.unsaved())
+        _redo.clear();
+    if (_recovery)
+        _recovery->on_refresh();
     if (!_pages_built)
         return;
     if (CharacterPage* core = _pages[PAGE_CORE])
@@ -444,8 +500,14 @@ void CharacterTab::_on_attr_formula_change()
 
 void CharacterTab::undo()
 {
-    if (!state.pop_undo())
-        return;
+    _undoing = true;
+    if (_redo.undo(state))
+        _after_undo_or_redo();
+    _undoing = false;
+}
+
+void CharacterTab::_after_undo_or_redo()
+{
     if (CharacterPage* attrs = _pages[PAGE_ATTRS]) {
         attrs->rebuild_lists();
         attrs->rebuild_weapon_list();
@@ -455,6 +517,14 @@ void CharacterTab::undo()
     if (CharacterPage* mecha = _pages[PAGE_MECHA])
         mecha->rebuild_active();
     _update_all();
+}
+
+void CharacterTab::redo()
+{
+    _undoing = true;
+    if (_redo.redo(state))
+        _after_undo_or_redo();
+    _undoing = false;
 }
 
 void CharacterTab::_rebuild_page_contents()
@@ -476,17 +546,38 @@ void CharacterTab::_save()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
+    if (_save_to(*path))
+        dialogs().info(this, look::tq("msg_saved_title", "Saved"),
+            look::tq("msg_character_saved", "Character saved:") + QLatin1Char('\n') + *path);
+}
+
+bool CharacterTab::_save_to(const QString& path)
+{
     // The core takes the whole record before the file is touched, so a record that
     // cannot be taken leaves an existing file as it was.
-    const Status written = save_character_file(state, to_path(*path));
+    const Status written = save_character_file(state, to_path(path));
     if (!written.ok()) {
         dialogs().error(
             this, QStringLiteral("Error"), QStringLiteral("Could not save:\n") + qs(written.error()));
-        return;
+        return false;
     }
+    _file_path = path;
     state.mark_clean();
-    dialogs().info(this, look::tq("msg_saved_title", "Saved"),
-        look::tq("msg_character_saved", "Character saved:") + QLatin1Char('\n') + *path);
+    remember_recent(path);
+    return true;
+}
+
+void CharacterTab::quick_save()
+{
+    if (_file_path.isEmpty())
+        _save();
+    else
+        _save_to(_file_path);
+}
+
+bool CharacterTab::untouched() const
+{
+    return _file_path.isEmpty() && !state.unsaved();
 }
 
 void CharacterTab::_load()
@@ -494,11 +585,15 @@ void CharacterTab::_load()
     FileDialogOptions options{look::tq("dlg_load_character", "Load Character"), start_dir(CHARS_DIR()), {},
         QStringLiteral("json"), character_types()};
     const std::optional<QString> path = dialogs().open_file(this, options);
-    if (!path)
-        return;
+    if (path)
+        load_file(*path, true);
+}
+
+bool CharacterTab::load_file(const QString& path, bool announce)
+{
     const Status loaded = [&] {
         SilencedNotify silenced(state);
-        Status status = load_character_file(state, to_path(*path));
+        Status status = load_character_file(state, to_path(path));
         if (status.ok())
             _rebuild_page_contents();
         return status;
@@ -506,16 +601,44 @@ void CharacterTab::_load()
     if (!loaded.ok()) {
         dialogs().error(
             this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
-        return;
+        return false;
     }
+    _file_path = path;
     {
         // Marking clean notifies too; the one refresh below also shows the mark gone.
         SilencedNotify silenced(state);
         state.mark_clean();
     }
     _update_all();
-    dialogs().info(this, look::tq("msg_loaded_title", "Loaded"),
-        look::tq("msg_character_loaded", "Character loaded:") + QLatin1Char('\n') + *path);
+    remember_recent(path);
+    if (announce)
+        dialogs().info(this, look::tq("msg_loaded_title", "Loaded"),
+            look::tq("msg_character_loaded", "Character loaded:") + QLatin1Char('\n') + path);
+    return true;
+}
+
+bool CharacterTab::restore_record(
+    const nlohmann::ordered_json& record, const QString& file, int page, QString* error)
+{
+    const Status restored = [&] {
+        SilencedNotify silenced(state);
+        Status status = state.from_dict(record);
+        if (status.ok())
+            _rebuild_page_contents();
+        return status;
+    }();
+    if (!restored.ok()) {
+        if (error)
+            *error = qs(restored.error());
+        return false;
+    }
+    _file_path = file;
+    // from_dict leaves the character clean; it comes back as it was: unsaved.
+    state._unsaved = true;
+    _update_all();
+    _show_page(page);
+    _recovery->write_now();
+    return true;
 }
 
 void CharacterTab::_export_pdf()

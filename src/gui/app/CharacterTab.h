@@ -12,11 +12,15 @@
 // (refresh, rebuilding their contents) is done to the pages built so far: a page
 // built later is built from the state as it is then.
 
+#include "app/RedoHistory.h"
 #include "pages/PageSet.h"
 #include "model/Observable.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QFrame>
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -28,6 +32,8 @@ namespace zarn {
 
 class CharacterState;
 class FlatButton;
+class RecentFilesButton;
+class TabRecovery;
 class ZARNApp;
 
 class CharacterTab : public QFrame {
@@ -75,6 +81,25 @@ public:
 
     void _save();
     void _load();
+    // The file the character was loaded from or last saved to (empty: none yet).
+    const QString& file_path() const { return _file_path; }
+    // A new character nobody has touched: no file, no unsaved change. Opening a file
+    // may fill such a tab instead of opening another.
+    bool untouched() const;
+    // Loads that file into this tab (the Load button after its dialog). With announce
+    // the "Loaded" box follows; a failure shows the "Could not load:" box. True when
+    // loaded.
+    bool load_file(const QString& path, bool announce);
+    // Ctrl+S: saves to the character's own file without a dialog, or shows the Save
+    // dialog when it has none.
+    void quick_save();
+    // Redoes what undo() restored last (deletes it again).
+    void redo();
+    // Fills the tab from a recovery file's content: the record, the file it belongs to
+    // and the page shown; the character comes back with its unsaved mark. False (with
+    // the reason) when the record is refused; nothing changes then.
+    bool restore_record(const nlohmann::ordered_json& record, const QString& file, int page, QString* error);
+    TabRecovery* recovery() const { return _recovery; }
     void _export_pdf();
     void _save_mecha();
     void _load_mecha();
@@ -96,6 +121,9 @@ private:
     };
 
     void _build_nav();
+    void _set_tooltips();
+    // Writes the record to that path; true when written (the character is then clean).
+    bool _save_to(const QString& path);
     void _refresh_status();
     void _update_tab_label();
     void _on_name_change();
@@ -116,6 +144,13 @@ private:
     bool _defer_hidden_pages = false;
     bool _hidden_pages_scheduled = false;
     bool _language_stale = false;
+    QString _file_path;
+    RecentFilesButton* _recent_button = nullptr;
+    TabRecovery* _recovery = nullptr;
+    RedoHistory _redo;
+    // While undo or redo runs, its own refresh is no new change.
+    bool _undoing = false;
+    void _after_undo_or_redo();
 };
 
 }  // namespace zarn

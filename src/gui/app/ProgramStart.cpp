@@ -1,15 +1,19 @@
 #include "app/ProgramStart.h"
 
 #include "ui/Dialogs.h"
+#include "app/RecoveryStore.h"
+#include "app/WindowState.h"
 #include "app/ZARNApp.h"
 #include "rules/RulesConfig.h"
 #include "startup/Folders.h"
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageRules.h"
 #include "startup/Prefs.h"
+#include "startup/RecoveryFiles.h"
 #include "startup/StartupSequence.h"
 #include "ui/ColourScheme.h"
 #include "ui/FontWarmup.h"
+#include "ui/Look.h"
 #include "ui/Fonts.h"
 #include "ui/ToolkitSettings.h"
 #include "ui/WidgetKit.h"
@@ -17,6 +21,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <QFile>
 
 #include <optional>
 
@@ -108,9 +114,45 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     }
 
     warm.wait();
-    _apply_scheme_dict(_scheme_colours(_load_prefs()));
+    const nlohmann::ordered_json prefs = _load_prefs();
+    _apply_scheme_dict(_scheme_colours(prefs));
     setup_widget_kit();
-    return {new ZARNApp(nullptr, true), 0};
+    auto* window = new ZARNApp(nullptr, true);
+    if (const auto state = prefs.find(WINDOW_PREF_KEY); state != prefs.end())
+        restore_window_state(*window, *state);
+    return {window, 0};
+}
+
+void offer_recovered_characters(ZARNApp& window)
+{
+    const std::vector<RecoveryEntry> found = orphaned_recovery_files(RECOVERY_DIR());
+    if (found.empty())
+        return;
+    const QString question = look::tq("prompt_restore", "Restore {n} unsaved character(s)?")
+                                 .replace(QLatin1String("{n}"), QString::number(found.size()));
+    RecoveryStore& store = RecoveryStore::instance();
+    if (!dialogs().ask_yes_no(&window, look::tq("title_restore", "Unsaved characters"), question)) {
+        for (const RecoveryEntry& entry : found)
+            store.remove(entry.path);
+        return;
+    }
+    for (const RecoveryEntry& entry : found) {
+        QString error;
+        const QString file = QFile::decodeName(QByteArray::fromStdString(entry.file));
+        if (window.restore_character(entry.record, file, entry.page, &error)) {
+            // The restored tab has written its own recovery file (queued first).
+            store.remove(entry.path);
+        } else {
+            // Kept for another try: what the user wrote is not thrown away.
+            dialogs().error(&window, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + error);
+        }
+    }
+}
+
+void after_window_shown(ZARNApp& window, const QStringList& files)
+{
+    offer_recovered_characters(window);
+    window.open_character_files(files);
 }
 
 }  // namespace zarn

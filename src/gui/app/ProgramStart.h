@@ -7,6 +7,8 @@
 
 #include "startup/StartupLanguage.h"
 
+#include <QStringList>
+
 #include <string>
 
 namespace zarn {
@@ -23,10 +25,19 @@ struct ProgramStart {
 // characters, four lines at most) and the request to choose a language.
 std::string unusable_language_reason(const std::string& code, const std::string& fault);
 
-// Leftovers of a killed installation are removed first. When the start-up language
-// does not apply, the installation dialog is offered with the reason (a few times at
-// most); cancelling it, or a language that still fails, ends start-up with the box
-// that says why, shown through the dialogs in force.
+// When the start-up language does not apply, the installation dialog is offered with
+// the reason (a few times at most); cancelling it, or a language that still fails,
+// ends start-up with the box that says why, shown through the dialogs in force. The
+// window gets the size, place and state remembered in the preferences.
 ProgramStart open_main_window(const InstallDialogFn& install_dialog);
+
+// What follows once the main window is shown: the unsaved characters that a program
+// which ended without saving them left in the recovery folder are offered in one
+// question (Yes: each comes back in a tab, unsaved, with its file and page; No: they
+// are removed), then the character files named on the command line are opened.
+void after_window_shown(ZARNApp& window, const QStringList& files);
+
+// The recovery offer alone.
+void offer_recovered_characters(ZARNApp& window);
 
 }  // namespace zarn

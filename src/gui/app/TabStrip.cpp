@@ -1,5 +1,7 @@
 #include "app/TabStrip.h"
 
+#include "app/Shortcuts.h"
+
 #include "app/CharacterTab.h"
 #include "ui/Look.h"
 #include "ui/FlatButton.h"
@@ -179,6 +181,8 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
             close->setAccessibleName(QStringLiteral("× %1").arg(tab->tab_label()));
             close->installEventFilter(this);
+            close->setToolTip(
+                with_key(look::tq("tip_close_tab", "Close this tab ({key})"), Shortcut::CloseTab));
             connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
             row->addWidget(close);
         }

@@ -6,13 +6,18 @@
 #include "ui/LanguageDirection.h"
 #include "ui/ToolkitTranslation.h"
 #include "ui/Look.h"
+#include "app/Shortcuts.h"
+#include "app/TabRecovery.h"
 #include "app/TabStrip.h"
+#include "app/WindowState.h"
 #include "model/CharacterState.h"
 #include "pages/CharacterPage.h"
 #include "pages/PageSet.h"
 #include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
 #include "startup/LanguageRules.h"
+#include "startup/Folders.h"
+#include "startup/Prefs.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 #include "util/QtText.h"
@@ -21,6 +26,13 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,11 +63,60 @@ QAccessibleInterface* main_window_accessible(const QString& class_name, QObject*
     return nullptr;
 }
 
+bool ctrl_only(const QKeyEvent* key)
+{
+    return (key->modifiers() & Qt::ControlModifier)
+        && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool is_undo_key(const QKeyEvent* key)
 {
-    // Ctrl+Z in both letter cases: Shift or Caps Lock may be held.
-    return key->key() == Qt::Key_Z && (key->modifiers() & Qt::ControlModifier)
-        && !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+    // Ctrl+Z also with Caps Lock on (the key is the same; Caps Lock is no modifier).
+    return key->key() == Qt::Key_Z && ctrl_only(key) && !(key->modifiers() & Qt::ShiftModifier);
+}
+
+bool is_redo_key(const QKeyEvent* key)
+{
+    // Ctrl+Shift+Z and Ctrl+Y.
+    if (!ctrl_only(key))
+        return false;
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    return (key->key() == Qt::Key_Z && shift) || (key->key() == Qt::Key_Y && !shift);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab type a tab in a multi-line text field: the field keeps
+// them from the tab-switching shortcuts.
+bool text_field_keeps(const QObject* receiver, const QKeyEvent* key)
+{
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(receiver))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(receiver))
+        return !rich->isReadOnly();
+    return false;
+}
+
+// The local files of a drag, or nothing when it carries anything else.
+QStringList dropped_files(const QMimeData* mime)
+{
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+QString same_file_key(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 }  // namespace
@@ -89,6 +150,8 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     column->addWidget(_area, 1);
 
     _add_tab(defer_first_tab_pages);
+    setAcceptDrops(true);
+    install_shortcuts(*this);
     qApp->installEventFilter(this);
 }
 
@@ -119,6 +182,8 @@ void ZARNApp::_build_top_bar()
     _new_btn = mk_btn(bar, qs(t("btn_new_tab", "+ New Character")), [this] { _new_tab(); },
         {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _new_btn->setObjectName(QStringLiteral("btn_new_tab"));
+    _new_btn->setToolTip(
+        with_key(look::tq("tip_new_tab", "Open a new character tab ({key})"), Shortcut::NewTab));
     row->addSpacing(4);
     row->addWidget(_new_btn);
     row->addSpacing(4);
@@ -152,6 +217,8 @@ void ZARNApp::_build_top_bar()
 void ZARNApp::_retext_buttons()
 {
     _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _new_btn->setToolTip(
+        with_key(look::tq("tip_new_tab", "Open a new character tab ({key})"), Shortcut::NewTab));
     _arsenal_btn->setText(qs(t("arsenal_title", "⚔  The Arsenal")));
     _settings_btn->setText(qs(t("btn_settings", "⚙ Settings")));
 }
@@ -224,8 +291,17 @@ void ZARNApp::_close_tab(int index)
         if (!dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question))
             return;
     }
+    _remove_tab(index);
+}
+
+void ZARNApp::_remove_tab(int index)
+{
+    CharacterTab* tab = _tabs[index];
     _tabs.removeAt(index);
     _area_stack->removeWidget(tab);
+    // Its changes are given up: no recovery file stays behind.
+    if (tab->recovery())
+        tab->recovery()->discard();
     // Reached from the tab's own close button: the tab goes once that click is over.
     tab->hide();
     tab->deleteLater();
@@ -238,6 +314,87 @@ void ZARNApp::_undo_active()
 {
     if (CharacterTab* tab = active_tab())
         tab->undo();
+}
+
+void ZARNApp::_redo_active()
+{
+    if (CharacterTab* tab = active_tab())
+        tab->redo();
+}
+
+void ZARNApp::step_tab(int step)
+{
+    const int count = static_cast<int>(_tabs.size());
+    if (count < 2 || _active_idx < 0)
+        return;
+    _switch_to(((_active_idx + step) % count + count) % count);
+}
+
+CharacterTab* ZARNApp::tab_for_file(const QString& path) const
+{
+    const QString wanted = same_file_key(path);
+    for (CharacterTab* tab : _tabs)
+        if (!tab->file_path().isEmpty() && same_file_key(tab->file_path()) == wanted)
+            return tab;
+    return nullptr;
+}
+
+CharacterTab* ZARNApp::_tab_to_fill()
+{
+    if (CharacterTab* active = active_tab(); active && active->untouched())
+        return active;
+    _add_tab(false);
+    return _tabs.back();
+}
+
+bool ZARNApp::open_character_file(const QString& path, bool announce)
+{
+    if (CharacterTab* open = tab_for_file(path)) {
+        _switch_to(static_cast<int>(_tabs.indexOf(open)));
+        return true;
+    }
+    const int before = _active_idx;
+    CharacterTab* target = _tab_to_fill();
+    const bool made = target != _tabs.value(before);
+    if (target->load_file(path, announce))
+        return true;
+    if (made) {
+        _remove_tab(static_cast<int>(_tabs.indexOf(target)));
+        _switch_to(before);
+    }
+    return false;
+}
+
+void ZARNApp::open_character_files(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        open_character_file(path);
+}
+
+void ZARNApp::open_with_dialog()
+{
+    FileDialogOptions options{QStringLiteral("Load Character"), {}, {}, QStringLiteral("json"),
+        {{QStringLiteral("ZARN Character"), QStringLiteral("*.json")},
+            {QStringLiteral("All files"), QStringLiteral("*.*")}}};
+    if (auto dir = _default_dir(CHARS_DIR()))
+        options.start_dir = qs(*dir);
+    if (const std::optional<QString> path = dialogs().open_file(this, options))
+        open_character_file(*path, true);
+}
+
+bool ZARNApp::restore_character(
+    const nlohmann::ordered_json& record, const QString& file, int page, QString* error)
+{
+    const int before = _active_idx;
+    CharacterTab* target = _tab_to_fill();
+    const bool made = target != _tabs.value(before);
+    if (target->restore_record(record, file, page, error))
+        return true;
+    if (made) {
+        _remove_tab(static_cast<int>(_tabs.indexOf(target)));
+        _switch_to(before);
+    }
+    return false;
 }
 
 void ZARNApp::_open_arsenal()
@@ -277,27 +434,69 @@ bool ZARNApp::_on_close()
 
 void ZARNApp::closeEvent(QCloseEvent* event)
 {
-    if (_on_close())
-        event->accept();
-    else
+    if (!_on_close()) {
         event->ignore();
+        return;
+    }
+    save_pref(WINDOW_PREF_KEY, window_state_of(*this));
+    // Quitting gives up the unsaved changes: their recovery files go.
+    for (CharacterTab* tab : std::as_const(_tabs))
+        if (tab->recovery())
+            tab->recovery()->discard();
+    event->accept();
 }
 
 bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        _last_undo_event = nullptr;
-    } else if (event->type() == QEvent::KeyPress) {
+    switch (event->type()) {
+    case QEvent::KeyRelease: _last_undo_event = nullptr; break;
+    case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (is_undo_key(key) && _takes_undo_key(watched)
+        const bool undo = is_undo_key(key);
+        if ((undo || is_redo_key(key)) && _takes_undo_key(watched)
             && !(event == _last_undo_event && key->timestamp() == _last_undo_time)) {
             _last_undo_event = event;
             _last_undo_time = key->timestamp();
-            // Not consumed: a text field with the focus undoes its own typing as well.
-            _undo_active();
+            // Not consumed: a text field with the focus undoes (or redoes) its own
+            // typing as well.
+            if (undo)
+                _undo_active();
+            else
+                _redo_active();
         }
+        break;
+    }
+    case QEvent::ShortcutOverride:
+        // Accepting it hands the key to the field instead of a shortcut.
+        if (text_field_keeps(watched, static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (_handle_drop(watched, event))
+            return true;
+        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ZARNApp::_handle_drop(QObject* watched, QEvent* event)
+{
+    if (!watched || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QStringList files = dropped_files(drop->mimeData());
+    if (files.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    // Opened once the drop is over (a failure shows a message box).
+    if (event->type() == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, files] { open_character_files(files); });
+    return true;
 }
 
 bool ZARNApp::_takes_undo_key(const QObject* receiver) const

@@ -4,8 +4,11 @@
 // active character tab. It owns the tabs, the application-wide Ctrl+Z, the question
 // before quitting with unsaved characters, and the language switch of all tabs.
 
+#include <nlohmann/json.hpp>
+
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "windows/MainWindowLink.h"
@@ -54,6 +57,24 @@ public:
     void _scroll_active_tab_into_view();
     void _rebuild_tab_buttons();
     void _undo_active();
+    void _redo_active();
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab, round the end.
+    void step_tab(int step);
+
+    // Opens a character file: switches to the tab that has it open already, or loads
+    // it into the active tab when that is an untouched new character, or else into a
+    // new tab. A file that fails gives the "Could not load:" box and leaves no tab
+    // behind; with announce a success gives the "Loaded" box. True when it is open.
+    bool open_character_file(const QString& path, bool announce = false);
+    void open_character_files(const QStringList& paths);
+    // Ctrl+O: the Load dialog, then open_character_file.
+    void open_with_dialog();
+    // The tab whose character belongs to that file, if any.
+    CharacterTab* tab_for_file(const QString& path) const;
+    // A character from a recovery file, into the active tab when it is untouched or
+    // else a new one. False (with the reason) when its record is refused.
+    bool restore_character(
+        const nlohmann::ordered_json& record, const QString& file, int page, QString* error);
     void _open_arsenal();
     void _open_settings();
     // Asks about unsaved characters; true when the window may close.
@@ -68,6 +89,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Character files dropped anywhere on the window are opened.
+    bool _handle_drop(QObject* watched, QEvent* event);
+    // Removes a tab without asking; the next active one as when closing.
+    void _remove_tab(int index);
+    // The active tab when it is untouched, else a new tab.
+    CharacterTab* _tab_to_fill();
     void _build_top_bar();
     void _retext_buttons();
     void _add_tab(bool defer_hidden_pages);
@@ -82,8 +109,8 @@ private:
     QStackedLayout* _area_stack = nullptr;
     QPointer<QWidget> _arsenal;
     QPointer<QWidget> _settings;
-    // The Ctrl+Z key press already acted on: a key event passes the application's
-    // filter once per widget it travels through.
+    // The Ctrl+Z (or redo) key press already acted on: a key event passes the
+    // application's filter once per widget it travels through.
     const QEvent* _last_undo_event = nullptr;
     unsigned long _last_undo_time = 0;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// The character files last loaded or saved, newest first, kept in the preferences
+// under "recent" (a list of paths). Every other key of the preferences is kept as
+// it is; a program that does not know the key carries it along.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+inline constexpr std::size_t RECENT_LIMIT = 10;
+inline constexpr const char* RECENT_KEY = "recent";
+
+// The list in a preferences map: its text members, newest first, without repeats, at
+// most RECENT_LIMIT; anything else there is passed over.
+std::vector<std::string> recent_files_in(const nlohmann::ordered_json& prefs);
+// The list with `path` put first (moved there when it was on it already).
+std::vector<std::string> with_recent_file(std::vector<std::string> list, const std::string& path);
+
+// The same on the preferences file (read anew, written back whole).
+std::vector<std::string> recent_files();
+void remember_recent_file(const std::string& path);
+void forget_recent_file(const std::string& path);
+
+}  // namespace zarn
