@@ -219,15 +219,18 @@ private slots:
     void ctrl_z_restores_the_last_deletion_of_the_active_tab_data()
     {
         // Caps Lock is no modifier: the key comes with the capital letter as its text.
-        // (Ctrl+Shift+Z is redo.)
         QTest::addColumn<QString>("text");
-        QTest::newRow("ctrl+z") << QStringLiteral("z");
-        QTest::newRow("ctrl+z with caps lock") << QStringLiteral("Z");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("ctrl+z") << QStringLiteral("z") << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("ctrl+z with caps lock") << QStringLiteral("Z")
+                                               << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("ctrl+shift+z") << QStringLiteral("Z") << (Qt::ControlModifier | Qt::ShiftModifier);
     }
 
     void ctrl_z_restores_the_last_deletion_of_the_active_tab()
     {
         QFETCH(QString, text);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         CharacterState& state = app->active_tab()->state;
         auto entry = std::make_shared<LevelledEntry>();
         entry->name = "Tough";
@@ -237,11 +240,11 @@ private slots:
         // Pressed while the focus is in a text field: the field keeps its own undo too.
         auto* name = find<QLineEdit>(app, QStringLiteral("name_entry"));
         name->setFocus();
-        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, modifiers);
         QCOMPARE(state.attributes->size(), std::size_t(1));
         QCOMPARE(state.attributes->at(0).get(), entry.get());
         // Nothing more to undo: nothing changes.
-        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, modifiers);
         QCOMPARE(state.attributes->size(), std::size_t(1));
     }
 

@@ -238,7 +238,6 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << (Qt::ControlModifier | Qt::ShiftModifier);
         QTest::newRow("ctrl+y") << int(Qt::Key_Y) << Qt::KeyboardModifiers(Qt::ControlModifier);
     }
 
@@ -278,7 +277,7 @@ private slots:
         retype(entry, QStringLiteral("Kara"));
         press(Qt::Key_Z, Qt::ControlModifier, entry);
         QVERIFY(entry->text() != QStringLiteral("Kara"));
-        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, entry);
+        press(Qt::Key_Y, Qt::ControlModifier, entry);
         QCOMPARE(entry->text(), QStringLiteral("Kara"));
         // Caps Lock gives the same key with no modifier more: still undo.
         QKeyEvent caps(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("Z"));

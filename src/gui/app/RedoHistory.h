@@ -1,6 +1,6 @@
 #pragma once
 // Redo of deletions for one character: each deletion that undo brought back can be
-// deleted again (Ctrl+Shift+Z, Ctrl+Y), newest first, and goes back onto the state's
+// deleted again (Ctrl+Y), newest first, and goes back onto the state's
 // undo history. Any new change to the character empties it (the tab tells it).
 
 #include "model/UndoEntry.h"

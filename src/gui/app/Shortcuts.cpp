@@ -35,7 +35,7 @@ QList<QKeySequence> shortcut_keys(Shortcut which)
         return {K(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + offset))};
     }
     case Shortcut::Quit: return {K(Qt::CTRL | Qt::Key_Q)};
-    case Shortcut::Redo: return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)};
+    case Shortcut::Redo: return {K(Qt::CTRL | Qt::Key_Y)};
     }
     return {};
 }

@@ -5,7 +5,7 @@
 // keeps every key to itself. A text field keeps the keys it uses itself (Qt asks the
 // focus widget first). The buttons they stand for show them in their tooltips.
 //
-// Ctrl+Z (undo of deletions) and Ctrl+Shift+Z / Ctrl+Y (redo) are not here: the
+// Ctrl+Z (undo of deletions, also with Shift) and Ctrl+Y (redo) are not here: the
 // main window sees those before any widget, so that they act also from a text field.
 
 #include <QKeySequence>
@@ -32,7 +32,7 @@ enum class Shortcut {
     Page5,
     Page6,
     Quit,  // Ctrl+Q
-    Redo,  // Ctrl+Shift+Z, Ctrl+Y (handled with Ctrl+Z, see above)
+    Redo,  // Ctrl+Y (handled with Ctrl+Z, see above)
 };
 
 // Every key of that shortcut; the first is the one shown.

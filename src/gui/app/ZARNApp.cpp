@@ -71,17 +71,14 @@ bool ctrl_only(const QKeyEvent* key)
 
 bool is_undo_key(const QKeyEvent* key)
 {
-    // Ctrl+Z also with Caps Lock on (the key is the same; Caps Lock is no modifier).
-    return key->key() == Qt::Key_Z && ctrl_only(key) && !(key->modifiers() & Qt::ShiftModifier);
+    // Ctrl+Z in both letter cases: also with Shift held or Caps Lock on.
+    return key->key() == Qt::Key_Z && ctrl_only(key);
 }
 
 bool is_redo_key(const QKeyEvent* key)
 {
-    // Ctrl+Shift+Z and Ctrl+Y.
-    if (!ctrl_only(key))
-        return false;
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    return (key->key() == Qt::Key_Z && shift) || (key->key() == Qt::Key_Y && !shift);
+    // Ctrl+Y (Ctrl+Z with Shift is the undo, in both letter cases).
+    return key->key() == Qt::Key_Y && ctrl_only(key) && !(key->modifiers() & Qt::ShiftModifier);
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab type a tab in a multi-line text field: the field keeps
