@@ -467,7 +467,9 @@ private slots:
 
         const QByteArray shots = qgetenv("ZARN_SHOT_DIR");
         if (!shots.isEmpty()) {
-            app->_switch_to(9);
+            // The last tab made active from the keyboard: in view, with the focus ring.
+            find<QWidget>(app, QStringLiteral("tab_button_9"))->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_Return);
             QTest::qWait(30);
             app->grab(QRect(0, 0, app->width(), 80))
                 .save(QString::fromLocal8Bit(shots)
