@@ -161,10 +161,10 @@ private slots:
     {
         set_texts({{"dlg_save_character", "T-save-dialog"}, {"msg_saved_title", "T-saved"},
             {"msg_character_saved", "T-character-saved:"}, {"btn_save", "T-tab-save"},
-            {"settings_btn_save", "T-settings-save"}, {"btn_add", "T-add"},
-            {"new_character_name", "T-new"}, {"scheme_high_contrast", "T-high"},
-            {"colour_accent2", "T-accent2"}, {"label_sp_spent", "T-sp-spent"},
-            {"section_combat_skills", "T-combat"}, {"dlg_load_mecha", "T-load-mecha"}});
+            {"settings_btn_save", "T-settings-save"}, {"btn_add", "T-add"}, {"new_character_name", "T-new"},
+            {"scheme_high_contrast", "T-high"}, {"colour_accent2", "T-accent2"},
+            {"label_sp_spent", "T-sp-spent"}, {"section_combat_skills", "T-combat"},
+            {"dlg_load_mecha", "T-load-mecha"}});
         open_app();
         CharacterTab* tab = app->active_tab();
         QCOMPARE(tab->state.char_name.get(), std::string("T-new"));

@@ -276,14 +276,14 @@ private slots:
             const QImage after = button->grab().toImage();
             QVERIFY2(before != after, qPrintable(name));
             const QColor background = before.pixelColor(1, before.height() / 2);
-            // The ring runs round the edge: its colour on all four sides.
-            const QPoint sides[] = {{1, after.height() / 2}, {after.width() - 2, after.height() / 2},
-                {after.width() / 2, 0}, {after.width() / 2, after.height() - 1}};
+            // The ring runs round just inside the edge: its colour on all four sides.
+            const QPoint sides[] = {{2, after.height() / 2}, {after.width() - 3, after.height() / 2},
+                {after.width() / 2, 2}, {after.width() / 2, after.height() - 3}};
             for (const QPoint& p : sides) {
                 const QColor ring = after.pixelColor(p);
                 QVERIFY2(contrast(ring, background) >= 3.0,
                     qPrintable(QStringLiteral("%1 in %2: ring %3 on %4")
-                            .arg(name, scheme, ring.name(), background.name())));
+                                   .arg(name, scheme, ring.name(), background.name())));
             }
         }
         if (!shots.isEmpty()) {
@@ -368,8 +368,8 @@ private slots:
         QTest::qWait(20);
         CharacterTab* tab = app->active_tab();
         auto* name = find<QWidget>(tab, QStringLiteral("name_entry"));
-        auto* canvas = qobject_cast<ScrollCanvas*>(find<QWidget>(tab, QStringLiteral("core_scroll"))
-                ->findChild<ScrollCanvas*>());
+        auto* canvas = qobject_cast<ScrollCanvas*>(
+            find<QWidget>(tab, QStringLiteral("core_scroll"))->findChild<ScrollCanvas*>());
         QVERIFY(canvas);
         // The last field of the page: the canvas scrolls down to it...
         if (canvas->verticalScrollBar()->maximum() < 40)
@@ -421,8 +421,9 @@ private slots:
         // Right to left: the shipped Arabic rules file, as a player has it.
         if (mirrored) {
             const QString arabic = QStringLiteral("zarn2nd_config_ara.toml");
-            QVERIFY(QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/language_files/machine_translated/") + arabic,
-                QString::fromStdString((sandbox->folders.config_dir / arabic.toStdString()).string())));
+            QVERIFY(
+                QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/language_files/machine_translated/") + arabic,
+                    QString::fromStdString((sandbox->folders.config_dir / arabic.toStdString()).string())));
         }
         start(mirrored ? "ara" : "eng");
         QCOMPARE(app->isRightToLeft(), mirrored);
@@ -462,16 +463,18 @@ private slots:
 
         // Tab onto a tab button that is out of view brings it into view.
         find<QWidget>(app, QStringLiteral("tab_button_1"))->setFocus(Qt::TabFocusReason);
-        QTest::qWait(20);
         QVERIFY(shown_in_scroll_areas(find<QWidget>(app, QStringLiteral("tab_button_1"))));
 
         const QByteArray shots = qgetenv("ZARN_SHOT_DIR");
         if (!shots.isEmpty()) {
-            app->_switch_to(9);
+            // The last tab made active from the keyboard: in view, with the focus ring.
+            find<QWidget>(app, QStringLiteral("tab_button_9"))->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_Return);
             QTest::qWait(30);
             app->grab(QRect(0, 0, app->width(), 80))
                 .save(QString::fromLocal8Bit(shots)
-                    + QStringLiteral("/tab_strip_%1.png").arg(mirrored ? QStringLiteral("rtl") : QStringLiteral("ltr")));
+                    + QStringLiteral("/tab_strip_%1.png")
+                          .arg(mirrored ? QStringLiteral("rtl") : QStringLiteral("ltr")));
         }
     }
 };

@@ -75,8 +75,11 @@ TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
 
 bool TabStrip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && (watched == _content || watched == _canvas->viewport()))
+    if (event->type() == QEvent::Resize && watched == _content)
         _update_scroll_arrows();
+    // A bar that changes its width (the window being laid out) keeps the active tab in view.
+    if (event->type() == QEvent::Resize && watched == _canvas->viewport())
+        bring_tab_into_view(_active_idx);
     if (event->type() == QEvent::FocusIn) {
         for (int i = 0; i < _frames.size(); ++i)
             if (watched->parent() == _frames[i])
@@ -187,6 +190,9 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
             row->addWidget(close);
         }
         _content_layout->addWidget(frame);
+        // Shown now rather than on the next pass of the event loop: the bar's layout
+        // leaves hidden widgets out, and the active tab is measured at once.
+        frame->show();
         _frames << frame;
     }
 

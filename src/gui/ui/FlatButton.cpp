@@ -13,6 +13,8 @@ namespace zarn {
 
 namespace {
 
+constexpr int FOCUS_RING_INSET = 2;
+
 // Relative luminance of a colour as the WCAG contrast formula defines it.
 double luminance(const QColor& colour)
 {
@@ -128,8 +130,10 @@ void FlatButton::paintEvent(QPaintEvent*)
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        // The pen is centred on the path: the ring lies wholly inside the button.
-        p.drawRect(QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+        // Two pixels in from the edge, so that the button's own colour frames the ring
+        // on both sides, whatever the colour around the button.
+        const double in = FOCUS_RING_INSET + w / 2.0;
+        p.drawRect(QRectF(rect()).adjusted(in, in, -in, -in));
     }
 }
 
