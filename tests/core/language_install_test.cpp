@@ -107,10 +107,12 @@ TEST_F(Installation, OneFileThatCannotBeAppliedStopsTheInstallationBeforeAnyCopy
         const char* fixture;
         std::string message_start;
     } cases[] = {
-        {"zarn2nd_config_brk.toml", "broken_toml.toml", "zarn2nd_config_brk.toml cannot be installed:\nError while parsing"},
+        {"zarn2nd_config_brk.toml", "broken_toml.toml",
+            "zarn2nd_config_brk.toml cannot be installed:\nError while parsing"},
         {"zarn2nd_config_frm.toml", "broken_formula.toml",
             "zarn2nd_config_frm.toml cannot be installed:\nFormula 'Default': "},
-        {"zarn2nd_config_mis.toml", "broken_missing_section.toml", "zarn2nd_config_mis.toml cannot be installed:\n"},
+        {"zarn2nd_config_mis.toml", "broken_missing_section.toml",
+            "zarn2nd_config_mis.toml cannot be installed:\n"},
     };
     for (const auto& c : cases) {
         const fs::path bad = offer(c.name, c.fixture);
@@ -138,7 +140,8 @@ TEST_F(Installation, AFailedCopyRemovesTheCopiesMadeAndChangesNoInstalledFile)
 
     const zarn::Status done = zarn::install_languages_checked({eng, fra}, "fra");
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().rfind("Could not copy zarn2nd_config_fra.toml to " + zarn::CONFIG_DIR().string(), 0), 0u)
+    EXPECT_EQ(
+        done.error().rfind("Could not copy zarn2nd_config_fra.toml to " + zarn::CONFIG_DIR().string(), 0), 0u)
         << done.error();
     EXPECT_EQ(names_in(zarn::CONFIG_DIR()),
         (std::set<std::string>{"zarn2nd_config_eng.toml", "zarn2nd_config_fra.toml.new"}));
@@ -148,7 +151,8 @@ TEST_F(Installation, AFailedCopyRemovesTheCopiesMadeAndChangesNoInstalledFile)
     fs::remove_all(zarn::CONFIG_DIR() / "zarn2nd_config_fra.toml.new");
     ASSERT_TRUE(zarn::install_languages_checked({eng, fra}, "fra"));
     EXPECT_EQ(names_in(zarn::CONFIG_DIR()),
-        (std::set<std::string>{"zarn2nd_config_eng.toml", "zarn2nd_config_eng.toml.bak", "zarn2nd_config_fra.toml"}));
+        (std::set<std::string>{
+            "zarn2nd_config_eng.toml", "zarn2nd_config_eng.toml.bak", "zarn2nd_config_fra.toml"}));
     EXPECT_EQ(zarn::_load_prefs().dump(), R"({"lang":"fra"})");
     EXPECT_TRUE(fs::is_directory(zarn::MECHA_DIR()));
 }
@@ -157,8 +161,8 @@ TEST_F(Installation, TheNextStartSweepsOnlyTheCopiesAnInstallationLeftBehind)
 {
     const std::string eng = read_file(fixture("rules/names_only_eng.toml"));
     write_text(zarn::CONFIG_DIR() / "zarn2nd_config_eng.toml", eng);
-    const std::vector<std::string> leftovers = {"zarn2nd_config_eng.toml.part", "zarn2nd_config_fra.toml.new",
-        "zarn2nd_config_deu.toml.new.part"};
+    const std::vector<std::string> leftovers = {
+        "zarn2nd_config_eng.toml.part", "zarn2nd_config_fra.toml.new", "zarn2nd_config_deu.toml.new.part"};
     const std::vector<std::string> kept = {"zarn2nd_config_eng.toml", "zarn2nd_config_eng.toml.bak",
         "zarn2nd_config_eng.toml.bak.1", "notes.part", "my.toml.new", "zarn2nd_config_ita.toml.partial"};
     for (const auto& name : leftovers)

@@ -228,7 +228,8 @@ protected:
         ModelTest::SetUp();
         state.set_notify([this] { notified.push_back(std::make_unique<int>(1)); });
         state.char_name.add_watcher([this] { shown = "Name: " + state.char_name.get(); });
-        ASSERT_TRUE(state.from_dict(json(R"({"name": "Ann", "char_details": "old story",
+        ASSERT_TRUE(state
+                        .from_dict(json(R"({"name": "Ann", "char_details": "old story",
             "skill_levels": {"Piloting": 1}, "attributes": [{"name": "Armour", "base_cost": 2}],
             "weapons": [{"name": "Club"}], "defects": [{"name": "Dull", "base_cost": 1}],
             "mechas": [{"name": "Old Mech", "attributes": [{"name": "Tough", "base_cost": 1}]}]})"))

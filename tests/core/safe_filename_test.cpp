@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -10,6 +11,11 @@ struct Case {
     std::string name;
     std::string expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.name) << " -> " << ::testing::PrintToString(c.expected);
+}
 
 class SafeFilename : public ::testing::TestWithParam<Case> { };
 

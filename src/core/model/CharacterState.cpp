@@ -166,15 +166,6 @@ const TextMember TEXT_MEMBERS[] = {
     {"skill_setting", &CharacterState::skill_setting, nullptr},
 };
 
-// The place of a cell in TEXT_MEMBERS.
-std::size_t text_index(ObservableText CharacterState::*cell)
-{
-    std::size_t i = 0;
-    while (TEXT_MEMBERS[i].cell != cell)
-        ++i;
-    return i;
-}
-
 const char* const SKILL_MAPS[] = {
     "skill_levels", "skill_descs", "skill_mods", "combat_levels", "combat_descs", "combat_mods"};
 
@@ -326,10 +317,6 @@ CharacterState::Content CharacterState::read_record(const Json& rec)
             content.mechas.push_back(std::move(*mecha));
         }
     }
-    // A loaded character is clean: its long texts are the saved ones.
-    content.unsaved = false;
-    content.saved_details = content.texts[text_index(&CharacterState::char_details)];
-    content.saved_notes = content.texts[text_index(&CharacterState::equip_notes)];
     return content;
 }
 
@@ -401,10 +388,8 @@ Status CharacterState::from_dict(const Json& rec)
     };
     try {
         put(content);
-        if (_notify) {
-            auto notify = _notify;
-            notify();
-        }
+        // The saved texts are the cells' own, whatever the watchers made of them.
+        mark_clean();
     } catch (const std::bad_alloc&) {
         restore();
         return Error{std::string(OUT_OF_MEMORY) + "."};

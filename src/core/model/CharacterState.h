@@ -117,7 +117,7 @@ public:
     // in the lists), so running out of memory anywhere changes nothing. Then it is
     // put in place: every scalar cell and every skill cell the record names is
     // written once (its watchers run; the cells keep their identity), the lists are
-    // refilled in place, the mecha replaced, and the change callback called once.
+    // refilled in place, the mecha replaced, and the state marked clean.
     // An exception from a watcher or the callback writes back what was written.
     Status from_dict(const nlohmann::ordered_json& record);
 
@@ -135,7 +135,8 @@ private:
         ObservableText* text_cell;
         std::string text;
     };
-    // A whole refill, built before anything changes (or what it replaces).
+    // A whole refill, built before anything changes, or what it replaces (with the
+    // unsaved flag and saved texts, to put back when a watcher fails).
     struct Content {
         std::vector<std::string> texts;  // the scalar text cells, in record order
         std::vector<SkillWrite> skill_cells;
