@@ -140,15 +140,13 @@ std::filesystem::path write_many_scripts_character()
     std::string details;
     for (const char* text : SCRIPTS) {
         attributes += std::string(attributes.empty() ? "" : ",")
-            + R"({"name": "Armour", "base_cost": 2, "level": "1", "desc": ")" + text + ""
-    }
-    ";
+            + R"({"name": "Armour", "base_cost": 2, "level": "1", "desc": ")" + text + R"("})";
         details += std::string(text) + "\\n";
-}
-write_text_file(file,
-    std::string(R"({"name": ")") + SCRIPTS[0] + R"(", "char_details": ")" + details + R"(", "attributes": [)"
-        + attributes + R"(], "weapons": [{"name": ")" + SCRIPTS[4] + R"("}]})");
-return file;
+    }
+    write_text_file(file,
+        std::string(R"({"name": ")") + SCRIPTS[0] + R"(", "char_details": ")" + details
+            + R"(", "attributes": [)" + attributes + R"(], "weapons": [{"name": ")" + SCRIPTS[4] + R"("}]})");
+    return file;
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ private slots:
         click(arsenal, QStringLiteral("arsenal_quick_add"));
         int refreshes = 0;
         bool marked_at_refresh = false;
-        connect(tab, &CharacterTab::refreshed, this, [&] {
+        QObject counting;  // the connection ends with this test function
+        connect(tab, &CharacterTab::refreshed, &counting, [&] {
             ++refreshes;
             marked_at_refresh = tab->state._unsaved;
         });

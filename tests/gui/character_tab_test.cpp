@@ -387,8 +387,9 @@ private slots:
         QVERIFY(!tab->unsaved());
         // What the tab holds at each refresh: the imported mecha is already there.
         std::vector<std::size_t> mecha_counts;
-        connect(
-            tab, &CharacterTab::refreshed, this, [&] { mecha_counts.push_back(tab->state.mechas.size()); });
+        QObject counting;  // the connection ends with this test function
+        connect(tab, &CharacterTab::refreshed, &counting,
+            [&] { mecha_counts.push_back(tab->state.mechas.size()); });
         script->file_answers.push_back(path);
         click(tab, button);
         QCOMPARE(static_cast<int>(mecha_counts.size()), refreshes);

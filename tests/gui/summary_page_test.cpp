@@ -99,16 +99,19 @@ private slots:
     {
         CharacterState& st = tab->state;
         st.body.set("30000000000000000000");
+        // The largest level there is, plus a modifier of 1: any cost per level takes
+        // the total beyond 64 bits.
         const std::string* skill = nullptr;
         std::int64_t per_level = 0;
         for (const auto& [key, costs] : rules().SKILLS)
-            if (const std::int64_t* c = costs.per_setting.find(st.skill_setting.get()); c && *c >= 2) {
+            if (const std::int64_t* c = costs.per_setting.find(st.skill_setting.get()); c && *c >= 1) {
                 skill = &key;
                 per_level = *c;
                 break;
             }
         QVERIFY(skill);
-        (*st.skill_levels.find(*skill))->set_text("4611686018427387904");
+        (*st.skill_levels.find(*skill))->set_text("9223372036854775807");
+        (*st.skill_mods.find(*skill))->set_text("1");
         st._on_var();
         click(tab, QStringLiteral("page_button_5"));
         const QStringList texts = shown_texts();
@@ -118,7 +121,9 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("30000000000000000000")), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(body_cost), qPrintable(body_cost));
         QVERIFY(body_cost != QStringLiteral("0 CP"));
-        const NumberResult skill_cost = mul(Number::integer(4611686018427387904), Number::integer(per_level));
+        const NumberResult product = mul(Number::integer(9223372036854775807), Number::integer(per_level));
+        QVERIFY(product.ok());
+        const NumberResult skill_cost = add(*product, Number::integer(1));
         QVERIFY(skill_cost.ok());
         QVERIFY2(texts.contains(QString::fromStdString(figure_text(skill_cost)) + " SP"),
             qPrintable(texts.join('|')));
