@@ -403,13 +403,17 @@ std::optional<PdfExportFailure> export_pdf(const CharacterState& state, const st
     if (!bytes)
         return PdfExportFailure{false, bytes.error()};
 
-    if (const Status saved = safe_save(out_path, *bytes); !saved) {
-        std::error_code ec;
-        std::filesystem::path folder = out_path.parent_path();
-        if (folder.empty())
-            folder = ".";
-        const bool missing = !std::filesystem::exists(folder, ec);
-        return PdfExportFailure{missing, saved.error()};
+    try {
+        if (const Status saved = safe_save(out_path, *bytes); !saved) {
+            std::error_code ec;
+            std::filesystem::path folder = out_path.parent_path();
+            if (folder.empty())
+                folder = ".";
+            const bool missing = !std::filesystem::exists(folder, ec);
+            return PdfExportFailure{missing, saved.error()};
+        }
+    } catch (const std::exception& e) {
+        return PdfExportFailure{false, e.what()};
     }
     return std::nullopt;
 }
