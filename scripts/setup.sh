@@ -6,7 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev
-  libtomlplusplus-dev nlohmann-json3-dev libhpdf-dev libboost-dev libicu-dev
+  libtomlplusplus-dev nlohmann-json3-dev libboost-dev
+  libpango1.0-dev libcairo2-dev libpoppler-private-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu fonts-liberation fonts-urw-base35 fonts-noto-color-emoji
   fonts-noto-core fonts-noto-cjk

@@ -1,13 +1,22 @@
 #pragma once
-// Reads back an uncompressed PDF as libharu writes it: per page, the texts drawn
-// (font, size, baseline position, text in UTF-8 for the standard fonts) and the
-// filled rectangles with their colour. Enough to check a sheet against its layout.
+// Reads a PDF back with poppler, the library behind pdftotext and most Linux viewers,
+// through its document and output-device interface: per page the texts drawn (each
+// a run of glyphs of one font and size along one baseline, with the Unicode text the
+// PDF maps them to), the filled rectangles with their colour, every glyph drawn as
+// glyph id 0 (the missing-glyph box), the images drawn, and the page's text layer as
+// pdftotext extracts it (what a reader copies and searches).
 
-#include <QString>
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <GlobalParams.h>
+#include <OutputDev.h>
+#include <PDFDoc.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
 
-#include <cctype>
-#include <map>
-#include <regex>
+#include <cmath>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +24,11 @@ namespace zarn::test {
 
 struct PdfText {
     int page = 0;  // from 1
-    std::string font;
-    double size = 0, x = 0, y = 0;
-    std::string text;  // UTF-8 for the standard fonts; raw glyph bytes otherwise
+    std::string font;  // the font's PostScript name without its subset tag
+    double size = 0, x = 0, y = 0;  // baseline start, points from the lower-left corner
+    std::string text;  // UTF-8
+    double x_end = 0;  // where the run ends
+    int colour = 0;  // 0xRRGGBB
 };
 
 struct PdfRect {
@@ -27,9 +38,16 @@ struct PdfRect {
 };
 
 struct PdfReadBack {
+    bool ok = false;  // poppler read the file without complaint
+    int pages = 0;
     std::vector<PdfText> texts;
     std::vector<PdfRect> rects;
-    int pages = 0;
+    int notdef_glyphs = 0;  // glyphs drawn as glyph id 0
+    std::vector<std::string> notdef_fonts;
+    int image_draws = 0;  // images drawn, on all pages
+    int distinct_images = 0;  // image objects in the file that were drawn
+    std::vector<std::string> text_layer;  // per page, as pdftotext gives it (reading order)
+    std::vector<std::string> raw_text_layer;  // per page, in drawing order
 
     std::vector<PdfText> on_page(int page) const
     {
@@ -50,147 +68,203 @@ struct PdfReadBack {
 
 namespace detail {
 
-inline std::string object_body(const std::string& pdf, int number)
+inline int& poppler_errors()
 {
-    const std::string head = "\n" + std::to_string(number) + " 0 obj";
-    const auto at = pdf.find(head);
-    if (at == std::string::npos)
-        return {};
-    const auto end = pdf.find("\nendobj", at);
-    return pdf.substr(at + head.size(), end - at - head.size());
+    static int count = 0;
+    return count;
 }
 
-inline std::string cp1252_to_utf8(const std::string& bytes)
+inline void count_poppler_error(ErrorCategory, Goffset, const char*)
 {
-    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
-        0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-        0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    QString out;
-    for (unsigned char c : bytes)
-        out += (c >= 0x80 && c < 0xA0) ? QChar(high[c - 0x80]) : QChar(c);
-    return out.toStdString();
+    ++poppler_errors();
+}
+
+inline void ensure_poppler()
+{
+    static GlobalParamsIniter initer(count_poppler_error);
+}
+
+inline void append_utf8(std::string& out, Unicode c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+class ReadBackDev : public OutputDev {
+public:
+    explicit ReadBackDev(PdfReadBack& out) : _out(out) { }
+
+    bool upsideDown() override { return false; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return false; }
+    bool needNonText() override { return true; }
+
+    void startPage(int page, GfxState*, XRef*) override
+    {
+        _page = page;
+        _run = -1;
+    }
+
+    void fill(GfxState* state) override { add_rects(state); }
+    void eoFill(GfxState* state) override { add_rects(state); }
+
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double origin_x, double origin_y,
+        CharCode code, int, const Unicode* u, int u_len) override
+    {
+        double px, py, adx, ady;
+        state->transform(x - origin_x, y - origin_y, &px, &py);
+        state->transformDelta(dx, dy, &adx, &ady);
+        const GfxFont* font = state->getFont().get();
+        const std::string name = font ? font->getNameWithoutSubsetTag() : std::string();
+        const double size = state->getTransformedFontSize();
+        const int colour = fill_colour(state);
+        if (font && is_notdef(font, code)) {
+            ++_out.notdef_glyphs;
+            _out.notdef_fonts.push_back(name);
+        }
+        std::string text;
+        for (int i = 0; i < u_len; ++i)
+            append_utf8(text, u[i]);
+        if (_run >= 0) {
+            PdfText& run = _out.texts[static_cast<std::size_t>(_run)];
+            if (run.page == _page && run.font == name && run.colour == colour
+                && std::abs(run.size - size) < 1e-3 && std::abs(run.y - py) < 0.01
+                && std::abs(run.x_end - px) < 0.05) {
+                run.text += text;
+                run.x_end = px + adx;
+                return;
+            }
+        }
+        _out.texts.push_back({_page, name, size, px, py, text, px + adx, colour});
+        _run = static_cast<int>(_out.texts.size()) - 1;
+    }
+
+    void drawImage(
+        GfxState*, Object* ref, Stream*, int, int, GfxImageColorMap*, bool, const int*, bool) override
+    {
+        image(ref);
+    }
+    void drawSoftMaskedImage(GfxState*, Object* ref, Stream*, int, int, GfxImageColorMap*, bool, Stream*, int,
+        int, GfxImageColorMap*, bool) override
+    {
+        image(ref);
+    }
+    void drawMaskedImage(GfxState*, Object* ref, Stream*, int, int, GfxImageColorMap*, bool, Stream*, int,
+        int, bool, bool) override
+    {
+        image(ref);
+    }
+
+    int distinct_images() const { return static_cast<int>(_images.size()); }
+
+private:
+    static bool is_notdef(const GfxFont* font, CharCode code)
+    {
+        if (font->isCIDFont()) {
+            // The fonts Cairo embeds map codes to CIDs one to one (Identity-H), and
+            // CID 0 is .notdef; a CIDToGIDMap may map further.
+            const auto* cid = static_cast<const GfxCIDFont*>(font);
+            if (code == 0)
+                return true;
+            const int* map = cid->getCIDToGID();
+            return map && code < cid->getCIDToGIDLen() && map[code] == 0;
+        }
+        auto* simple = const_cast<Gfx8BitFont*>(static_cast<const Gfx8BitFont*>(font));
+        const char* glyph = code < 256 ? simple->getEncoding()[code] : nullptr;
+        return glyph && std::string(glyph) == ".notdef";
+    }
+
+    static int fill_colour(GfxState* state)
+    {
+        GfxRGB rgb;
+        state->getFillRGB(&rgb);
+        return (static_cast<int>(std::lround(colToDbl(rgb.r) * 255)) << 16)
+            | (static_cast<int>(std::lround(colToDbl(rgb.g) * 255)) << 8)
+            | static_cast<int>(std::lround(colToDbl(rgb.b) * 255));
+    }
+
+    void add_rects(GfxState* state)
+    {
+        const int fill = fill_colour(state);
+        const GfxPath* path = state->getPath();
+        for (int i = 0; i < path->getNumSubpaths(); ++i) {
+            const GfxSubpath* sub = path->getSubpath(i);
+            const int n = sub->getNumPoints();
+            if (n < 4 || n > 5)
+                continue;
+            double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+            for (int k = 0; k < n; ++k) {
+                double px, py;
+                state->transform(sub->getX(k), sub->getY(k), &px, &py);
+                x0 = std::min(x0, px);
+                y0 = std::min(y0, py);
+                x1 = std::max(x1, px);
+                y1 = std::max(y1, py);
+            }
+            _out.rects.push_back({_page, x0, y0, x1 - x0, y1 - y0, fill});
+        }
+    }
+
+    void image(Object* ref)
+    {
+        ++_out.image_draws;
+        if (ref && ref->isRef())
+            _images.insert(ref->getRef().num);
+    }
+
+    PdfReadBack& _out;
+    int _page = 0;
+    int _run = -1;
+    std::set<int> _images;
+};
+
+inline void append_text(void* stream, const char* text, int len)
+{
+    static_cast<std::string*>(stream)->append(text, static_cast<std::size_t>(len));
 }
 
 }  // namespace detail
 
-inline PdfReadBack read_back_pdf(const std::string& pdf)
+inline PdfReadBack read_back_pdf(const std::string& bytes)
 {
+    detail::ensure_poppler();
     PdfReadBack result;
-    std::smatch m;
-    const std::regex kids_re(R"(/Type /Pages\s*/Kids \[([^\]]*)\])");
-    if (!std::regex_search(pdf, m, kids_re))
+    const int errors_before = detail::poppler_errors();
+    auto* stream = new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
+    PDFDoc doc(stream);
+    if (!doc.isOk())
         return result;
-    std::vector<int> pages;
-    const std::string kids = m[1];
-    const std::regex ref_re(R"((\d+) 0 R)");
-    for (auto it = std::sregex_iterator(kids.begin(), kids.end(), ref_re); it != std::sregex_iterator(); ++it)
-        pages.push_back(std::stoi((*it)[1]));
-    result.pages = static_cast<int>(pages.size());
-
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        const std::string page = detail::object_body(pdf, pages[p]);
-        std::map<std::string, std::string> fonts;
-        const std::regex font_ref(R"(/(F\d+) (\d+) 0 R)");
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), font_ref); it != std::sregex_iterator();
-             ++it) {
-            const std::string font = detail::object_body(pdf, std::stoi((*it)[2]));
-            std::smatch bm;
-            if (std::regex_search(font, bm, std::regex(R"(/BaseFont /([^\s/]+))")))
-                fonts[(*it)[1]] = bm[1];
+    result.pages = doc.getNumPages();
+    detail::ReadBackDev dev(result);
+    for (int p = 1; p <= result.pages; ++p) {
+        doc.displayPage(&dev, p, 72, 72, 0, true, false, false);
+        std::string layer, raw;
+        {
+            TextOutputDev text(detail::append_text, &layer, false, 0, false);
+            doc.displayPage(&text, p, 72, 72, 0, true, false, false);
         }
-        std::smatch cm;
-        if (!std::regex_search(page, cm, std::regex(R"(/Contents (\d+) 0 R)")))
-            continue;
-        const std::string content = detail::object_body(pdf, std::stoi(cm[1]));
-        const auto s = content.find("stream\n");
-        const auto e = content.rfind("endstream");
-        const std::string ops = content.substr(s + 7, e - s - 7);
-
-        std::vector<std::string> operands;
-        double tx = 0, ty = 0, size = 0;
-        std::string font;
-        int fill = 0;
-        std::vector<PdfRect> pending;
-        std::size_t i = 0;
-        auto num = [&](std::size_t k) { return std::stod(operands[operands.size() - k]); };
-        while (i < ops.size()) {
-            const char c = ops[i];
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                ++i;
-            } else if (c == '(') {
-                std::string text;
-                int depth = 1;
-                ++i;
-                while (i < ops.size() && depth > 0) {
-                    char d = ops[i++];
-                    if (d == '\\') {
-                        char n = ops[i++];
-                        if (n >= '0' && n <= '7') {
-                            int v = n - '0';
-                            for (int k = 0; k < 2 && ops[i] >= '0' && ops[i] <= '7'; ++k)
-                                v = v * 8 + (ops[i++] - '0');
-                            text += static_cast<char>(v);
-                        } else {
-                            text += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
-                        }
-                    } else {
-                        if (d == '(')
-                            ++depth;
-                        if (d == ')' && --depth == 0)
-                            break;
-                        text += d;
-                    }
-                }
-                operands.push_back("(" + text);
-            } else if (c == '<') {
-                const auto close = ops.find('>', i);
-                std::string bytes;
-                for (std::size_t k = i + 1; k + 1 < close; k += 2)
-                    bytes += static_cast<char>(std::stoi(ops.substr(k, 2), nullptr, 16));
-                operands.push_back("<" + bytes);
-                i = close + 1;
-            } else if (c == '[' || c == ']') {
-                ++i;
-            } else {
-                std::size_t j = i;
-                while (j < ops.size() && !std::isspace(static_cast<unsigned char>(ops[j])) && ops[j] != '('
-                    && ops[j] != '<' && ops[j] != '[' && ops[j] != ']')
-                    ++j;
-                const std::string token = ops.substr(i, j - i);
-                i = j;
-                if (token[0] == '/' || token[0] == '-' || token[0] == '.'
-                    || std::isdigit(static_cast<unsigned char>(token[0]))) {
-                    operands.push_back(token);
-                    continue;
-                }
-                if (token == "rg") {
-                    fill = (static_cast<int>(std::lround(num(3) * 255)) << 16)
-                        | (static_cast<int>(std::lround(num(2) * 255)) << 8)
-                        | static_cast<int>(std::lround(num(1) * 255));
-                } else if (token == "re") {
-                    pending.push_back({static_cast<int>(p + 1), num(4), num(3), num(2), num(1), fill});
-                } else if (token == "f" || token == "B") {
-                    for (auto& r : pending)
-                        result.rects.push_back(r);
-                    pending.clear();
-                } else if (token == "BT") {
-                    tx = ty = 0;
-                } else if (token == "Tf") {
-                    size = num(1);
-                    font = fonts[operands[operands.size() - 2].substr(1)];
-                } else if (token == "Td") {
-                    tx += num(2);
-                    ty += num(1);
-                } else if (token == "Tj") {
-                    const std::string raw = operands.back().substr(1);
-                    const bool standard = font.rfind("Helvetica", 0) == 0;
-                    result.texts.push_back({static_cast<int>(p + 1), font, size, tx, ty,
-                        standard ? detail::cp1252_to_utf8(raw) : raw});
-                }
-                operands.clear();
-            }
+        {
+            TextOutputDev text(detail::append_text, &raw, false, 0, true);
+            doc.displayPage(&text, p, 72, 72, 0, true, false, false);
         }
+        result.text_layer.push_back(std::move(layer));
+        result.raw_text_layer.push_back(std::move(raw));
     }
+    result.distinct_images = dev.distinct_images();
+    result.ok = detail::poppler_errors() == errors_before;
     return result;
 }
 

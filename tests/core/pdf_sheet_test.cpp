@@ -1,24 +1,33 @@
-// The PDF character sheet read back from the file: positions, texts, fonts and page
-// counts against the layout, the page plan, and every way the export can fail.
+// The PDF character sheet read back from the file with poppler: positions, texts,
+// fonts and page counts against the layout and the page plan, continuation pages,
+// the logo, and every way the export can fail.
 
 #include "BuildPaths.h"
 #include "ModelFixtures.h"
-#include "PdfReadBack.h"
 
 #include "model/MechaState.h"
 #include "output/sheet/PdfCanvas.h"
 #include "output/sheet/PdfSheet.h"
 #include "output/sheet/SheetPlan.h"
+#include "output/sheet/TextShaper.h"
 #include "rules/RuleTables.h"
 
+// After the sheet's headers: poppler's Page.h defines PAGE_H as its include guard.
+#include "PdfReadBack.h"
+#include "SheetChecks.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace zarn::test {
 namespace {
@@ -28,11 +37,16 @@ constexpr double TOLERANCE = 0.1 * MM;
 
 class PdfSheetTest : public ModelTest {
 protected:
-    PdfReadBack sheet_of(const CharacterState& state)
+    PdfReadBack sheet_of(
+        const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders = {})
     {
-        const Result<std::string> bytes = sheet_pdf_bytes(state, false);
+        const Result<std::string> bytes = sheet_pdf_bytes(state, logo_folders);
         EXPECT_TRUE(bytes.ok()) << (bytes.ok() ? "" : bytes.error());
-        return bytes.ok() ? read_back_pdf(*bytes) : PdfReadBack{};
+        if (!bytes.ok())
+            return {};
+        PdfReadBack pdf = read_back_pdf(*bytes);
+        EXPECT_TRUE(pdf.ok) << "poppler complained about the file";
+        return pdf;
     }
 };
 
@@ -58,6 +72,11 @@ void add_attributes(CharacterState& state, int count, const std::string& prefix 
 {
     for (int i = 1; i <= count; ++i)
         state.attributes->push_back(levelled(prefix + std::to_string(i), 1, "1"));
+}
+
+std::filesystem::path source_root()
+{
+    return std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path();
 }
 
 TEST_F(PdfSheetTest, NameOnlyCharacterMatchesTheLayoutToATenthOfAMillimetre)
@@ -104,19 +123,19 @@ TEST_F(PdfSheetTest, NameOnlyCharacterMatchesTheLayoutToATenthOfAMillimetre)
         double size;
     };
     const Text texts[] = {
-        {"CHARACTER DETAILS", 12 + 2 / MM, 273.5, "Helvetica-Bold", 7.5},
-        {"ATTRIBUTES", 12 + 2 / MM, 230.5, "Helvetica-Bold", 7.5},
-        {"DEFECTS", 107 + 2 / MM, 230.5, "Helvetica-Bold", 7.5},
-        {"WEAPONS", 12 + 2 / MM, 216.5, "Helvetica-Bold", 7.5},
-        {"EQUIPMENT & ADVENTURING NOTES", 12 + 2 / MM, 202.5, "Helvetica-Bold", 7.5},
-        {"Name", 12 + 1 / MM, 224.5, "Helvetica-Bold", 6.5},
-        {"Refund", 107 + 91 * 0.52 + 1 / MM, 224.5, "Helvetica-Bold", 6.5},
-        {"G/M", 12 + 186 * 0.44 + 1 / MM, 210.5, "Helvetica-Bold", 6.5},
-        {"Desc", 12 + 186 * 0.49 + 1 / MM, 210.5, "Helvetica-Bold", 6.5},
-        {"BODY", -1, 249.5, "Helvetica", 6},
-        {"HP", -1, 249.5, "Helvetica", 6},
-        {"Character Name", 53 + 2 / MM, 292.5, "Helvetica", 6},
-        {"Ann", -1, 283, "Helvetica-Bold", 10},
+        {"CHARACTER DETAILS", 12 + 2 / MM, 273.5, BOLD, 7.5},
+        {"ATTRIBUTES", 12 + 2 / MM, 230.5, BOLD, 7.5},
+        {"DEFECTS", 107 + 2 / MM, 230.5, BOLD, 7.5},
+        {"WEAPONS", 12 + 2 / MM, 216.5, BOLD, 7.5},
+        {"EQUIPMENT & ADVENTURING NOTES", 12 + 2 / MM, 202.5, BOLD, 7.5},
+        {"Name", 12 + 1 / MM, 224.5, BOLD, 6.5},
+        {"Refund", 107 + 91 * 0.52 + 1 / MM, 224.5, BOLD, 6.5},
+        {"G/M", 12 + 186 * 0.44 + 1 / MM, 210.5, BOLD, 6.5},
+        {"Desc", 12 + 186 * 0.49 + 1 / MM, 210.5, BOLD, 6.5},
+        {"BODY", -1, 249.5, REGULAR, 6},
+        {"HP", -1, 249.5, REGULAR, 6},
+        {"Character Name", 53 + 2 / MM, 292.5, REGULAR, 6},
+        {"Ann", -1, 283, BOLD, 10},
     };
     for (const Text& t : texts) {
         const PdfText* found = pdf.find(t.text);
@@ -126,19 +145,22 @@ TEST_F(PdfSheetTest, NameOnlyCharacterMatchesTheLayoutToATenthOfAMillimetre)
         }
         EXPECT_NEAR(found->y, t.y_mm * MM, TOLERANCE) << t.text;
         EXPECT_EQ(found->font, t.font) << t.text;
-        EXPECT_EQ(found->size, t.size) << t.text;
+        EXPECT_NEAR(found->size, t.size, 1e-3) << t.text;
     }
-    // Stat values 4 mm above the box bottom; the page number right-aligned at 198 mm.
+    // "Ann" centred in the name box; stat values 4 mm above the box bottom; the page
+    // number right-aligned at 198 mm.
+    const PdfText* name = pdf.find("Ann");
+    EXPECT_NEAR((name->x + name->x_end) / 2, (53 + 145.0 / 4) * MM, TOLERANCE);
     for (const PdfText& t : pdf.texts) {
-        if (t.font == "Helvetica-Bold" && t.size == 16) {
+        if (t.font == BOLD && std::abs(t.size - 16) < 1e-3) {
             EXPECT_NEAR(t.y, 242 * MM, TOLERANCE);
         }
     }
     const PdfText* page = pdf.find("Page 1 / 1");
     ASSERT_TRUE(page);
-    PdfCanvas canvas;
-    EXPECT_NEAR(page->x + canvas.width(Face::Regular, 7, QStringLiteral("Page 1 / 1")), 198 * MM, TOLERANCE);
+    EXPECT_NEAR(page->x_end, 198 * MM, TOLERANCE);
     EXPECT_NEAR(page->y, 6 * MM, TOLERANCE);
+    EXPECT_EQ(pdf.notdef_glyphs, 0);
 }
 
 TEST_F(PdfSheetTest, PageOneTakesTheRowsThatTheEstimatesLeaveRoomFor)
@@ -164,6 +186,9 @@ TEST_F(PdfSheetTest, PageOneTakesTheRowsThatTheEstimatesLeaveRoomFor)
         EXPECT_TRUE(pdf.find(first_on_2, 2)) << c.weapons << " weapons";
         EXPECT_TRUE(pdf.find("ATTRIBUTES (CONTINUED)", 2));
         EXPECT_TRUE(pdf.find("A40", 2));
+        // The notes box that the estimate left no room for goes below the rows of
+        // page 2 instead of over the page number.
+        expect_inside_margins(pdf);
     }
 }
 
@@ -179,8 +204,12 @@ TEST_F(PdfSheetTest, PageTwoWithOnlyDefectsLeftShowsOnlyTheRightColumn)
     ASSERT_TRUE(bar);
     EXPECT_NEAR(bar->x, 107 * MM + 2, TOLERANCE);
     EXPECT_FALSE(pdf.find("ATTRIBUTES (CONTINUED)"));
+    // Above the equipment notes, which follow the continued rows, only the right
+    // column is used.
+    const PdfText* notes = pdf.find("EQUIPMENT & ADVENTURING NOTES", 2);
+    ASSERT_TRUE(notes);
     for (const PdfText& t : pdf.on_page(2)) {
-        if (t.y < 280 * MM) {
+        if (t.y < 280 * MM && t.y > notes->y + 1) {
             EXPECT_GT(t.x, 106 * MM) << t.text;
         }
     }
@@ -200,8 +229,9 @@ TEST_F(PdfSheetTest, MechaPagesAreGroupedAndCountedInEveryPageNumber)
     EXPECT_TRUE(pdf.find("Page 1 / 2", 1));
     bool gear_sign = false;
     for (const PdfText& t : pdf.on_page(2))
-        gear_sign = gear_sign || t.font.find("DejaVu") != std::string::npos;
-    EXPECT_TRUE(gear_sign) << "the gear sign is drawn with the Unicode face";
+        gear_sign = gear_sign || (t.text == "\u2699" && t.font != REGULAR && t.font != BOLD);
+    EXPECT_TRUE(gear_sign) << "the gear sign is drawn with a face that has it";
+    EXPECT_EQ(pdf.notdef_glyphs, 0);
 
     // A big mecha does not fit below the two small ones; with page 2 that makes four.
     auto big = state.new_mecha();
@@ -241,21 +271,22 @@ TEST_F(PdfSheetTest, WeaponCellsAndAdvantageLines)
             adv = &t;
     ASSERT_TRUE(adv);
     EXPECT_EQ(adv->text, "  Adv: Devastating x3   Def: \xe2\x80\x94");
-    // The long name is cut to its column, and not a character more.
-    const double limit = 186 * MM * 0.24 - 2;
-    PdfCanvas canvas;
+    // The long name wraps inside its column: every W is printed, none past the column.
+    const double column_end = 12 * MM + 186 * MM * 0.24 - 1;
+    std::size_t ws = 0;
     for (const PdfText& t : pdf.texts)
-        if (t.text.rfind("WWW", 0) == 0) {
-            const QString text = QString::fromStdString(t.text);
-            EXPECT_LE(canvas.width(Face::Bold, 7.5, text), limit);
-            EXPECT_GT(canvas.width(Face::Bold, 7.5, text + QLatin1Char('W')), limit);
+        if (t.text.find_first_not_of('W') == std::string::npos) {
+            ws += t.text.size();
+            EXPECT_LE(t.x_end, column_end + 0.01);
         }
-    // The gear mark is no "?" of the standard font.
-    for (const PdfText& t : pdf.texts)
-        EXPECT_NE(t.text, "?");
+    EXPECT_EQ(ws, 80u);
+    // The gear mark is drawn, from a face that has it.
+    const PdfText* mark = pdf.find("\u2713");
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(pdf.notdef_glyphs, 0);
 }
 
-TEST_F(PdfSheetTest, TextsOutsideTheStandardFontsComeBackFromTheFile)
+TEST_F(PdfSheetTest, TextsOutsideLatinComeBackFromTheFile)
 {
     TempDir dir;
     CharacterState state;
@@ -263,27 +294,28 @@ TEST_F(PdfSheetTest, TextsOutsideTheStandardFontsComeBackFromTheFile)
     auto sword = weapon("2");
     sword->name.set("日本刀");
     state.weapons->push_back(sword);
-    state.char_details.set("مرحبا بالعالم and Ωmega");
+    state.char_details.set("مرحبا بالعالم and Ωmega, 특성 결점, שלום");
     const auto path = dir / "unicode.pdf";
     ASSERT_FALSE(export_pdf(state, path));
     const std::string text = run("pdftotext -q '" + path.string() + "' - 2>/dev/null");
-    EXPECT_NE(text.find("Жанна Орлова"), std::string::npos) << text;
-    EXPECT_NE(text.find("日本刀"), std::string::npos) << text;
-    EXPECT_NE(text.find("Ωmega"), std::string::npos) << text;
+    for (const char* expected : {"Жанна Орлова", "日本刀", "Ωmega", "특성 결점", "مرحبا", "بالعالم", "שלום"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const std::string fonts = run("pdffonts '" + path.string() + "' 2>/dev/null");
-    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
-    EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("NimbusSans-Regular"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("CID"), std::string::npos) << fonts;
     const std::string info = run("pdfinfo '" + path.string() + "' 2>/dev/null");
     EXPECT_NE(info.find("Title:           ZARN 2E \xe2\x80\x94 Жанна Орлова"), std::string::npos) << info;
     EXPECT_NE(info.find("Author:          ZARN Character Creator"), std::string::npos) << info;
+    EXPECT_EQ(read_back_pdf(read_file(path)).notdef_glyphs, 0);
 
-    // A sheet in a Latin language uses the three standard faces and embeds nothing.
+    // Latin text is set in Nimbus Sans (Helvetica's metrics), embedded as a subset.
     CharacterState latin;
     latin.char_name.set("Zoë Straße");
     ASSERT_FALSE(export_pdf(latin, dir / "latin.pdf"));
     const std::string latin_fonts = run("pdffonts '" + (dir / "latin.pdf").string() + "' 2>/dev/null");
-    EXPECT_EQ(latin_fonts.find("yes"), std::string::npos) << latin_fonts;
-    EXPECT_NE(latin_fonts.find("Helvetica"), std::string::npos) << latin_fonts;
+    EXPECT_NE(latin_fonts.find("NimbusSans-Bold"), std::string::npos) << latin_fonts;
+    EXPECT_NE(run("pdftotext -q '" + (dir / "latin.pdf").string() + "' - 2>/dev/null").find("Zoë Straße"),
+        std::string::npos);
 }
 
 TEST_F(PdfSheetTest, AFailingSkillLevelEndsTheExportAndWritesNothing)
@@ -334,21 +366,343 @@ TEST_F(PdfSheetTest, WriteFailuresSayWhetherTheFolderIsMissing)
     ::chmod(locked.c_str(), 0755);
 }
 
-TEST_F(PdfSheetTest, OnlyEightBitNonInterlacedPngsReachThePdfLibrary)
+TEST_F(PdfSheetTest, FailuresWhileDrawingBecomeTheExportsFailure)
 {
-    // An interlaced, 16-bit, damaged or cut-off PNG is skipped (the PDF library would
-    // crash or draw garbage); the document stays sound.
-    PdfCanvas canvas(false);
-    canvas.new_page();
-    for (const char* name : {"interlaced.png", "rgba16.png", "damaged.png", "truncated.png", "absent.png"})
-        EXPECT_FALSE(canvas.image(fixture(std::string("sheet/") + name), 0, 0, 10, 10)) << name;
-    EXPECT_TRUE(canvas.ok());
-    EXPECT_TRUE(canvas.image(fixture("sheet/rgba8.png"), 0, 0, 10, 10));
-    const auto logo = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path() / SHEET_LOGO_FILE;
-    EXPECT_TRUE(canvas.image(logo, 0, 0, 10, 10));
-    const Result<std::string> bytes = canvas.bytes();
-    ASSERT_TRUE(bytes.ok());
-    EXPECT_NE(bytes->find("/SMask"), std::string::npos) << "transparency kept";
+    TempDir dir;
+    const auto path = dir / "sheet.pdf";
+    {
+        std::ofstream(path) << "old sheet";
+    }
+    CharacterState state;
+    add_attributes(state, 60);
+    // An exception on page 2, and an error status of Cairo on page 1.
+    const Result<std::string> thrown = sheet_pdf_bytes(state, {}, [](int page, sheet::PdfCanvas&) {
+        if (page == 2)
+            throw std::runtime_error("page two broke");
+    });
+    ASSERT_FALSE(thrown.ok());
+    EXPECT_NE(thrown.error().find("page two broke"), std::string::npos) << thrown.error();
+    const Result<std::string> cairo_error =
+        sheet_pdf_bytes(state, {}, [](int, sheet::PdfCanvas& canvas) { cairo_restore(canvas.cairo()); });
+    ASSERT_FALSE(cairo_error.ok());
+    EXPECT_NE(cairo_error.error().find("restore"), std::string::npos) << cairo_error.error();
+    // The next export of the process works, and a failed one left the file alone.
+    EXPECT_TRUE(sheet_pdf_bytes(state).ok());
+    EXPECT_EQ(read_file(path), "old sheet");
+}
+
+// ---- nothing lost
+
+// The text layer of the whole sheet without white space, in the order the file
+// holds it.
+std::string layer_of(const PdfReadBack& pdf)
+{
+    std::string layer;
+    for (const std::string& page : pdf.raw_text_layer)
+        layer += squeezed(page);
+    return layer;
+}
+
+std::string sentence(int i)
+{
+    return "Note " + std::to_string(i)
+        + " is one sentence that the player wrote about this entry, long enough to wrap in its column.";
+}
+
+TEST_F(PdfSheetTest, RowsAreAsTallAsTheirNotesAndNothingReachesThePageNumber)
+{
+    // Ten attributes and six defects with one-sentence notes, three weapons and notes.
+    CharacterState state;
+    for (int i = 1; i <= 10; ++i) {
+        auto entry = levelled("A" + std::to_string(i), 1, "1");
+        entry->desc.set(sentence(i));
+        state.attributes->push_back(entry);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        auto entry = levelled("D" + std::to_string(i), 1, "1");
+        entry->desc.set(sentence(100 + i));
+        state.defects->push_back(entry);
+    }
+    for (int i = 1; i <= 3; ++i)
+        state.weapons->push_back(weapon("1"));
+    state.equip_notes.set(sentence(200) + "\n" + sentence(201) + "\n" + sentence(202));
+    const PdfReadBack pdf = sheet_of(state);
+    expect_inside_margins(pdf);
+    expect_no_overprint(pdf);
+    const std::string layer = layer_of(pdf);
+    for (int i : {1, 5, 10, 101, 106, 200, 201, 202})
+        EXPECT_NE(layer.find(squeezed(sentence(i))), std::string::npos) << i;
+    EXPECT_EQ(pdf.pages, 2);
+}
+
+TEST_F(PdfSheetTest, EveryAttributeRowOfALongListIsOnAPage)
+{
+    // 100 attributes: page 1 takes 36, page 2 50, page 3 the rest.
+    CharacterState state;
+    add_attributes(state, 100);
+    for (int i = 1; i <= 5; ++i)
+        state.defects->push_back(levelled("D" + std::to_string(i), 1, "1"));
+    const PdfReadBack pdf = sheet_of(state);
+    expect_inside_margins(pdf);
+    EXPECT_EQ(pdf.pages, 3);
+    for (int i = 1; i <= 100; ++i)
+        EXPECT_TRUE(pdf.find("A" + std::to_string(i), i <= 36 ? 1 : i <= 86 ? 2 : 3)) << i;
+    EXPECT_TRUE(pdf.find("ATTRIBUTES (CONTINUED)", 2));
+    EXPECT_TRUE(pdf.find("ATTRIBUTES (CONTINUED)", 3));
+    EXPECT_FALSE(pdf.find("DEFECTS (CONTINUED)"));
+    // The continued rows start under the same header band, at the content top.
+    const PdfText* bar = pdf.find("ATTRIBUTES (CONTINUED)", 3);
+    ASSERT_TRUE(bar);
+    EXPECT_NEAR(bar->y, 273.5 * MM, TOLERANCE);
+    EXPECT_TRUE(pdf.find(state.char_name.get(), 3)) << "the header band with the name";
+}
+
+TEST_F(PdfSheetTest, SectionsContinueUnderTheirBarOnTheNextPage)
+{
+    CharacterState state;
+    state.char_name.set("Ann");
+    // Weapons that fill more than a page, equipment notes of 120 lines, details of
+    // eight lines, and one attribute whose note is taller than a page.
+    for (int i = 1; i <= 30; ++i) {
+        auto w = weapon("1");
+        w->name.set("Weapon " + std::to_string(i));
+        w->desc.set(sentence(300 + i));
+        state.weapons->push_back(w);
+    }
+    std::string notes, details, tall;
+    for (int i = 0; i < 120; ++i)
+        notes += "Equipment line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 8; ++i)
+        details += "Details line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 300; ++i)
+        tall += "Tall note line " + std::to_string(i) + "\n";
+    state.equip_notes.set(notes);
+    state.char_details.set(details);
+    auto big = levelled("Big", 1, "1");
+    big->desc.set(tall);
+    state.attributes->push_back(big);
+
+    const PdfReadBack pdf = sheet_of(state);
+    expect_inside_margins(pdf);
+    expect_no_overprint(pdf);
+    const std::string layer = layer_of(pdf);
+    for (int i = 1; i <= 30; ++i) {
+        EXPECT_TRUE(pdf.find("Weapon " + std::to_string(i))) << i;
+        EXPECT_NE(layer.find(squeezed(sentence(300 + i))), std::string::npos) << i;
+    }
+    for (int i = 0; i < 120; ++i)
+        EXPECT_TRUE(pdf.find("Equipment line " + std::to_string(i))) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(pdf.find("Details line " + std::to_string(i))) << i;
+    for (int i = 0; i < 300; ++i)
+        EXPECT_TRUE(pdf.find("Tall note line " + std::to_string(i))) << i;
+    EXPECT_TRUE(pdf.find("ATTRIBUTES (CONTINUED)"));
+    EXPECT_TRUE(pdf.find("WEAPONS (CONTINUED)"));
+    EXPECT_TRUE(pdf.find("EQUIPMENT & ADVENTURING NOTES (CONTINUED)"));
+    // Each continuation page repeats the header band with the name.
+    for (int p = 2; p <= pdf.pages; ++p)
+        EXPECT_TRUE(pdf.find("Ann", p)) << p;
+}
+
+TEST_F(PdfSheetTest, AMechaTallerThanAPageContinuesUnderItsTitleBar)
+{
+    CharacterState state;
+    auto mecha = state.new_mecha();
+    mecha->name.set("Colossus");
+    for (int i = 1; i <= 10; ++i) {
+        auto w = weapon("1");
+        w->name.set("Cannon " + std::to_string(i));
+        std::string desc;
+        for (int k = 0; k < 12; ++k)
+            desc += "Cannon " + std::to_string(i) + " line " + std::to_string(k) + "\n";
+        w->desc.set(desc);
+        mecha->weapons->push_back(w);
+    }
+    for (int i = 1; i <= 4; ++i)
+        mecha->attributes->push_back(levelled("M" + std::to_string(i), 1, "1"));
+    state.mechas.push_back(mecha);
+    const PdfReadBack pdf = sheet_of(state);
+    expect_inside_margins(pdf);
+    expect_no_overprint(pdf);
+    ASSERT_GE(pdf.pages, 3);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(pdf.find("Cannon " + std::to_string(i))) << i;
+    EXPECT_TRUE(pdf.find("MECHA WEAPONS (CONTINUED)", 3));
+    int titles = 0;
+    for (const PdfText& t : pdf.texts)
+        titles += t.text.find("Colossus") != std::string::npos;
+    EXPECT_EQ(titles, pdf.pages - 1) << "the title bar on every page of the block";
+}
+
+TEST_F(PdfSheetTest, HeadingsThatDoNotFitAreMadeSmallerOrWrapped)
+{
+    RuleTables tables = rules();
+    tables.UI.set("pdf_col_refund", "Refundable");  // a little too wide: made smaller
+    tables.UI.set("pdf_col_notes", "Notes");
+    tables.UI.set("label_lv_col", "Level of the entry as bought");  // far too wide: wrapped
+    set_rules(std::move(tables));
+    CharacterState state;
+    state.defects->push_back(levelled("D1", 1, "1"));
+    const PdfReadBack pdf = sheet_of(state);
+    expect_no_overprint(pdf);
+    const PdfText* refund = pdf.find("Refundable");
+    ASSERT_TRUE(refund);
+    EXPECT_LT(refund->size, 6.5);
+    EXPECT_GE(refund->size, 5);
+    EXPECT_LE(refund->x_end, (107 + 91 * 0.65) * MM);
+    // The level heading wraps at 5 pt inside its column; the heading row grows.
+    double bottom = 1e9;
+    for (const PdfText& t : pdf.on_page(1))
+        if (t.font == BOLD && t.x > 107 * MM + 91 * 0.43 * MM && t.x < (107 + 91 * 0.52) * MM
+            && t.y > 200 * MM && t.y < 228 * MM) {
+            EXPECT_NEAR(t.size, 5, 1e-3) << t.text;
+            EXPECT_LE(t.x_end, (107 + 91 * 0.52) * MM) << t.text;
+            bottom = std::min(bottom, t.y);
+        }
+    EXPECT_LT(bottom, 224.5 * MM - 2 * MM) << "the heading takes more than one line";
+    const PdfText* row = pdf.find("D1");
+    ASSERT_TRUE(row);
+    EXPECT_LT(row->y, bottom - 2 * MM) << "the row starts below the taller heading";
+}
+
+TEST_F(PdfSheetTest, PointsSpentOverTheTotalAreRed)
+{
+    CharacterState state;
+    state.cp_total.set("1");
+    state.attributes->push_back(levelled("Armour", 3, "2"));
+    PdfReadBack pdf = sheet_of(state);
+    const int red = 0xc0392b;
+    int red_values = 0;
+    for (const PdfText& t : pdf.on_page(1))
+        if (t.font == BOLD && std::abs(t.size - 9) < 1e-3)
+            red_values += t.colour == red;
+    EXPECT_EQ(red_values, 1) << "Character Points over, Skill Points not";
+
+    state.cp_total.set("1000");
+    pdf = sheet_of(state);
+    for (const PdfText& t : pdf.on_page(1))
+        EXPECT_NE(t.colour, red) << t.text;
+}
+
+TEST_F(PdfSheetTest, ANameOverSixtyFiveThousandBytesPrints)
+{
+    // 70,000 characters (over 65,535 bytes), words of one to nine letters.
+    std::string name;
+    for (int i = 0; name.size() < 70'000; ++i)
+        name += std::string(1 + i % 9, static_cast<char>('a' + i % 26)) + ' ';
+    name.resize(70'000);
+    name.back() = 'z';
+    CharacterState state;
+    state.char_name.set(name);
+    auto named = weapon("1");
+    named->name.set(name);
+    state.weapons->push_back(named);
+    const PdfReadBack pdf = sheet_of(state);
+    expect_inside_margins(pdf);
+    // In the header: two lines, the second ending in "…"; in the text layer whole.
+    int ellipses = 0;
+    for (const PdfText& t : pdf.on_page(1))
+        if (t.y > 279 * MM && t.font == BOLD && std::abs(t.size - 10) < 1e-3)
+            ellipses += t.text.find("\u2026") != std::string::npos;
+    EXPECT_EQ(ellipses, 1);
+    std::string reading;
+    for (const std::string& page : pdf.text_layer)
+        reading += squeezed(page);
+    EXPECT_NE(reading.find(squeezed(name)), std::string::npos);
+    // The weapon's name wraps over as many pages as it needs, every letter printed.
+    EXPECT_NE(layer_of(pdf).find(squeezed(name)), std::string::npos);
+}
+
+// ---- the logo
+
+// A genuine 10,000 x 10,000 RGBA PNG of zeros (400 MB decoded, about 1 MB here): the
+// image data is one row compressed with a full flush, repeated for every row.
+std::string huge_png()
+{
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& body) {
+        const std::string typed = type + body;
+        return be32(static_cast<std::uint32_t>(body.size())) + typed
+            + be32(static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    };
+    const std::uint32_t side = 10000;
+    const std::string row(1 + side * 4, '\0');
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    std::string once[2];
+    for (std::string& out : once) {
+        out.resize(deflateBound(&zs, static_cast<uLong>(row.size())) + 64);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        zs.avail_in = static_cast<uInt>(row.size());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs, Z_FULL_FLUSH);
+        out.resize(out.size() - zs.avail_out);
+    }
+    deflateEnd(&zs);
+    const std::string header = once[0].substr(0, once[0].size() - once[1].size());  // the zlib header
+    EXPECT_EQ(header.size(), 2u);
+    std::string data = header;
+    for (std::uint32_t i = 0; i < side; ++i)
+        data += once[1];
+    data += std::string("\x03\x00", 2);  // an empty last block
+    // Adler-32 of n zero bytes: a = 1, b = n mod 65521.
+    const std::uint64_t n = static_cast<std::uint64_t>(side) * row.size();
+    data += be32(static_cast<std::uint32_t>(((n % 65521) << 16) | 1));
+    std::string ihdr = be32(side) + be32(side) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", data)
+        + chunk("IEND", "");
+}
+
+TEST_F(PdfSheetTest, DamagedOrOddLogosAreSkippedAndTheSheetIsWritten)
+{
+    TempDir dir;
+    {
+        std::ofstream(dir / "huge_10000.png", std::ios::binary) << huge_png();
+    }
+    ASSERT_GT(std::filesystem::file_size(dir / "huge_10000.png"), 300'000u);
+    sheet::PdfCanvas canvas;
+    // interlaced.png declares Adam7 interlacing but holds the rows of a plain image.
+    for (const std::string name : {"damaged.png", "truncated.png", "absent.png", "interlaced.png",
+             "bad_filter.png", "palette_no_plte.png", "unknown_critical.png"})
+        EXPECT_FALSE(canvas.load_logo(fixture("sheet/" + name))) << name;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(canvas.load_logo(dir / "huge_10000.png"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "decoded it";
+    // Sound PNGs of any depth are drawn.
+    for (const char* name : {"rgba8.png", "rgba16.png"})
+        EXPECT_TRUE(canvas.load_logo(fixture(std::string("sheet/") + name))) << name;
+    EXPECT_TRUE(canvas.status().ok());
+
+    // The sheet itself: written without the logo.
+    for (const std::string name :
+        {"bad_filter.png", "palette_no_plte.png", "unknown_critical.png", "damaged.png"}) {
+        TempDir folder;
+        std::filesystem::copy_file(fixture("sheet/" + name), folder / SHEET_LOGO_FILE);
+        CharacterState state;
+        const PdfReadBack pdf = sheet_of(state, {folder.path()});
+        EXPECT_EQ(pdf.pages, 1) << name;
+        EXPECT_EQ(pdf.image_draws, 0) << name;
+    }
+    std::filesystem::rename(dir / "huge_10000.png", dir / SHEET_LOGO_FILE);
+    CharacterState state;
+    const PdfReadBack pdf = sheet_of(state, {dir.path()});
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_EQ(pdf.image_draws, 0);
+}
+
+TEST_F(PdfSheetTest, TheLogoIsStoredOnceAndShownOnEveryPage)
+{
+    CharacterState state;
+    add_attributes(state, 120);
+    const PdfReadBack pdf = sheet_of(state, {source_root()});
+    ASSERT_GE(pdf.pages, 3);
+    EXPECT_EQ(pdf.image_draws, pdf.pages);
+    EXPECT_EQ(pdf.distinct_images, 1);
 }
 
 }  // namespace

@@ -1,72 +1,74 @@
 #pragma once
-// A thin drawing surface over libharu for the character sheet: A4 pages, boxes,
-// lines, text in the three standard Helvetica faces and PNG images, and the finished
-// document as bytes. Text the standard fonts cannot show is drawn, run by run, in an
-// embedded subset of a Unicode fallback face at the same size, colour and baseline
-// (see TextRuns.h), and measured with that face's own widths; such text stays
-// searchable because the fallback faces carry their Unicode mapping.
+// The drawing surface of the character sheet: a Cairo PDF surface writing A4 pages
+// into memory. Boxes, lines, the logo image (decoded once, stored once in the file
+// and shown on every page) and texts laid out by TextShaper, whose fonts Cairo embeds
+// as subsets with a text layer that copies and searches as the text was typed.
 //
-// libharu reports errors by code: the first one is kept and ends the drawing
-// (error() says what it was); later calls draw nothing.
+// Positions are those of the sheet's layout: points from the page's lower-left
+// corner, y growing upwards; text is placed by its baseline. Cairo keeps the first
+// error it meets and then draws nothing more; status() and finish() report it.
 
+#include "output/sheet/SheetLayout.h"
+#include "output/sheet/TextShaper.h"
 #include "util/Result.h"
 
-#include <QString>
-
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
-namespace zarn {
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
-enum class Face { Regular, Bold, Oblique };
-enum class Align { Left, Centre, Right };
+namespace zarn::sheet {
 
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-    static constexpr Rgb hex(std::uint32_t v)
-    {
-        return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-    }
-};
+// A logo image larger than this many pixels on a side is skipped unread.
+inline constexpr unsigned MAX_LOGO_SIDE = 4096;
 
 class PdfCanvas {
 public:
-    explicit PdfCanvas(bool compress = true);
+    PdfCanvas();
     ~PdfCanvas();
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
 
-    bool ok() const { return _error.empty(); }
-    const std::string& error() const { return _error; }
-
     void set_info(const std::string& title, const std::string& author);
-    // Ends the current page (if any) and starts a new A4 portrait page.
-    void new_page();
-    double page_width() const;
-    double page_height() const;
 
     // Filled rectangle; outlined too when line_width > 0.
     void box(double x, double y, double w, double h, Rgb fill, Rgb outline = {}, double line_width = 0);
     void line(double x1, double y1, double x2, double y2, Rgb colour, double width);
-    void text(Face face, double size, Rgb colour, double x, double y, const QString& text,
-        Align align = Align::Left);
-    double width(Face face, double size, const QString& text);
-    // Drops last characters until the text fits `limit` (or is empty); no ellipsis.
-    QString cut(Face face, double size, const QString& text, double limit);
-    // Draws an 8-bit, non-interlaced PNG scaled into the box; false (nothing drawn,
-    // no error) when the file is not such a PNG or cannot be read.
-    bool image(const std::filesystem::path& png, double x, double y, double w, double h);
+    // Lines [from, to) of a laid-out text, the first with its baseline at y, each next
+    // one `pitch` lower; x is the left end, the centre or the right end of each line.
+    void text(const ShapedText& text, double x, double y, Align align, Rgb colour, double pitch = 0,
+        std::size_t from = 0, std::size_t to = std::numeric_limits<std::size_t>::max());
 
-    // The finished document.
-    Result<std::string> bytes();
+    // Reads a PNG logo for draw_logo. A missing, damaged or unusual file (over
+    // MAX_LOGO_SIDE pixels on a side, a broken chunk, a bad filter byte, a palette
+    // image without palette, ...) is no error: false, and draw_logo draws nothing.
+    bool load_logo(const std::filesystem::path& png);
+    bool has_logo() const { return _logo != nullptr; }
+    // The logo scaled into the box, its transparency kept.
+    void draw_logo(double x, double y, double w, double h);
+
+    // Ends the page; the next drawing starts a new A4 page.
+    void end_page();
+
+    // Cairo's first error, if any.
+    Status status() const;
+    // Ends the document: its bytes, or the first error.
+    Result<std::string> finish();
+
+    // The Cairo context, for tests that provoke an error while drawing.
+    cairo_t* cairo() { return _cr; }
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m;
-    std::string _error;
-    friend struct PdfCanvasErrors;
+    std::string _bytes;
+    bool _write_failed = false;
+    cairo_surface_t* _surface = nullptr;
+    cairo_t* _cr = nullptr;
+    cairo_surface_t* _logo = nullptr;
+    bool _finished = false;
 };
 
-}  // namespace zarn
+}  // namespace zarn::sheet

@@ -1,13 +1,17 @@
 #pragma once
 // The A4 PDF character sheet: export_pdf draws a character (page 1 with the header
 // band, details, stats, attributes and defects, weapons, skills and equipment notes;
-// page 2 with the rows that did not fit; the mecha pages) and writes the file through
-// the safe save, so a failed export writes nothing and leaves an older file of the
-// same name whole. The character is read, never changed.
+// the rows and sections that did not fit on continuation pages; the mecha pages) and
+// writes the file through the safe save, so a failed export writes nothing and leaves
+// an older file of the same name whole. The character is read, never changed.
+//
+// Text goes through Pango and Cairo (TextShaper, PdfCanvas): every script the
+// installed fonts cover prints, and the PDF's text layer copies and searches as typed.
 
 #include "util/Result.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +19,10 @@
 namespace zarn {
 
 class CharacterState;
+
+namespace sheet {
+class PdfCanvas;
+}
 
 struct PdfExportFailure {
     // The path leads into a folder that does not exist (the only file the sheet
@@ -31,11 +39,15 @@ inline constexpr const char* SHEET_LOGO_FILE = "ZARN2_Retro_logo_qorvi_250px.png
 // in this order (sheet_logo_folders).
 std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::filesystem::path>& folders);
 
-// The sheet as PDF bytes, drawn in memory (compression off gives content streams
-// that can be read back as text). Fails on a skill level or modifier that holds no
-// whole number, or when the PDF library reports an error.
-Result<std::string> sheet_pdf_bytes(const CharacterState& state, bool compress = true,
-    const std::vector<std::filesystem::path>& logo_folders = {});
+// Called before each page is painted into the PDF, with its number from 1 (tests use
+// it to make the drawing fail).
+using SheetPageHook = std::function<void(int page, sheet::PdfCanvas& canvas)>;
+
+// The sheet as PDF bytes, drawn in memory. Fails on a skill level or modifier that
+// holds no whole number, or when anything goes wrong while drawing (an exception, an
+// error of the PDF library): the message says what; nothing is left half done.
+Result<std::string> sheet_pdf_bytes(const CharacterState& state,
+    const std::vector<std::filesystem::path>& logo_folders = {}, const SheetPageHook& before_page = {});
 
 // Nothing on success.
 [[nodiscard]] std::optional<PdfExportFailure> export_pdf(const CharacterState& state,

@@ -2,9 +2,20 @@
 // The measures and colours of the character sheet, in PDF points (1/72 inch),
 // positions from the lower-left corner of an A4 page.
 
-#include "output/sheet/PdfCanvas.h"
+#include <cstdint>
 
 namespace zarn::sheet {
+
+enum class Face { Regular, Bold, Oblique };
+enum class Align { Left, Centre, Right };
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    static constexpr Rgb hex(std::uint32_t v)
+    {
+        return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+    }
+};
 
 inline constexpr double MM = 72.0 / 25.4;
 inline constexpr double PAGE_W = 210 * MM;
@@ -18,14 +29,24 @@ inline constexpr double LOGO_W = 36 * MM;
 inline constexpr double LOGO_H = LOGO_W / 2.5;
 inline constexpr double LOGO_INSET = (HEADER_H - LOGO_H) / 2;
 inline constexpr double CONTENT_TOP = PAGE_H - HEADER_H - 2 * MM;
+// Nothing of the content reaches below the bottom margin: the page number stands there.
+inline constexpr double CONTENT_BOTTOM = MARGIN;
 inline constexpr double DETAILS_H = 14 * MM;
 inline constexpr double EQUIP_ALLOWANCE = 22 * MM;
 inline constexpr double MECHA_DETAILS_H = 12 * MM;
 inline constexpr double SECTION = 6 * MM;
+inline constexpr double BAR_H = 5 * MM;
 inline constexpr double LINE_H = 3.5 * MM;
 inline constexpr double ROW_H = 5 * MM;
 inline constexpr double SKILL_ROW_H = 4.5 * MM;
+inline constexpr double ADV_ROW_H = 4 * MM;
+inline constexpr double ADV_LINE_H = 3 * MM;
+inline constexpr double MECHA_BAR_H = 7 * MM;
 inline constexpr double MECHA_PAGE_SPACE = CONTENT_TOP - MARGIN;
+// Headings that do not fit their column are made smaller, down to this size, and
+// then wrapped at it, lines this far apart.
+inline constexpr double MIN_HEADING_SIZE = 5;
+inline constexpr double SMALL_LINE_H = 2.5 * MM;
 
 inline constexpr Rgb YELLOW = Rgb::hex(0xfffcd6);
 inline constexpr Rgb BLUE = Rgb::hex(0xc7ebfc);

@@ -6,7 +6,6 @@
 #include "output/sheet/SheetLayout.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
-#include "util/QtText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +42,8 @@ std::vector<SheetRow> sheet_rows(const LevelledList& list, const std::string& fo
     rows.reserve(list.size());
     const CompiledFormula* formula = attr_formula_for(formula_key);
     for (const auto& entry : list) {
-        rows.push_back({qs(item_display_name(*entry)), qs(whole_number_text(entry->level)),
-            qs(figure_text(entry_cost(*entry, formula))), qs(entry->desc.get())});
+        rows.push_back({item_display_name(*entry), whole_number_text(entry->level),
+            figure_text(entry_cost(*entry, formula)), entry->desc.get()});
     }
     return rows;
 }
@@ -92,7 +91,7 @@ Result<std::vector<SheetSkill>> sheet_skills(const CharacterState& state)
             const auto* desc = descs.find(key);
             if (desc && !(*desc)->get().empty())
                 line += "  \u2014 " + (*desc)->get();
-            out.push_back({qs(line), combat});
+            out.push_back({std::move(line), combat});
         }
         return ok_status();
     };
@@ -170,13 +169,11 @@ Result<SheetPlan> plan_sheet(const CharacterState& state)
         return Result<SheetPlan>::failure(skills.error());
     plan.skills = std::move(*skills);
     plan.page1_rows = page1_row_count(state.weapons->size(), plan.skills.size());
-    plan.page2 = plan.attributes.size() > plan.page1_rows || plan.defects.size() > plan.page1_rows;
     std::vector<double> heights;
     for (const auto& mecha : state.mechas)
         heights.push_back(
             mecha_block_estimate(mecha->attributes->size(), mecha->defects->size(), mecha->weapons->size()));
     plan.mecha_groups = group_mecha(heights);
-    plan.total_pages = 1 + (plan.page2 ? 1 : 0) + static_cast<int>(plan.mecha_groups.size());
     return plan;
 }
 

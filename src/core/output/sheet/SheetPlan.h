@@ -1,12 +1,11 @@
 #pragma once
 // What the sheet shows, worked out before anything is drawn: the attribute and
 // defect rows, the bought skills, and the page plan made from the height estimates
-// (rows on page 1, whether a second page is needed, the mecha pages grouped).
+// (rows on page 1, the mecha grouped into pages). Where the content turns out taller
+// than the estimates, the drawing continues it on continuation pages.
 
 #include "model/EntryList.h"
 #include "util/Result.h"
-
-#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +18,14 @@ class CharacterState;
 
 // One line of an attribute or defect table: display name, level, figure, notes.
 struct SheetRow {
-    QString name;
-    QString level;
-    QString figure;
-    QString desc;
+    std::string name;
+    std::string level;
+    std::string figure;
+    std::string desc;
 };
 
 struct SheetSkill {
-    QString line;
+    std::string line;
     bool combat = false;
 };
 
@@ -34,10 +33,10 @@ struct SheetPlan {
     std::vector<SheetRow> attributes;
     std::vector<SheetRow> defects;
     std::vector<SheetSkill> skills;  // combat skills first, then skills
-    std::size_t page1_rows = 0;  // attribute rows, and separately defect rows, on page 1
-    bool page2 = false;
-    std::vector<std::vector<std::size_t>> mecha_groups;  // mecha indexes per page
-    int total_pages = 1;
+    // At most this many attribute rows, and separately defect rows, on page 1; the
+    // rest continue on the next page.
+    std::size_t page1_rows = 0;
+    std::vector<std::vector<std::size_t>> mecha_groups;  // mecha indexes; each group starts a page
 };
 
 // Rows of a levelled list: attributes priced under `formula_key`, defects (refunds)

@@ -1,0 +1,60 @@
+#include "output/sheet/SheetDocument.h"
+
+namespace zarn::sheet {
+
+void SheetDocument::new_page()
+{
+    _pages.emplace_back();
+}
+
+void SheetDocument::box(double x, double y, double w, double h, Rgb fill, Rgb outline, double line_width)
+{
+    _pages.back().emplace_back(BoxOp{x, y, w, h, fill, outline, line_width});
+}
+
+void SheetDocument::line(double x1, double y1, double x2, double y2, Rgb colour, double width)
+{
+    _pages.back().emplace_back(LineOp{x1, y1, x2, y2, colour, width});
+}
+
+void SheetDocument::text(const Shaped& text, double x, double y, Align align, Rgb colour, double pitch,
+    std::size_t from, std::size_t to)
+{
+    if (!text || from >= text->line_count() || from >= to)
+        return;
+    _pages.back().emplace_back(TextOp{text, x, y, align, colour, pitch, from, to});
+}
+
+void SheetDocument::logo(double x, double y, double w, double h)
+{
+    _pages.back().emplace_back(LogoOp{x, y, w, h});
+}
+
+Status SheetDocument::paint(PdfCanvas& canvas, const std::function<void(int page)>& before_page,
+    const std::function<void(int page)>& after_page) const
+{
+    int number = 0;
+    for (const auto& page : _pages) {
+        ++number;
+        if (before_page)
+            before_page(number);
+        for (const Op& op : page) {
+            if (const auto* b = std::get_if<BoxOp>(&op))
+                canvas.box(b->x, b->y, b->w, b->h, b->fill, b->outline, b->line_width);
+            else if (const auto* l = std::get_if<LineOp>(&op))
+                canvas.line(l->x1, l->y1, l->x2, l->y2, l->colour, l->width);
+            else if (const auto* t = std::get_if<TextOp>(&op))
+                canvas.text(*t->text, t->x, t->y, t->align, t->colour, t->pitch, t->from, t->to);
+            else if (const auto* g = std::get_if<LogoOp>(&op))
+                canvas.draw_logo(g->x, g->y, g->w, g->h);
+        }
+        if (after_page)
+            after_page(number);
+        if (Status s = canvas.status(); !s)
+            return s;
+        canvas.end_page();
+    }
+    return canvas.status();
+}
+
+}  // namespace zarn::sheet

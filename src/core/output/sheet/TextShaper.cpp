@@ -1,0 +1,176 @@
+#include "output/sheet/TextShaper.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarn::sheet {
+
+namespace {
+
+// A text Pango accepts: valid UTF-8 without NUL characters.
+std::string clean_utf8(std::string_view text)
+{
+    std::string out(text);
+    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
+    if (!g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(out.data(), static_cast<gssize>(out.size()));
+        out = valid;
+        g_free(valid);
+    }
+    return out;
+}
+
+bool is_missing(PangoGlyph glyph)
+{
+    return glyph == 0 || ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) && glyph != PANGO_GLYPH_INVALID_INPUT);
+}
+
+// ISO 639-3 codes of the shipped rules files to the tags fontconfig orders faces by.
+const char* language_tag(std::string_view code)
+{
+    static const std::pair<std::string_view, const char*> tags[] = {{"jpn", "ja"}, {"kor", "ko"},
+        {"zho", "zh-cn"}, {"ara", "ar"}, {"heb", "he"}, {"ell", "el"}, {"rus", "ru"}, {"ukr", "uk"},
+        {"vie", "vi"}, {"tur", "tr"}, {"pol", "pl"}, {"ces", "cs"}, {"deu", "de"}, {"fra", "fr"},
+        {"ita", "it"}, {"spa", "es"}, {"por", "pt"}, {"nld", "nl"}, {"swe", "sv"}, {"ind", "id"}};
+    for (const auto& [iso3, tag] : tags)
+        if (iso3 == code)
+            return tag;
+    return "en";
+}
+
+}  // namespace
+
+ShapedText::~ShapedText()
+{
+    for (Line& line : _lines)
+        for (Run& run : line.runs)
+            pango_glyph_item_free(run.item);
+}
+
+TextShaper& TextShaper::instance()
+{
+    thread_local TextShaper shaper;
+    return shaper;
+}
+
+TextShaper::TextShaper()
+{
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    _context = pango_font_map_create_context(map);
+    pango_cairo_context_set_resolution(_context, 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(_context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(_context, FALSE);
+    pango_context_set_language(_context, pango_language_from_string("en"));
+
+    _attributes = pango_attr_list_new();
+    // The layout is computed with the standard fonts' widths, which know no kerning
+    // and no f-ligatures (the scripts that need ligatures have them as required ones).
+    pango_attr_list_insert(_attributes, pango_attr_font_features_new("kern 0, liga 0"));
+    // A word broken at the line's end gets no hyphen: the text copies as it was typed.
+    pango_attr_list_insert(_attributes, pango_attr_insert_hyphens_new(FALSE));
+
+    _layout = pango_layout_new(_context);
+    pango_layout_set_attributes(_layout, _attributes);
+    pango_layout_set_wrap(_layout, PANGO_WRAP_WORD_CHAR);
+}
+
+TextShaper::~TextShaper()
+{
+    for (auto& [key, description] : _fonts)
+        pango_font_description_free(description);
+    g_object_unref(_layout);
+    pango_attr_list_unref(_attributes);
+    g_object_unref(_context);
+}
+
+void TextShaper::set_language(std::string_view code)
+{
+    PangoLanguage* language = pango_language_from_string(language_tag(code));
+    if (pango_context_get_language(_context) == language)
+        return;
+    pango_context_set_language(_context, language);
+    pango_layout_context_changed(_layout);
+}
+
+PangoFontDescription* TextShaper::font(Face face, double size)
+{
+    const long key = static_cast<long>(face) * 1000000L + std::lround(size * 1000);
+    for (const auto& [k, description] : _fonts)
+        if (k == key)
+            return description;
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family_static(description, "Helvetica");
+    pango_font_description_set_weight(
+        description, face == Face::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(
+        description, face == Face::Oblique ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+    pango_font_description_set_size(description, static_cast<gint>(std::lround(size * PANGO_SCALE)));
+    _fonts.emplace_back(key, description);
+    return description;
+}
+
+Shaped TextShaper::shape(std::string_view text, Face face, double size, double wrap_width, int max_lines)
+{
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->_size = size;
+    if (text.empty())
+        return shaped;
+    shaped->_text = clean_utf8(text);
+    if (shaped->_text.empty())
+        return shaped;
+
+    pango_layout_set_font_description(_layout, font(face, size));
+    pango_layout_set_width(_layout, wrap_width > 0 ? pango_units_from_double(wrap_width) : -1);
+    pango_layout_set_height(_layout, max_lines > 0 ? -max_lines : -1);
+    pango_layout_set_ellipsize(_layout, max_lines > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_text(_layout, shaped->_text.data(), static_cast<int>(shaped->_text.size()));
+
+    shaped->_ellipsized = max_lines > 0 && pango_layout_is_ellipsized(_layout);
+    for (GSList* l = pango_layout_get_lines_readonly(_layout); l; l = l->next) {
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        ShapedText::Line out;
+        int x = 0;
+        for (GSList* r = line->runs; r; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+                shaped->_missing = shaped->_missing || is_missing(run->glyphs->glyphs[i].glyph);
+            out.runs.push_back({pango_units_to_double(x), pango_glyph_item_copy(run)});
+            x += pango_glyph_string_get_width(run->glyphs);
+        }
+        if (shaped->_ellipsized) {
+            std::vector<const PangoItem*> items;
+            for (GSList* r = line->runs; r; r = r->next)
+                items.push_back(static_cast<PangoGlyphItem*>(r->data)->item);
+            std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+            for (const PangoItem* item : items)
+                shaped->_shown += (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                    ? std::string("\u2026")
+                    : shaped->_text.substr(
+                        static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length));
+            shaped->_shown += '\n';
+        }
+        out.width = pango_units_to_double(x);
+        // Drawn in the order of the text (a right-to-left run after the text before
+        // it), so that the PDF holds the text in reading order whatever the direction.
+        std::stable_sort(
+            out.runs.begin(), out.runs.end(), [](const ShapedText::Run& a, const ShapedText::Run& b) {
+                return a.item->item->offset < b.item->item->offset;
+            });
+        shaped->_width = std::max(shaped->_width, out.width);
+        shaped->_lines.push_back(std::move(out));
+    }
+    return shaped;
+}
+
+double TextShaper::width(std::string_view text, Face face, double size)
+{
+    return shape(text, face, size)->width();
+}
+
+}  // namespace zarn::sheet

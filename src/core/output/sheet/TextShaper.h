@@ -1,0 +1,109 @@
+#pragma once
+// Text of the character sheet, laid out by Pango: font fallback through fontconfig to a
+// face that has each character (Hangul, Arabic, Hebrew, CJK, Greek, symbols, emoji),
+// HarfBuzz shaping, bidi, synthetic bold and oblique where a face lacks them, and line
+// breaking by the rules of each script. Latin text keeps the Helvetica metrics the
+// layout is computed with: "Helvetica" (Nimbus Sans of fonts-urw-base35, metric
+// identical) at 72 units per inch, kerning off, metrics unhinted and glyph positions
+// not rounded, so widths are the AFM widths of the standard fonts.
+//
+// A text is laid out once (ShapedText) and then drawn wherever it stands: the sheet
+// plans its rows from the line counts and widths, and draws the same glyphs later.
+
+#include "output/sheet/SheetLayout.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _PangoGlyphItem PangoGlyphItem;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoAttrList PangoAttrList;
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace zarn::sheet {
+
+// A laid-out text: its lines, each a row of glyph runs with their x offsets from the
+// line's left end, in the order of the text. Drawn by PdfCanvas::text.
+class ShapedText {
+public:
+    struct Run {
+        double x = 0;
+        PangoGlyphItem* item = nullptr;  // owned
+    };
+    struct Line {
+        double width = 0;
+        std::vector<Run> runs;
+    };
+
+    ShapedText() = default;
+    ~ShapedText();
+    ShapedText(const ShapedText&) = delete;
+    ShapedText& operator=(const ShapedText&) = delete;
+
+    // The UTF-8 text the runs index into.
+    const std::string& text() const { return _text; }
+    const std::vector<Line>& lines() const { return _lines; }
+    std::size_t line_count() const { return _lines.size(); }
+    // The widest line.
+    double width() const { return _width; }
+    double size() const { return _size; }
+    // A character no installed face could draw (shown as a box) or a glyph id 0.
+    bool missing_glyphs() const { return _missing; }
+    // Lines were left out at max_lines: the last line ends in "…", which stands for
+    // the rest of the text in the PDF's text layer.
+    bool ellipsized() const { return _ellipsized; }
+    // What the lines show, each line's text ended by a line feed and the "…" where
+    // it stands: laid out again, it draws the same lines without the left-out text.
+    const std::string& shown() const { return _shown; }
+
+private:
+    friend class TextShaper;
+    std::string _text;
+    std::vector<Line> _lines;
+    double _width = 0;
+    double _size = 0;
+    bool _missing = false;
+    bool _ellipsized = false;
+    std::string _shown;
+};
+
+using Shaped = std::shared_ptr<const ShapedText>;
+
+class TextShaper {
+public:
+    // The engine of this thread: one Pango context, its font descriptions and one
+    // layout object, made at the first use (fontconfig's start) and kept.
+    static TextShaper& instance();
+
+    TextShaper();
+    ~TextShaper();
+    TextShaper(const TextShaper&) = delete;
+    TextShaper& operator=(const TextShaper&) = delete;
+
+    // The language of the rules in force (ISO 639-3, "jpn", "kor", "zho", ...): picks
+    // the regional forms of Han characters among the fallback faces.
+    void set_language(std::string_view code);
+
+    // Lays out `text` in the face and size. With wrap_width > 0 the lines are broken
+    // to that width (at word ends, inside a word that is wider than the width);
+    // line feeds always begin a new line. With max_lines > 0 at most that many lines
+    // are kept and the last ends in "…" when text is left out (the whole text stays
+    // in the PDF's text layer). An empty text has no lines.
+    Shaped shape(std::string_view text, Face face, double size, double wrap_width = 0, int max_lines = 0);
+    // The width of a text on one line.
+    double width(std::string_view text, Face face, double size);
+
+private:
+    PangoFontDescription* font(Face face, double size);
+
+    PangoContext* _context = nullptr;
+    PangoLayout* _layout = nullptr;
+    PangoAttrList* _attributes = nullptr;
+    std::vector<std::pair<long, PangoFontDescription*>> _fonts;
+};
+
+}  // namespace zarn::sheet
