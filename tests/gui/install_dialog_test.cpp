@@ -287,7 +287,8 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("Cannot install"));
-        QVERIFY2(script->last().text.contains(QStringLiteral("zarn2nd_config_brk.toml cannot be installed:\n")),
+        QVERIFY2(
+            script->last().text.contains(QStringLiteral("zarn2nd_config_brk.toml cannot be installed:\n")),
             qPrintable(script->last().text));
         QVERIFY(config_files().isEmpty());
         QVERIFY(!fs::exists(PREFS_FILE()));

@@ -222,8 +222,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::newRow("ctrl+z") << QStringLiteral("z") << Qt::KeyboardModifiers(Qt::ControlModifier);
-        QTest::newRow("ctrl+z with caps lock") << QStringLiteral("Z")
-                                               << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("ctrl+z with caps lock")
+            << QStringLiteral("Z") << Qt::KeyboardModifiers(Qt::ControlModifier);
         QTest::newRow("ctrl+shift+z") << QStringLiteral("Z") << (Qt::ControlModifier | Qt::ShiftModifier);
     }
 
