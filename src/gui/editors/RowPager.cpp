@@ -3,15 +3,29 @@
 #include "editors/EditorWidgets.h"
 #include "ui/ColourScheme.h"
 #include "ui/FlatButton.h"
+#include "ui/ScrollRegion.h"
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 
 #include <algorithm>
 #include <QLabel>
 
 namespace zarn::editors {
+
+void reveal_row_later(QObject* context, QWidget* row, ScrollRegion* region)
+{
+    QPointer<QWidget> shown_row = row;
+    QPointer<ScrollRegion> shown_region = region;
+    QTimer::singleShot(0, context, [shown_row, shown_region] {
+        if (shown_row && shown_region)
+            shown_region->canvas()->ensureWidgetVisible(shown_row, 0, 0);
+    });
+}
 
 std::size_t page_start(std::size_t first, std::size_t total)
 {

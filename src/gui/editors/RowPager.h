@@ -17,7 +17,8 @@ class QLabel;
 
 namespace zarn {
 class FlatButton;
-}
+class ScrollRegion;
+}  // namespace zarn
 
 namespace zarn::editors {
 
@@ -37,6 +38,10 @@ PageSpan page_span(std::size_t first, std::size_t total);
 // The first position of the page one back (-1) or one on (+1) from the page at
 // `first`; the same page at either end.
 std::size_t turn_page(std::size_t first, int direction, std::size_t total);
+
+// Scrolls `row` into view in `region` once the rows are laid out (on the next turn of
+// the event loop, while `context` lives); nothing when either is gone by then.
+void reveal_row_later(QObject* context, QWidget* row, ScrollRegion* region);
 
 // What a list editor deleted and from where, so that the rebuild after an undo
 // shows the page that holds the entry that came back. Only undo puts a deleted

@@ -482,13 +482,7 @@ void WeaponList::_reveal(std::size_t position)
 {
     if (position < _first || position >= _first + _shown)
         return;
-    // Once the rows are laid out, scroll the row into view.
-    QPointer<QWidget> row = _slots[position - _first].row;
-    QPointer<ScrollRegion> region = _rows_region;
-    QTimer::singleShot(0, this, [row, region] {
-        if (row && region)
-            region->canvas()->ensureWidgetVisible(row, 0, 0);
-    });
+    reveal_row_later(this, _slots[position - _first].row, _rows_region);
 }
 
 void WeaponList::_turn_page(int direction)
