@@ -46,7 +46,7 @@ struct PdfReadBack {
     std::vector<std::string> notdef_fonts;
     int image_draws = 0;  // images drawn, on all pages
     int distinct_images = 0;  // image objects in the file that were drawn
-    std::vector<std::string> text_layer;  // per page, as pdftotext gives it (reading order)
+    std::vector<std::string> text_layer;  // per page, as pdftotext gives it (reading order), when asked for
     std::vector<std::string> raw_text_layer;  // per page, in drawing order
 
     std::vector<PdfText> on_page(int page) const
@@ -238,7 +238,9 @@ inline void append_text(void* stream, const char* text, int len)
 
 }  // namespace detail
 
-inline PdfReadBack read_back_pdf(const std::string& bytes)
+// reading_order: also the text layer as pdftotext orders it (text_layer); the
+// layer in drawing order (raw_text_layer) is always read.
+inline PdfReadBack read_back_pdf(const std::string& bytes, bool reading_order = true)
 {
     detail::ensure_poppler();
     PdfReadBack result;
@@ -252,7 +254,7 @@ inline PdfReadBack read_back_pdf(const std::string& bytes)
     for (int p = 1; p <= result.pages; ++p) {
         doc.displayPage(&dev, p, 72, 72, 0, true, false, false);
         std::string layer, raw;
-        {
+        if (reading_order) {
             TextOutputDev text(detail::append_text, &layer, false, 0, false);
             doc.displayPage(&text, p, 72, 72, 0, true, false, false);
         }

@@ -30,6 +30,16 @@
 namespace zarn::test {
 namespace {
 
+// The fonts the exports keep go back at the end, fontconfig's configuration too (the
+// process has no other use for it), so that the leak checker of the sanitizer build
+// sees only what was lost.
+class ReleaseSheetFonts : public ::testing::Environment {
+public:
+    void TearDown() override { release_sheet_fonts(); }
+};
+const ::testing::Environment* const release_fonts =
+    ::testing::AddGlobalTestEnvironment(new ReleaseSheetFonts);
+
 namespace fs = std::filesystem;
 
 fs::path source_root()
@@ -189,7 +199,7 @@ TEST_P(SheetInEveryLanguage, EveryTextPrintsFromAFaceThatHasIt)
     const Sheet sheet = table_character();
     const Result<std::string> bytes = sheet_pdf_bytes(*sheet.state);
     ASSERT_TRUE(bytes.ok()) << bytes.error();
-    const PdfReadBack pdf = read_back_pdf(*bytes);
+    const PdfReadBack pdf = read_back_pdf(*bytes, false);
     ASSERT_TRUE(pdf.ok);
     ASSERT_GT(pdf.pages, 10);
 

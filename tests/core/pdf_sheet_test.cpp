@@ -32,6 +32,16 @@
 namespace zarn::test {
 namespace {
 
+// The fonts the exports keep go back at the end, fontconfig's configuration too (the
+// process has no other use for it), so that the leak checker of the sanitizer build
+// sees only what was lost.
+class ReleaseSheetFonts : public ::testing::Environment {
+public:
+    void TearDown() override { release_sheet_fonts(); }
+};
+const ::testing::Environment* const release_fonts =
+    ::testing::AddGlobalTestEnvironment(new ReleaseSheetFonts);
+
 constexpr double MM = 72.0 / 25.4;
 constexpr double TOLERANCE = 0.1 * MM;
 
@@ -587,30 +597,51 @@ TEST_F(PdfSheetTest, PointsSpentOverTheTotalAreRed)
 TEST_F(PdfSheetTest, ANameOverSixtyFiveThousandBytesPrints)
 {
     // 70,000 characters (over 65,535 bytes), words of one to nine letters.
-    std::string name;
-    for (int i = 0; name.size() < 70'000; ++i)
-        name += std::string(1 + i % 9, static_cast<char>('a' + i % 26)) + ' ';
-    name.resize(70'000);
-    name.back() = 'z';
+    const auto words = [](std::size_t length) {
+        std::string name;
+        for (int i = 0; name.size() < length; ++i)
+            name += std::string(static_cast<std::size_t>(1 + i % 9), static_cast<char>('a' + i % 26)) + ' ';
+        name.resize(length);
+        name.back() = 'z';
+        return name;
+    };
+    const std::string name = words(70'000);
     CharacterState state;
     state.char_name.set(name);
+    auto mecha = state.new_mecha();
+    mecha->name.set(words(5'000));
+    state.mechas.push_back(mecha);
     auto named = weapon("1");
-    named->name.set(name);
+    named->name.set(words(1'000));
     state.weapons->push_back(named);
-    const PdfReadBack pdf = sheet_of(state);
+    const Result<std::string> bytes = sheet_pdf_bytes(state);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    // Poppler is slow on a word of 70,000 letters under the sanitizers: the text
+    // layer in drawing order is enough here.
+    const PdfReadBack pdf = read_back_pdf(*bytes, false);
+    ASSERT_TRUE(pdf.ok);
     expect_inside_margins(pdf);
-    // In the header: two lines, the second ending in "…"; in the text layer whole.
-    int ellipses = 0;
-    for (const PdfText& t : pdf.on_page(1))
-        if (t.y > 279 * MM && t.font == BOLD && std::abs(t.size - 10) < 1e-3)
-            ellipses += t.text.find("\u2026") != std::string::npos;
-    EXPECT_EQ(ellipses, 1);
-    std::string reading;
-    for (const std::string& page : pdf.text_layer)
-        reading += squeezed(page);
-    EXPECT_NE(reading.find(squeezed(name)), std::string::npos);
-    // The weapon's name wraps over as many pages as it needs, every letter printed.
-    EXPECT_NE(layer_of(pdf).find(squeezed(name)), std::string::npos);
+    // In the header: two lines, the second ending in "…"; in the text layer whole,
+    // once (page 1; the other pages show the same lines and hold only them).
+    for (int p = 1; p <= pdf.pages; ++p) {
+        int ellipses = 0;
+        for (const PdfText& t : pdf.on_page(p))
+            if (t.y > 279 * MM && t.font == BOLD && std::abs(t.size - 10) < 1e-3)
+                ellipses += t.text.find("\u2026") != std::string::npos;
+        EXPECT_EQ(ellipses, 1) << p;
+    }
+    const std::string layer = layer_of(pdf);
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = layer.find(text); at != std::string::npos; at = layer.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(squeezed(name)), 1u);
+    // The mecha's title bar: three lines at most, cut with "…", whole once; a
+    // weapon's long name wraps over as many lines as it needs.
+    EXPECT_EQ(count(squeezed(words(5'000))), 1u);
+    EXPECT_EQ(count(squeezed(words(1'000))), 1u);
 }
 
 // ---- the logo

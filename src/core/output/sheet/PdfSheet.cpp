@@ -396,6 +396,11 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state,
     }
 }
 
+void release_sheet_fonts()
+{
+    TextShaper::release_all();
+}
+
 std::optional<PdfExportFailure> export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
     const std::vector<std::filesystem::path>& logo_folders)
 {

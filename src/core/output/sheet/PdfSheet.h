@@ -49,6 +49,11 @@ using SheetPageHook = std::function<void(int page, sheet::PdfCanvas& canvas)>;
 Result<std::string> sheet_pdf_bytes(const CharacterState& state,
     const std::vector<std::filesystem::path>& logo_folders = {}, const SheetPageHook& before_page = {});
 
+// Gives back the fonts and font caches the exports keep for the next one, fontconfig's
+// configuration included. Only for a process that uses fontconfig for nothing else
+// (zarn2nd-cli; the sheet tests), before it ends, so that a leak checker is quiet.
+void release_sheet_fonts();
+
 // Nothing on success.
 [[nodiscard]] std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
     const std::filesystem::path& out_path, const std::vector<std::filesystem::path>& logo_folders = {});

@@ -1,9 +1,11 @@
 #include "output/sheet/TextShaper.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace zarn::sheet {
 
@@ -49,14 +51,45 @@ ShapedText::~ShapedText()
             pango_glyph_item_free(run.item);
 }
 
+namespace {
+
+TextShaper* engine = nullptr;
+
+void release_engine()
+{
+    if (!engine)
+        return;
+    delete engine;
+    engine = nullptr;
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+}
+
+}  // namespace
+
 TextShaper& TextShaper::instance()
 {
-    thread_local TextShaper shaper;
-    return shaper;
+    if (!engine) {
+        engine = new TextShaper();
+        // At the end of the process the engine, Pango's font map and Cairo's font
+        // caches are given back, so that a leak checker sees only what was lost.
+        static const bool registered = std::atexit(release_engine) == 0;
+        (void)registered;
+    }
+    return *engine;
+}
+
+void TextShaper::release_all()
+{
+    release_engine();
+    FcFini();
 }
 
 TextShaper::TextShaper()
 {
+    // fontconfig reads its configuration here, on this thread, before Pango's font
+    // map would start it on a thread of its own.
+    FcInit();
     PangoFontMap* map = pango_cairo_font_map_get_default();
     _context = pango_font_map_create_context(map);
     pango_cairo_context_set_resolution(_context, 72);

@@ -75,9 +75,16 @@ using Shaped = std::shared_ptr<const ShapedText>;
 
 class TextShaper {
 public:
-    // The engine of this thread: one Pango context, its font descriptions and one
-    // layout object, made at the first use (fontconfig's start) and kept.
+    // The engine of the process: one Pango context, its font descriptions and one
+    // layout object, made at the first use (fontconfig's start) and kept until the
+    // process ends. The sheet is drawn on one thread (the event loop's, or the
+    // command line's).
     static TextShaper& instance();
+    // Gives back the engine, Pango's font map, Cairo's font caches and fontconfig's
+    // configuration (which fontconfig keeps in a form a leak checker cannot follow);
+    // the next instance() starts them again. For a process that has no other use for
+    // fontconfig: the command line's export, the sheet tests.
+    static void release_all();
 
     TextShaper();
     ~TextShaper();
