@@ -39,7 +39,7 @@ if grep -E 'zarn2nd\.portable|/usr/zarn2nd$|CMakeFiles|\.cpp$' "$work/files.txt"
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6core6 libhpdf; do
+for lib in libqt6widgets6 libqt6core6 libpangocairo; do
   echo "$depends" | grep -q "$lib" || { echo "Depends lacks $lib: $depends"; fail=1; }
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "wrong version"; fail=1; }
