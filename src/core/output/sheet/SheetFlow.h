@@ -4,7 +4,7 @@
 // a continuation page (same header band, the section bar repeated as "… (continued)",
 // the table heading repeated). A table row moves to the next page whole, unless it is
 // taller than a page: then it is divided between its lines. A sheet whose content
-// fits the page plan is placed exactly as Part 6.2 draws it.
+// fits the page plan (SheetPlan) is placed exactly where that plan puts it.
 
 #include "output/sheet/SheetDocument.h"
 #include "output/sheet/SheetLayout.h"

@@ -22,8 +22,8 @@ struct Cell {
     std::size_t lines = 0;
 };
 
-// A cell as typed (names, figures, skill lines): on one line when it fits, as
-// Part 6.2 draws it, else wrapped.
+// A cell as typed (names, figures, skill lines): on one line when it fits, as the
+// page plan draws it, else wrapped.
 Cell cell(SheetTexts& texts, const std::string& text, Face face, double size, double width)
 {
     if (text.empty())
