@@ -164,13 +164,24 @@ private slots:
             {"settings_btn_save", "T-settings-save"}, {"btn_add", "T-add"}, {"new_character_name", "T-new"},
             {"scheme_high_contrast", "T-high"}, {"colour_accent2", "T-accent2"},
             {"label_sp_spent", "T-sp-spent"}, {"section_combat_skills", "T-combat"},
-            {"dlg_load_mecha", "T-load-mecha"}});
+            {"dlg_load_mecha", "T-load-mecha"}, {"unnamed", "T-unnamed"}});
         open_app();
         CharacterTab* tab = app->active_tab();
         QCOMPARE(tab->state.char_name.get(), std::string("T-new"));
         QCOMPARE(tab->tab_label(), QStringLiteral("T-new"));
         QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("T-tab-save"));
         QCOMPARE(text_of(tab->page(1), QStringLiteral("add_button")), QStringLiteral("T-add"));
+        tab->state.char_name.set("");
+        QCOMPARE(tab->tab_label(), QStringLiteral("T-unnamed •"));
+        click(app, QStringLiteral("btn_new_tab"));
+        script->yes_no_answers.push_back(false);
+        click(app, QStringLiteral("tab_close_0"));
+        QApplication::processEvents();
+        QCOMPARE(
+            script->last().text, QStringLiteral("'T-unnamed' has unsaved changes.\nClose without saving?"));
+        tab->state.char_name.set("T-new");
+        app->_switch_to(0);
+        script->calls.clear();
 
         const QString path = sandbox->path(QStringLiteral("c.json"));
         script->file_answers.push_back(path);

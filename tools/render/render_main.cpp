@@ -8,6 +8,8 @@
 #include "startup/LanguageDiscovery.h"
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
+#include "ui/LanguageDirection.h"
+#include "ui/ToolkitTranslation.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 
@@ -86,6 +88,8 @@ int main(int argc, char** argv)
             stderr, "zarn2nd-render: cannot apply %s: %s\n", rules_file.c_str(), applied.error().c_str());
         return 1;
     }
+    zarn::apply_language_direction();
+    zarn::apply_toolkit_translation();
     if (schemes.empty())
         for (const auto& [name, scheme] : zarn::SCHEMES())
             schemes.push_back(name);

@@ -7,6 +7,9 @@
 #include "app/ZARNApp.h"
 #include "model/CharacterState.h"
 #include "rules/RuleTables.h"
+#include "ui/Look.h"
+
+#include <QMessageBox>
 
 namespace {
 
@@ -39,6 +42,16 @@ QWidget* make_main_window()
     return app;
 }
 
+// The information box a save shows, with a long path, as the toolkit lays it out.
+QWidget* make_saved_box()
+{
+    auto* box = new QMessageBox(QMessageBox::Information, look::tq("msg_saved_title", "Saved"),
+        look::tq("msg_character_saved", "Character saved:") + QLatin1Char('\n')
+            + QStringLiteral("/home/player/ZARN/characters/Kara Voss.json"),
+        QMessageBox::Ok);
+    return box;
+}
+
 QWidget* make_tab_page(int index)
 {
     auto* tab = new CharacterTab(nullptr, nullptr);
@@ -50,6 +63,8 @@ QWidget* make_tab_page(int index)
 
 const zarn::render::PageRegistration main_window{
     {"main_window", "Main window: top bar, four tabs, Core page", {1260, 760}, make_main_window}};
+const zarn::render::PageRegistration main_window_smallest{
+    {"main_window_smallest", "Main window at its smallest size", {1100, 640}, make_main_window}};
 const zarn::render::PageRegistration core_page{{"tab_core", "Character tab on the Core page, full height",
     {1260, 1000}, [] { return make_tab_page(0); }}};
 const zarn::render::PageRegistration attrs_page{{"tab_attrs",
@@ -62,5 +77,8 @@ const zarn::render::PageRegistration mecha_page{
     {"tab_mecha", "Character tab on the Mecha page", {1260, 760}, [] { return make_tab_page(4); }}};
 const zarn::render::PageRegistration summary_page{
     {"tab_summary", "Character tab on the Summary page", {1260, 760}, [] { return make_tab_page(5); }}};
+
+const zarn::render::PageRegistration saved_box{
+    {"saved_box", "The box shown after a character is saved", {}, make_saved_box}};
 
 }  // namespace

@@ -470,7 +470,7 @@ void CharacterTab::_refresh_status()
 void CharacterTab::_update_tab_label()
 {
     const std::string& name = state.char_name.get();
-    std::string label = name.empty() ? std::string("Unnamed") : name;
+    std::string label = name.empty() ? look::tq("unnamed", "Unnamed").toStdString() : name;
     if (state._unsaved)
         label += " •";
     tab_label_var.set(std::move(label));

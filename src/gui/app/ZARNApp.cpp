@@ -50,7 +50,7 @@ namespace {
 QString character_name(const CharacterTab* tab)
 {
     const std::string& name = tab->state.char_name.get();
-    return name.empty() ? QStringLiteral("Unnamed") : qs(name);
+    return name.empty() ? look::tq("unnamed", "Unnamed") : qs(name);
 }
 
 // Qt exposes a plain top-level QWidget as a client area; the main window is a window,

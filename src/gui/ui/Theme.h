@@ -31,6 +31,10 @@ public:
         const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
+    // Dialog buttons show their text only: with the desktop's icon beside it, a
+    // right-to-left text was drawn over the button's edge.
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returned = nullptr) const override;
 
 private:
     void _draw_vertical_scroll_bar(
