@@ -3,6 +3,7 @@
 // language, the toolkit's own settings in a packaged run, colours that ran together,
 // the Summary page in a right-to-left language.
 
+#include "BuildPaths.h"
 #include "ShellTestSupport.h"
 
 #include "startup/Prefs.h"
@@ -14,6 +15,7 @@
 #include "ui/WidgetKit.h"
 #include "windows/ArsenalWindow.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -210,6 +212,45 @@ private slots:
             labels << label->text();
         QVERIFY(labels.contains(QStringLiteral("T-accent2")));
         settings->close();
+    }
+
+    // At the smallest window size, in the shipped French texts (among the longest),
+    // every one-line text on every page is shown whole, or elided with the whole text
+    // in its tooltip.
+    void texts_are_whole_at_the_smallest_window_in_french()
+    {
+        const QString config = QString::fromStdString(sandbox->folders.config_dir.string());
+        QFile::remove(config + QStringLiteral("/zarn2nd_config_fra.toml"));
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/language_files/zarn2nd_config_fra.toml"),
+            config + QStringLiteral("/zarn2nd_config_fra.toml")));
+        QVERIFY(use_language("fra"));
+        open_app();
+        CharacterTab* tab = app->active_tab();
+        tab->state.cp_total.set("40");
+        tab->state.body.set("30");  // over the budget: the status line's longest text
+        QStringList cut;
+        for (int page = 0; page < 6; ++page) {
+            tab->_show_page(page);
+            QApplication::processEvents();
+            for (QLabel* label : app->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()
+                    || label->textFormat() == Qt::RichText || label->text().contains(QLatin1Char('<')))
+                    continue;
+                for (const QString& line : label->text().split(QLatin1Char('\n')))
+                    if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width() + 1)
+                        cut << label->objectName() + QStringLiteral(": ") + line;
+            }
+            for (FlatButton* button : app->findChildren<FlatButton*>()) {
+                if (!button->isVisible() || button->text().isEmpty())
+                    continue;
+                const int room = button->contentsRect().width();
+                if (button->fontMetrics().horizontalAdvance(button->text()) > room
+                    && button->toolTip() != button->text())
+                    cut << button->objectName() + QStringLiteral(": ") + button->text();
+            }
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
     void the_toolkit_keeps_its_settings_in_a_packaged_folder()
