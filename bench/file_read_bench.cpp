@@ -120,11 +120,11 @@ void BM_LoadRulesFileWithManyTexts(benchmark::State& state)
     const fs::path& path = rules_file(state.range(0));
     for (auto _ : state) {
         auto built = load_rules_file(path, "ui");
-        if (!built.status) {
-            state.SkipWithError(built.status.error().c_str());
+        if (!built) {
+            state.SkipWithError(built.error().c_str());
             break;
         }
-        benchmark::DoNotOptimize(built.tables->UI.size());
+        benchmark::DoNotOptimize(built->UI.size());
     }
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
@@ -220,11 +220,11 @@ void BM_ReadTenMegabytesOfRules(benchmark::State& state)
     state.SetLabel(shape == 0 ? "many interface texts" : "one long text");
     for (auto _ : state) {
         auto built = load_rules_file(path, "shape" + std::to_string(shape));
-        if (!built.status) {
-            state.SkipWithError(built.status.error().c_str());
+        if (!built) {
+            state.SkipWithError(built.error().c_str());
             break;
         }
-        benchmark::DoNotOptimize(built.tables->UI.size());
+        benchmark::DoNotOptimize(built->UI.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }

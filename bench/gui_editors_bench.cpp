@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     std::optional<FontWarmup> warm;
     if (warmed)
         warm.emplace();
-    const ApplyStatus applied = apply_rules_file(
+    const Status applied = apply_rules_file(
         std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml", "eng");
     if (!applied.ok()) {
         std::fprintf(stderr, "rules did not apply: %s\n", applied.error().c_str());

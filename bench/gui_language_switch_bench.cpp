@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     set_langs(_available_langs());
     const std::string other_code = language_code(other_target);
 
-    if (const ApplyStatus applied = _apply_lang("eng"); !applied.ok()) {
+    if (const Status applied = _apply_lang("eng"); !applied.ok()) {
         std::fprintf(stderr, "English did not apply: %s\n", applied.error().c_str());
         return 1;
     }

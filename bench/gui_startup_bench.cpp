@@ -64,7 +64,7 @@ std::filesystem::path rules_file()
 
 bool apply_rules()
 {
-    const ApplyStatus applied = apply_rules_file(rules_file(), "eng");
+    const Status applied = apply_rules_file(rules_file(), "eng");
     if (!applied.ok())
         std::fprintf(stderr, "rules did not apply: %s\n", applied.error().c_str());
     return applied.ok();

@@ -24,7 +24,7 @@ std::string language_code_of(const std::filesystem::path& file)
 
 // Chooses the language as the program's start-up does. Where the program would show
 // its installation dialog, `not_chosen` says why no language could be used.
-ApplyStatus apply_startup_language(std::string& not_chosen)
+Status apply_startup_language(std::string& not_chosen)
 {
     init_folders(running_executable(nullptr));
     std::string dialog_reason;
@@ -44,7 +44,7 @@ ApplyStatus apply_startup_language(std::string& not_chosen)
         not_chosen = "No rules language is installed; " + hint;
     else
         not_chosen = "No language is chosen in the preferences and English is not installed; " + hint;
-    return ApplyStatus::failure(ConfigErrorKind::Unreadable, not_chosen);
+    return Status::failure(ErrorKind::Unreadable, not_chosen);
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ LoadedCharacter load_character_for_command(const CommandArgs& args, Io& io)
     const std::string& char_file = args.positional.at(0);
 
     std::string not_chosen;
-    const ApplyStatus applied = rules_file ? apply_rules_file(*rules_file, language_code_of(*rules_file))
-                                           : apply_startup_language(not_chosen);
+    const Status applied = rules_file ? apply_rules_file(*rules_file, language_code_of(*rules_file))
+                                      : apply_startup_language(not_chosen);
     if (!applied) {
         if (!not_chosen.empty())
             io.err << not_chosen << "\n";

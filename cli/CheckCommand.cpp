@@ -13,9 +13,9 @@ namespace {
 int run_check(const zarn::cli::CommandArgs& args, zarn::cli::Io& io)
 {
     const std::string& file = args.positional.at(0);
-    const auto outcome = zarn::check_rules_file(file, zarn::language_code(file));
-    io.out << outcome.text << "\n";
-    return outcome.exit_status;
+    const zarn::Status checked = zarn::check_rules_file(file, zarn::language_code(file));
+    io.out << (checked ? std::string("OK") : checked.error()) << "\n";
+    return checked ? 0 : 1;
 }
 
 const zarn::cli::Command check_command(

@@ -20,13 +20,14 @@ int run_pdf(const CommandArgs& args, Io& io)
         return loaded.exit_code;
     // The logo is looked for in the bundle, beside the executable, then here.
     std::error_code ec;
-    const auto failure = export_pdf(
+    const Status written = export_pdf(
         *loaded.state, args.positional.at(1), {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
     // The command ends the process: the fonts go back (a leak checker stays quiet).
     release_sheet_fonts();
-    if (failure) {
-        io.err << (failure->missing_file ? "Template missing: " : "Export failed: ") << failure->message
-               << "\n";
+    if (!written) {
+        io.err << (written.error_kind() == ErrorKind::MissingFolder ? "Template missing: "
+                                                                    : "Export failed: ")
+               << written.error() << "\n";
         return 1;
     }
     return 0;

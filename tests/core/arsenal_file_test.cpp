@@ -44,8 +44,8 @@ TEST(ArsenalFileTest, SavedWeaponsLoadBackTheSame)
     EXPECT_EQ(bytes.rfind("{\n  \"arsenal\": [\n    {\n      \"name\"", 0), 0u) << bytes;
 
     auto loaded = load_arsenal_file(path);
-    ASSERT_TRUE(std::holds_alternative<std::vector<WeaponEntryPtr>>(loaded));
-    const auto& weapons = std::get<std::vector<WeaponEntryPtr>>(loaded);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const auto& weapons = *loaded;
     ASSERT_EQ(weapons.size(), 2u);
     EXPECT_EQ(weapons[0]->name.get(), first->name.get());
     EXPECT_EQ(weapons[0]->level.get(), "abc");
@@ -90,6 +90,7 @@ TEST(ArsenalFileTest, ReadingIsLenient)
         const auto result = arsenal_from_json(*parse_json(invalid));
         ASSERT_FALSE(result.ok()) << invalid;
         EXPECT_EQ(result.error(), "Invalid arsenal file.");
+        EXPECT_EQ(result.error_kind(), ErrorKind::Schema) << invalid;
     }
 }
 
@@ -99,15 +100,16 @@ TEST(ArsenalFileTest, DamagedFilesSayWhatIsWrong)
     const auto broken = dir / "broken.json";
     std::ofstream(broken) << "{\"arsenal\": [";
     auto result = load_arsenal_file(broken);
-    ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result));
-    EXPECT_FALSE(std::get<ArsenalReadError>(result).invalid_structure);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error_kind(), ErrorKind::Schema);
     result = load_arsenal_file(dir / "absent.json");
-    ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result));
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error_kind(), ErrorKind::Schema);
     const auto wrong = dir / "wrong.json";
     std::ofstream(wrong) << "{\"arsenal\": 5}";
     result = load_arsenal_file(wrong);
-    ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result));
-    EXPECT_TRUE(std::get<ArsenalReadError>(result).invalid_structure);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_kind(), ErrorKind::Schema);
 }
 
 // The JSON library takes a NUL byte for the end of the text: an arsenal followed by
@@ -130,10 +132,9 @@ TEST(ArsenalFileTest, AFileHoldingANulByteIsRefused)
         const auto path = dir / "nul.json";
         std::ofstream(path, std::ios::binary) << c.bytes;
         const auto result = load_arsenal_file(path);
-        ASSERT_TRUE(std::holds_alternative<ArsenalReadError>(result)) << c.name;
-        const auto& error = std::get<ArsenalReadError>(result);
-        EXPECT_FALSE(error.invalid_structure) << c.name;
-        EXPECT_EQ(error.message,
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_NE(result.error_kind(), ErrorKind::Schema) << c.name;
+        EXPECT_EQ(result.error(),
             std::string("syntax error: a NUL character (a zero byte) stands in the text (") + c.where + ")")
             << c.name;
     }
@@ -144,8 +145,8 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
     const auto root = std::filesystem::path(ZARN_FIXTURES_DIR).parent_path().parent_path();
     ASSERT_TRUE(apply_rules_file(root / "language_files/zarn2nd_config_eng.toml", "eng").ok());
     auto loaded = load_arsenal_file(root / STARTER_ARSENAL_FILE);
-    ASSERT_TRUE(std::holds_alternative<std::vector<WeaponEntryPtr>>(loaded));
-    const auto& weapons = std::get<std::vector<WeaponEntryPtr>>(loaded);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const auto& weapons = *loaded;
     EXPECT_GE(weapons.size(), 12u);
     for (const auto& w : weapons) {
         for (const auto& ref : w->advantages)

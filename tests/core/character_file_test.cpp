@@ -114,6 +114,7 @@ TEST_P(Refusals, RecordIsRefusedWholeAndNothingChanges)
     const Status status = state.from_dict(json(c.record));
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), c.message);
+    EXPECT_EQ(status.error_kind(), ErrorKind::Schema);
     EXPECT_EQ(state.char_name.get(), "Kept");
     EXPECT_EQ(state.attributes->size(), 1u);
     EXPECT_TRUE(state.unsaved());

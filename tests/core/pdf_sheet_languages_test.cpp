@@ -194,7 +194,7 @@ class SheetInEveryLanguage : public ::testing::TestWithParam<fs::path> { };
 
 TEST_P(SheetInEveryLanguage, EveryTextPrintsFromAFaceThatHasIt)
 {
-    const ApplyStatus applied = apply_rules_file(GetParam(), code_of(GetParam()));
+    const Status applied = apply_rules_file(GetParam(), code_of(GetParam()));
     ASSERT_TRUE(applied.ok()) << applied.error();
     const Sheet sheet = table_character();
     const Result<std::string> bytes = sheet_pdf_bytes(*sheet.state);

@@ -306,7 +306,8 @@ TEST_F(PdfSheetTest, TextsOutsideLatinComeBackFromTheFile)
     state.weapons->push_back(sword);
     state.char_details.set("مرحبا بالعالم and Ωmega, 특성 결점, שלום");
     const auto path = dir / "unicode.pdf";
-    ASSERT_FALSE(export_pdf(state, path));
+    const Status written = export_pdf(state, path);
+    ASSERT_TRUE(written) << written.error();
     const std::string text = run("pdftotext -q '" + path.string() + "' - 2>/dev/null");
     for (const char* expected : {"Жанна Орлова", "日本刀", "Ωmega", "특성 결점", "مرحبا", "بالعالم", "שלום"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -321,7 +322,8 @@ TEST_F(PdfSheetTest, TextsOutsideLatinComeBackFromTheFile)
     // Latin text is set in Nimbus Sans (Helvetica's metrics), embedded as a subset.
     CharacterState latin;
     latin.char_name.set("Zoë Straße");
-    ASSERT_FALSE(export_pdf(latin, dir / "latin.pdf"));
+    const Status latin_written = export_pdf(latin, dir / "latin.pdf");
+    ASSERT_TRUE(latin_written) << latin_written.error();
     const std::string latin_fonts = run("pdffonts '" + (dir / "latin.pdf").string() + "' 2>/dev/null");
     EXPECT_NE(latin_fonts.find("NimbusSans-Bold"), std::string::npos) << latin_fonts;
     EXPECT_NE(run("pdftotext -q '" + (dir / "latin.pdf").string() + "' - 2>/dev/null").find("Zoë Straße"),
@@ -337,10 +339,10 @@ TEST_F(PdfSheetTest, AFailingSkillLevelEndsTheExportAndWritesNothing)
     }
     CharacterState state;
     first_skill_level(state).set_text("abc");
-    const auto failure = export_pdf(state, path);
-    ASSERT_TRUE(failure);
-    EXPECT_FALSE(failure->missing_file);
-    EXPECT_NE(failure->message.find("abc"), std::string::npos) << failure->message;
+    const Status failure = export_pdf(state, path);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.error_kind(), ErrorKind::General);
+    EXPECT_NE(failure.error().find("abc"), std::string::npos) << failure.error();
     EXPECT_EQ(read_file(path), "old sheet");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -350,15 +352,15 @@ TEST_F(PdfSheetTest, WriteFailuresSayWhetherTheFolderIsMissing)
     TempDir dir;
     CharacterState state;
     const auto missing = export_pdf(state, dir / "no such folder" / "sheet.pdf");
-    ASSERT_TRUE(missing);
-    EXPECT_TRUE(missing->missing_file);
-    EXPECT_FALSE(missing->message.empty());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error_kind(), ErrorKind::MissingFolder);
+    EXPECT_FALSE(missing.error().empty());
 
     // A path that names a folder fails as a general failure.
     std::filesystem::create_directory(dir / "taken.pdf");
     const auto taken = export_pdf(state, dir / "taken.pdf");
-    ASSERT_TRUE(taken);
-    EXPECT_FALSE(taken->missing_file);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error_kind(), ErrorKind::General);
 
     // A read-only folder (root may write anywhere, so only checked for other users).
     const auto locked = dir / "locked";
@@ -369,8 +371,8 @@ TEST_F(PdfSheetTest, WriteFailuresSayWhetherTheFolderIsMissing)
     ::chmod(locked.c_str(), 0555);
     if (::geteuid() != 0) {
         const auto refused = export_pdf(state, locked / "sheet.pdf");
-        ASSERT_TRUE(refused);
-        EXPECT_FALSE(refused->missing_file);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error_kind(), ErrorKind::General);
         EXPECT_EQ(read_file(locked / "sheet.pdf"), "old sheet");
     }
     ::chmod(locked.c_str(), 0755);

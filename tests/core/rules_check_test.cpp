@@ -31,9 +31,9 @@ TEST(RulesCheck, ReportsOkOrTheMessageTheProgramWouldShow)
             "No such file or directory: '" + fixture("rules/no_such_file.toml").string() + "'"},
     };
     for (const auto& c : cases) {
-        const auto outcome = zarn::check_rules_file(c.file, zarn::language_code(c.file));
-        EXPECT_EQ(outcome.exit_status, c.exit_status) << c.file;
-        EXPECT_EQ(outcome.text, c.text) << c.file;
+        const zarn::Status checked = zarn::check_rules_file(c.file, zarn::language_code(c.file));
+        EXPECT_EQ(checked ? 0 : 1, c.exit_status) << c.file;
+        EXPECT_EQ(checked ? std::string("OK") : checked.error(), c.text) << c.file;
     }
 }
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using zarn::ConfigErrorKind;
+using zarn::ErrorKind;
 using zarn::rules;
 using zarn::test::fixture;
 using zarn::test::read_file;
@@ -170,7 +170,7 @@ TEST_F(RulesConfig, ShippedEnglishFileAppliesWithTheKeysTheProgramNames)
 struct BrokenCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> edits;  // first occurrence replaced
-    ConfigErrorKind kind;
+    ErrorKind kind;
     std::string message;
 };
 
@@ -178,88 +178,86 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
 {
     const std::string base = read_file(fixture("rules/names_only_eng.toml"));
     const BrokenCase cases[] = {
-        {"forbidden call in a stat formula", {{"\"v * 2\"", "\"sqrt(v)\""}}, ConfigErrorKind::Formula,
+        {"forbidden call in a stat formula", {{"\"v * 2\"", "\"sqrt(v)\""}}, ErrorKind::Formula,
             "Formula 'Default': forbidden call 'sqrt' — only ['abs', 'float', 'int', 'max', 'min', 'round'] "
             "are allowed."},
         {"stat formulas are checked before attribute formulas",
-            {{"\"base_cost * level\"", "\"base_cost.real\""}, {"\"v * 10\"", "\"v[0]\""}},
-            ConfigErrorKind::Formula,
+            {{"\"base_cost * level\"", "\"base_cost.real\""}, {"\"v * 10\"", "\"v[0]\""}}, ErrorKind::Formula,
             "Formula 'Default': forbidden construct 'Subscript' — only arithmetic expressions are allowed in "
             "TOML formulas."},
         {"unknown name in an attribute formula", {{"\"base_cost * level\"", "\"base_cost * v\""}},
-            ConfigErrorKind::Formula,
+            ErrorKind::Formula,
             "Formula 'Default': unknown name 'v' — allowed names are: ['False', 'None', 'True', 'abs', "
             "'base_cost', "
             "'float', 'int', 'level', 'max', 'min', 'round']."},
-        {"invalid TOML", {{"[mecha]", "[mecha"}}, ConfigErrorKind::InvalidToml,
+        {"invalid TOML", {{"[mecha]", "[mecha"}}, ErrorKind::InvalidToml,
             "Error while parsing table header: expected ']', saw '\\n' (line 92, column 7)"},
         {"missing section", {{"[skills_config]\nsettings = [\"Fantasy\", \"Modern\"]", ""}},
-            ConfigErrorKind::Schema, "Section 'skills_config' is missing."},
-        {"costs as text", {{"costs = 2", "costs = \"2\""}}, ConfigErrorKind::Schema,
+            ErrorKind::Schema, "Section 'skills_config' is missing."},
+        {"costs as text", {{"costs = 2", "costs = \"2\""}}, ErrorKind::Schema,
             "Section 'attributes', entry 2 ('Armour'): field 'costs' must be an integer or an array of "
             "integers, "
             "not a text."},
-        {"costs holding a float", {{"costs = [1, 2, 3]", "costs = [1, 2.5]"}}, ConfigErrorKind::Schema,
+        {"costs holding a float", {{"costs = [1, 2, 3]", "costs = [1, 2.5]"}}, ErrorKind::Schema,
             "Section 'attributes', entry 4 ('Unique Attribute'): field 'costs' must be an integer or an "
             "array of "
             "integers, but holds a float."},
-        {"levelled as a number", {{"levelled = true", "levelled = 1"}}, ConfigErrorKind::Schema,
+        {"levelled as a number", {{"levelled = true", "levelled = 1"}}, ErrorKind::Schema,
             "Section 'weapon_advantages', entry 1 ('Accurate'): field 'levelled' must be a boolean (true or "
             "false), "
             "not an integer."},
-        {"weight missing", {{"weight = 0.5\n", ""}}, ConfigErrorKind::Schema,
+        {"weight missing", {{"weight = 0.5\n", ""}}, ErrorKind::Schema,
             "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' is missing."},
         {"a table where an array is due",
             {{"banned_attributes = [\"Telepathy\", \"No Such Attribute\"]", "banned_attributes = { a = 1 }"}},
-            ConfigErrorKind::Schema,
+            ErrorKind::Schema,
             "Section 'mecha': field 'banned_attributes' must be an array of texts, not a table."},
-        {"a skill without the cost of one setting", {{"Modern = 3\n", ""}}, ConfigErrorKind::Schema,
+        {"a skill without the cost of one setting", {{"Modern = 3\n", ""}}, ErrorKind::Schema,
             "Section 'skills', entry 'lore' ('Lore'): field 'Modern' is missing."},
-        {"a combat skill without is_attack", {{"is_attack = false\n", ""}}, ConfigErrorKind::Schema,
+        {"a combat skill without is_attack", {{"is_attack = false\n", ""}}, ErrorKind::Schema,
             "Section 'combat_skills', entry 'dodge' ('Dodge Defence'): field 'is_attack' is missing."},
-        {"an entry with neither key nor name", {{"name = \"Fragile\"\n", ""}}, ConfigErrorKind::Schema,
+        {"an entry with neither key nor name", {{"name = \"Fragile\"\n", ""}}, ErrorKind::Schema,
             "Section 'defects', entry 1: field 'name' is missing or empty; it is required when 'key' is "
             "absent or "
             "empty."},
-        {"a modifier's stat of the wrong kind", {{"stat = \"DCV\"", "stat = 3"}}, ConfigErrorKind::Schema,
+        {"a modifier's stat of the wrong kind", {{"stat = \"DCV\"", "stat = 3"}}, ErrorKind::Schema,
             "Section 'attr_modifies', entry 'Armour': field 'stat' must be a text, not an integer."},
         {"a modifier without its stat", {{"stat = \"HP\", per_level = 5", "per_level = 5"}},
-            ConfigErrorKind::Schema, "Section 'defect_modifies', entry 'Fragile': field 'stat' is missing."},
+            ErrorKind::Schema, "Section 'defect_modifies', entry 'Fragile': field 'stat' is missing."},
         {"a modifier that is no table", {{"Fragile = { stat = \"HP\", per_level = 5 }", "Fragile = 5"}},
-            ConfigErrorKind::Schema,
-            "Section 'defect_modifies', entry 'Fragile' must be a table, not an integer."},
-        {"per_level not a number", {{"per_level = 2.5", "per_level = \"2.5\""}}, ConfigErrorKind::Schema,
+            ErrorKind::Schema, "Section 'defect_modifies', entry 'Fragile' must be a table, not an integer."},
+        {"per_level not a number", {{"per_level = 2.5", "per_level = \"2.5\""}}, ErrorKind::Schema,
             "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a number, not a text."},
-        {"per_level nan", {{"per_level = 2.5", "per_level = nan"}}, ConfigErrorKind::Schema,
+        {"per_level nan", {{"per_level = 2.5", "per_level = nan"}}, ErrorKind::Schema,
             "Section 'attr_modifies', entry 'Reinforced': field 'per_level' must be a finite number, not "
             "nan."},
-        {"per_level -inf", {{"per_level = 5", "per_level = -inf"}}, ConfigErrorKind::Schema,
+        {"per_level -inf", {{"per_level = 5", "per_level = -inf"}}, ErrorKind::Schema,
             "Section 'defect_modifies', entry 'Fragile': field 'per_level' must be a finite number, not "
             "-inf."},
-        {"weight inf", {{"weight = 0.5", "weight = +inf"}}, ConfigErrorKind::Schema,
+        {"weight inf", {{"weight = 0.5", "weight = +inf"}}, ErrorKind::Schema,
             "Section 'weapon_advantages', entry 2 ('Devastating'): field 'weight' must be a finite number, "
             "not inf."},
         {"weight nan", {{"name = \"Ineffective\"\nweight = 1", "name = \"Ineffective\"\nweight = -nan"}},
-            ConfigErrorKind::Schema,
+            ErrorKind::Schema,
             "Section 'weapon_defects', entry 1 ('Ineffective'): field 'weight' must be a finite number, not "
             "nan."},
         {"no attribute formula keyed Default",
             {{"name = \"Default\"\nexpression = \"base_cost", "name = \"Plain\"\nexpression = \"base_cost"}},
-            ConfigErrorKind::Schema,
+            ErrorKind::Schema,
             "Section 'attr_formulas' has no formula with the key 'Default'; defects and characters without a "
             "formula are priced with it."},
-        {"no settings", {{"settings = [\"Fantasy\", \"Modern\"]", "settings = []"}}, ConfigErrorKind::Schema,
+        {"no settings", {{"settings = [\"Fantasy\", \"Modern\"]", "settings = []"}}, ErrorKind::Schema,
             "Section 'skills_config': field 'settings' must name at least one setting."},
-        {"an interface text that is no text", {{"btn_load = \"Load\"", "btn_load = 3"}},
-            ConfigErrorKind::Schema, "Section 'ui': text 'btn_load' must be a text, not an integer."},
+        {"an interface text that is no text", {{"btn_load = \"Load\"", "btn_load = 3"}}, ErrorKind::Schema,
+            "Section 'ui': text 'btn_load' must be a text, not an integer."},
         {"a value where an array of tables is due",
             {{"[[mecha_defects]]\nname = \"Rusty\"\ncosts = [1]", ""},
                 {"[lang]", "mecha_defects = 3\n[lang]"}},
-            ConfigErrorKind::Schema, "Section 'mecha_defects' must be an array of tables, not an integer."},
+            ErrorKind::Schema, "Section 'mecha_defects' must be an array of tables, not an integer."},
         {"an array holding a text where tables are due",
             {{"[[mecha_attributes]]\nname = \"Reinforced\"\ncosts = [2]", ""},
                 {"[lang]", "mecha_attributes = [\"Reinforced\"]\n[lang]"}},
-            ConfigErrorKind::Schema, "Section 'mecha_attributes', entry 1 must be a table, not a text."},
+            ErrorKind::Schema, "Section 'mecha_attributes', entry 1 must be a table, not a text."},
     };
 
     // Whatever fails, the tables and language in force stay as they were.
@@ -277,7 +275,7 @@ TEST_F(RulesConfig, BrokenFilesAreRefusedWholeWithAMessage)
 
         const auto status = zarn::apply_rules_file(path, "bad");
         ASSERT_FALSE(status) << c.name;
-        EXPECT_EQ(status.kind(), c.kind) << c.name << ": " << status.error();
+        EXPECT_EQ(status.error_kind(), c.kind) << c.name << ": " << status.error();
         EXPECT_EQ(status.error(), c.message) << c.name;
         EXPECT_EQ(rules().LANG, "fra") << c.name;
         EXPECT_EQ(zarn::display_name("Flight"), "Vol") << c.name;
@@ -349,7 +347,7 @@ TEST_F(RulesConfig, InvalidTomlCarriesTheReadersDescriptionAndPosition)
     EXPECT_TRUE(dotted_text) << dotted_text.error();
 
     const auto missing = zarn::apply_rules_file("/nonexistent/zarn2nd_config_eng.toml", "eng");
-    EXPECT_EQ(missing.kind(), ConfigErrorKind::Unreadable);
+    EXPECT_EQ(missing.error_kind(), ErrorKind::Unreadable);
     EXPECT_EQ(missing.error(), "No such file or directory: '/nonexistent/zarn2nd_config_eng.toml'");
 }
 

@@ -70,7 +70,7 @@ inline void discard_main_window(ZARNApp* app)
 // Puts a language of the sandbox in force; fails the test when it does not apply.
 inline bool use_language(const std::string& code)
 {
-    const ApplyStatus applied = _apply_lang(code);
+    const Status applied = _apply_lang(code);
     if (!applied.ok())
         qWarning("language %s did not apply: %s", code.c_str(), applied.error().c_str());
     return applied.ok();

@@ -117,7 +117,7 @@ private slots:
     void init()
     {
         sandbox = std::make_unique<Sandbox>();
-        const ApplyStatus applied =
+        const Status applied =
             apply_rules_file(editors_fixture("editors/zarn2nd_config_eng.toml").toStdString(), "eng");
         QVERIFY2(applied.ok(), applied.ok() ? "" : applied.error().c_str());
         script = script_dialogs();
@@ -1002,7 +1002,7 @@ private slots:
         QFile file(editors_fixture("model/large_character.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         // Priced under the rules it was made from, in a tab built under them.
-        const ApplyStatus applied = apply_rules_file(
+        const Status applied = apply_rules_file(
             std::filesystem::path(ZARN_SOURCE_DIR) / "language_files" / "zarn2nd_config_eng.toml", "eng");
         QVERIFY(applied.ok());
         app->_new_tab();

@@ -48,7 +48,7 @@ void type_into(QWidget* w, const QString& text)
 struct SkillsPage {
     SkillsPage()
     {
-        const ApplyStatus applied = apply_rules_file(ZARN_FIXTURES_DIR "/gui/zarn2nd_config_eng.toml", "eng");
+        const Status applied = apply_rules_file(ZARN_FIXTURES_DIR "/gui/zarn2nd_config_eng.toml", "eng");
         if (!applied.ok())
             qWarning("rules did not apply: %s", applied.error().c_str());
         state = std::make_unique<CharacterState>();

@@ -69,9 +69,9 @@ QWidget* make_arsenal()
 {
     auto* window = new ArsenalWindow(nullptr);
     auto loaded = load_arsenal_file(std::filesystem::path(ZARN_SOURCE_DIR) / STARTER_ARSENAL_FILE);
-    if (auto* weapons = std::get_if<std::vector<WeaponEntryPtr>>(&loaded)) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(4, weapons->size()); ++i)
-            window->arsenal()->push_back((*weapons)[i]);
+    if (loaded) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(4, loaded->size()); ++i)
+            window->arsenal()->push_back((*loaded)[i]);
     }
     window->_refresh_title();
     window->_set_status(QStringLiteral("Loaded 4 weapon(s)."));

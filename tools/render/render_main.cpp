@@ -82,7 +82,7 @@ int main(int argc, char** argv)
             std::printf("%-20s %s\n", p.name.c_str(), p.description.c_str());
         return 0;
     }
-    const zarn::ApplyStatus applied = zarn::apply_rules_file(rules_file, zarn::language_code(rules_file));
+    const zarn::Status applied = zarn::apply_rules_file(rules_file, zarn::language_code(rules_file));
     if (!applied) {
         std::fprintf(
             stderr, "zarn2nd-render: cannot apply %s: %s\n", rules_file.c_str(), applied.error().c_str());

@@ -51,8 +51,8 @@ Result<FormulaPtr> compile(std::string_view key, std::string_view text, FormulaK
         return Result<FormulaPtr>::failure(FormulaValidator::syntax_message(
             key, checked.error.description, checked.error.line, checked.error.column));
     const FormulaValidator validator(params);
-    if (auto message = validator.check(key, *checked.tree))
-        return Result<FormulaPtr>::failure(*message);
+    if (Status valid = validator.check(key, *checked.tree); !valid)
+        return valid.error_value();
 
     const bool compile_body = kind == FormulaKind::Stat
         && (t.find_first_of("\r\n") != std::string_view::npos || t.starts_with("if"));
@@ -61,8 +61,8 @@ Result<FormulaPtr> compile(std::string_view key, std::string_view text, FormulaK
         if (!checked.ok())
             return Result<FormulaPtr>::failure(FormulaValidator::syntax_message(
                 key, checked.error.description, checked.error.line, checked.error.column));
-        if (auto message = validator.check(key, *checked.tree))
-            return Result<FormulaPtr>::failure(*message);
+        if (Status valid = validator.check(key, *checked.tree); !valid)
+            return valid.error_value();
     }
     return FormulaCompiler::compile(key, kind, *checked.tree, params);
 }
@@ -83,9 +83,7 @@ Status _sanitise_formula(std::string_view key, std::string_view text, const std:
     if (!outcome.ok())
         return Status::failure(FormulaValidator::syntax_message(
             key, outcome.error.description, outcome.error.line, outcome.error.column));
-    if (auto message = FormulaValidator(params).check(key, *outcome.tree))
-        return Status::failure(*message);
-    return ok_status();
+    return FormulaValidator(params).check(key, *outcome.tree);
 }
 
 Result<FormulaPtr> _compile_stat_formula(std::string_view key, std::string_view text)

@@ -46,7 +46,7 @@ std::string FormulaValidator::syntax_message(
         + " (line " + std::to_string(line) + ", col " + std::to_string(column) + ")";
 }
 
-std::optional<std::string> FormulaValidator::check(std::string_view key, const SyntaxNode& root) const
+Status FormulaValidator::check(std::string_view key, const SyntaxNode& root) const
 {
     const std::string prefix = "Formula '" + std::string(key) + "': ";
     std::deque<const SyntaxNode*> todo{&root};
@@ -57,20 +57,21 @@ std::optional<std::string> FormulaValidator::check(std::string_view key, const S
             todo.push_back(child.get());
 
         if (!allowed_kind(node->kind))
-            return prefix + "forbidden construct '" + std::string(kind_name(node->kind)) + "'"
-                + std::string(DASH) + "only arithmetic expressions are allowed in TOML formulas.";
+            return Status::failure(prefix + "forbidden construct '" + std::string(kind_name(node->kind)) + "'"
+                + std::string(DASH) + "only arithmetic expressions are allowed in TOML formulas.");
         if (node->kind == NodeKind::Name
             && std::find(_names.begin(), _names.end(), node->text) == _names.end())
-            return prefix + "unknown name '" + node->text + "'" + std::string(DASH)
-                + "allowed names are: " + name_list(_names) + ".";
+            return Status::failure(prefix + "unknown name '" + node->text + "'" + std::string(DASH)
+                + "allowed names are: " + name_list(_names) + ".");
         if (node->kind == NodeKind::Call) {
             const SyntaxNode& callee = *node->children.front();
             if (callee.kind != NodeKind::Name || !builtin_named(callee.text))
-                return prefix + "forbidden call '" + expression_text(callee) + "'" + std::string(DASH)
-                    + "only " + name_list({ALLOWED_CALLS.begin(), ALLOWED_CALLS.end()}) + " are allowed.";
+                return Status::failure(prefix + "forbidden call '" + expression_text(callee) + "'"
+                    + std::string(DASH) + "only " + name_list({ALLOWED_CALLS.begin(), ALLOWED_CALLS.end()})
+                    + " are allowed.");
         }
     }
-    return std::nullopt;
+    return ok_status();
 }
 
 }  // namespace zarn

@@ -4,9 +4,9 @@
 // a call calls one of the allowed functions.
 
 #include "formula/FormulaSyntaxTree.h"
+#include "util/Result.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,8 +65,8 @@ public:
     // The names a formula with these parameters may use.
     explicit FormulaValidator(const std::vector<std::string>& params);
 
-    // The first rejection, as a complete formula message; nothing when the tree passes.
-    std::optional<std::string> check(std::string_view key, const SyntaxNode& root) const;
+    // The first rejection, as a complete formula message; ok when the tree passes.
+    Status check(std::string_view key, const SyntaxNode& root) const;
 
     static bool allowed_kind(NodeKind kind);
     // "['a', 'b']": names sorted by character code, quoted, in brackets.

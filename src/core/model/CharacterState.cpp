@@ -190,33 +190,34 @@ Json text_cells_to_json(const SkillCells<ObservableText>& cells)
     return object;
 }
 
-std::optional<std::string> check_character_record(const Json& rec)
+Status check_character_record(const Json& rec)
 {
     if (!rec.is_object())
-        return std::string("The file holds no character record (a JSON object).");
+        return record::form_fault("The file holds no character record (a JSON object).");
     for (const char* key : SKILL_MAPS) {
         auto it = rec.find(key);
         if (it != rec.end() && !it->is_object())
-            return "\"" + std::string(key) + "\" is not an object.";
+            return record::form_fault("\"" + std::string(key) + "\" is not an object.");
     }
-    if (auto e = record::check_levelled_array(rec, "attributes", ""))
-        return e;
-    if (auto e = record::check_weapon_array(rec, "weapons", ""))
-        return e;
-    if (auto e = record::check_levelled_array(rec, "defects", ""))
-        return e;
+    if (Status checked = record::check_levelled_array(rec, "attributes", ""); !checked)
+        return checked;
+    if (Status checked = record::check_weapon_array(rec, "weapons", ""); !checked)
+        return checked;
+    if (Status checked = record::check_levelled_array(rec, "defects", ""); !checked)
+        return checked;
     auto mechas = rec.find("mechas");
     if (mechas != rec.end()) {
         if (!mechas->is_array())
-            return std::string("\"mechas\" is not an array.");
+            return record::form_fault("\"mechas\" is not an array.");
         std::size_t n = 0;
         for (const Json& m : *mechas) {
             ++n;
-            if (auto e = record::check_mecha_record(m, "\"mechas\" entry " + std::to_string(n) + ": "))
-                return e;
+            const std::string where = "\"mechas\" entry " + std::to_string(n) + ": ";
+            if (Status checked = record::check_mecha_record(m, where); !checked)
+                return checked;
         }
     }
-    return std::nullopt;
+    return ok_status();
 }
 
 }  // namespace
@@ -367,8 +368,8 @@ Status CharacterState::from_dict(const Json& rec)
     Content content;
     Content before;
     try {
-        if (auto problem = check_character_record(rec))
-            return Error{*problem};
+        if (Status checked = check_character_record(rec); !checked)
+            return checked;
         content = read_record(rec);
         before = current_content(content);
         make_room(*attributes, content.attributes.size());

@@ -47,8 +47,8 @@ Json MechaState::to_dict() const
 Result<MechaState::Content> MechaState::read_record(const Json& rec)
 {
     try {
-        if (auto problem = record::check_mecha_record(rec, ""))
-            return Error{*problem};
+        if (Status checked = record::check_mecha_record(rec, ""); !checked)
+            return checked.error_value();
         Content content;
         content.name = record::member_text(rec, "name", "New Mecha");
         content.mp_total = rec.contains("mp_total") ? record::member_text(rec, "mp_total", "40")

@@ -112,64 +112,65 @@ namespace {
 // Walks an optional array member whose elements must be objects; `check_entry` says
 // what else an element must hold, given the element and its place for messages.
 template <class CheckEntry>
-std::optional<std::string> check_object_array(
+Status check_object_array(
     const Json& object, std::string_view key, const std::string& where, CheckEntry check_entry)
 {
     const Json* array = member(object, key);
     if (!array)
-        return std::nullopt;
+        return ok_status();
     if (!array->is_array())
-        return where + quoted(key) + " is not an array.";
+        return form_fault(where + quoted(key) + " is not an array.");
     std::size_t n = 0;
     for (const Json& entry : *array) {
         ++n;
         const std::string at = where + quoted(key) + " entry " + std::to_string(n);
         if (!entry.is_object())
-            return at + " is not an object.";
-        if (auto e = check_entry(entry, at))
-            return e;
+            return form_fault(at + " is not an object.");
+        if (Status checked = check_entry(entry, at); !checked)
+            return checked;
     }
-    return std::nullopt;
+    return ok_status();
 }
 
 }  // namespace
 
-std::optional<std::string> check_levelled_array(
-    const Json& object, std::string_view key, const std::string& where)
+Status form_fault(std::string message)
 {
-    return check_object_array(
-        object, key, where, [](const Json& entry, const std::string& at) -> std::optional<std::string> {
-            if (!entry.contains("name"))
-                return at + " has no \"name\".";
-            if (!entry.contains("base_cost"))
-                return at + " has no \"base_cost\".";
-            return std::nullopt;
-        });
+    return Error{std::move(message), ErrorKind::Schema};
 }
 
-std::optional<std::string> check_weapon_array(
-    const Json& object, std::string_view key, const std::string& where)
+Status check_levelled_array(const Json& object, std::string_view key, const std::string& where)
 {
-    return check_object_array(
-        object, key, where, [](const Json& entry, const std::string& at) -> std::optional<std::string> {
-            for (const char* list : {"advantages", "defects"}) {
-                const Json* refs = member(entry, list);
-                if (refs && !refs->is_array())
-                    return at + ": " + quoted(list) + " is not an array.";
-            }
-            return std::nullopt;
-        });
+    return check_object_array(object, key, where, [](const Json& entry, const std::string& at) {
+        if (!entry.contains("name"))
+            return form_fault(at + " has no \"name\".");
+        if (!entry.contains("base_cost"))
+            return form_fault(at + " has no \"base_cost\".");
+        return ok_status();
+    });
 }
 
-std::optional<std::string> check_mecha_record(const Json& mecha, const std::string& where)
+Status check_weapon_array(const Json& object, std::string_view key, const std::string& where)
+{
+    return check_object_array(object, key, where, [](const Json& entry, const std::string& at) {
+        for (const char* list : {"advantages", "defects"}) {
+            const Json* refs = member(entry, list);
+            if (refs && !refs->is_array())
+                return form_fault(at + ": " + quoted(list) + " is not an array.");
+        }
+        return ok_status();
+    });
+}
+
+Status check_mecha_record(const Json& mecha, const std::string& where)
 {
     if (!mecha.is_object())
-        return where.empty() ? std::string("The file holds no mecha record (a JSON object).")
-                             : where + "not an object.";
-    if (auto e = check_levelled_array(mecha, "attributes", where))
-        return e;
-    if (auto e = check_weapon_array(mecha, "weapons", where))
-        return e;
+        return form_fault(where.empty() ? std::string("The file holds no mecha record (a JSON object).")
+                                        : where + "not an object.");
+    if (Status checked = check_levelled_array(mecha, "attributes", where); !checked)
+        return checked;
+    if (Status checked = check_weapon_array(mecha, "weapons", where); !checked)
+        return checked;
     return check_levelled_array(mecha, "defects", where);
 }
 

@@ -7,6 +7,7 @@
 #include "model/LevelledEntry.h"
 #include "model/WeaponEntry.h"
 #include "formula/Number.h"
+#include "util/Result.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,15 +39,14 @@ std::optional<std::int64_t> small_integer(const Json& value);
 // everything else as its text (which the cell then reads, or fails to read).
 void set_int_cell(ObservableInt& cell, const Json& value);
 
-// Form checks; the message names the member and the 1-based entry at fault,
-// `where` is prefixed to it (e.g. "\"mechas\" entry 2: ").
-std::optional<std::string> check_levelled_array(
-    const Json& object, std::string_view key, const std::string& where);
-std::optional<std::string> check_weapon_array(
-    const Json& object, std::string_view key, const std::string& where);
+// Form checks, failing with kind Schema; the message names the member and the
+// 1-based entry at fault, `where` is prefixed to it (e.g. "\"mechas\" entry 2: ").
+Status form_fault(std::string message);
+Status check_levelled_array(const Json& object, std::string_view key, const std::string& where);
+Status check_weapon_array(const Json& object, std::string_view key, const std::string& where);
 
 // A mecha record: an object whose entry arrays pass the checks above.
-std::optional<std::string> check_mecha_record(const Json& mecha, const std::string& where);
+Status check_mecha_record(const Json& mecha, const std::string& where);
 
 LevelledEntryPtr levelled_from_json(const Json& object);
 WeaponEntryPtr weapon_from_json(const Json& object);

@@ -56,7 +56,7 @@ Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const Json& document)
         array = &*it;
     }
     if (!array || !array->is_array())
-        return Result<std::vector<WeaponEntryPtr>>::failure("Invalid arsenal file.");
+        return Result<std::vector<WeaponEntryPtr>>::failure(ErrorKind::Schema, "Invalid arsenal file.");
     std::vector<WeaponEntryPtr> weapons;
     for (const Json& element : *array)
         if (element.is_object())
@@ -64,16 +64,12 @@ Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const Json& document)
     return weapons;
 }
 
-std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError> load_arsenal_file(
-    const std::filesystem::path& path)
+Result<std::vector<WeaponEntryPtr>> load_arsenal_file(const std::filesystem::path& path)
 {
     const Result<Json> document = read_json_file(path);
     if (!document)
-        return ArsenalReadError{false, document.error()};
-    Result<std::vector<WeaponEntryPtr>> weapons = arsenal_from_json(*document);
-    if (!weapons)
-        return ArsenalReadError{true, weapons.error()};
-    return std::move(*weapons);
+        return document.error_value();
+    return arsenal_from_json(*document);
 }
 
 Json arsenal_to_json(const WeaponList& weapons)

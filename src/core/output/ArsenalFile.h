@@ -20,25 +20,19 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace zarn {
 
 inline constexpr const char* STARTER_ARSENAL_FILE = "ZARN2nd_Native_Arsenal.json";
 
-struct ArsenalReadError {
-    bool invalid_structure = false;  // parsed, but no arsenal ("Invalid arsenal file.")
-    std::string message;  // otherwise the reading or parsing failure
-};
-
-// New weapon entries (new cells) from a parsed file.
+// New weapon entries (new cells) from a parsed file; a file of the wrong structure
+// fails with kind Schema ("Invalid arsenal file.").
 Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const nlohmann::ordered_json& document);
 
-// Reads and parses the file; on failure says whether the file was unreadable or
-// malformed JSON (message) or of the wrong structure.
-std::variant<std::vector<WeaponEntryPtr>, ArsenalReadError> load_arsenal_file(
-    const std::filesystem::path& path);
+// Reads and parses the file. A file of the wrong structure fails with kind Schema;
+// an unreadable file or malformed JSON with the reading or parsing failure.
+Result<std::vector<WeaponEntryPtr>> load_arsenal_file(const std::filesystem::path& path);
 
 nlohmann::ordered_json arsenal_to_json(const WeaponList& weapons);
 // Writes the file through the safe save.

@@ -15,16 +15,11 @@ namespace s = schema;
 
 // Every step returns a Status and the first failure ends the build. A failure is a
 // schema fault unless it came from compiling a formula.
-struct Fault {
-    ConfigErrorKind kind;
-    std::string message;
-};
-
 class Builder {
 public:
     explicit Builder(const Json& config) : _config(config) { }
 
-    std::optional<Fault> run(RuleTables& out)
+    Status run(RuleTables& out)
     {
         using Step = Status (Builder::*)(RuleTables&);
         static constexpr Step steps[] = {
@@ -41,10 +36,9 @@ public:
         };
         for (Step step : steps) {
             if (auto status = (this->*step)(out); !status)
-                return Fault{
-                    _formula_failed ? ConfigErrorKind::Formula : ConfigErrorKind::Schema, status.error()};
+                return Error{status.error(), _formula_failed ? ErrorKind::Formula : ErrorKind::Schema};
         }
-        return std::nullopt;
+        return ok_status();
     }
 
 private:
@@ -336,21 +330,15 @@ private:
 
 }  // namespace
 
-BuiltRules build_rule_tables(const nlohmann::ordered_json& config, const std::string& code)
+Result<RuleTables> build_rule_tables(const nlohmann::ordered_json& config, const std::string& code)
 {
-    BuiltRules built;
-    if (!config.is_object()) {
-        built.status = ApplyStatus::failure(ConfigErrorKind::Schema, "The rules file holds no table.");
-        return built;
-    }
+    if (!config.is_object())
+        return Error{"The rules file holds no table.", ErrorKind::Schema};
     RuleTables tables;
-    if (auto fault = Builder(config).run(tables)) {
-        built.status = ApplyStatus::failure(fault->kind, std::move(fault->message));
-        return built;
-    }
+    if (Status built = Builder(config).run(tables); !built)
+        return built.error_value();
     tables.LANG = code;
-    built.tables = std::move(tables);
-    return built;
+    return tables;
 }
 
 }  // namespace zarn

@@ -3,21 +3,16 @@
 // required section and field, compiles the formulas (stat formulas first, each in
 // file order) and stops at the first fault.
 
-#include "rules/ApplyStatus.h"
 #include "rules/RuleTables.h"
+#include "util/Result.h"
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
 #include <string>
 
 namespace zarn {
 
-struct BuiltRules {
-    ApplyStatus status;  // ok() exactly when tables holds a value
-    std::optional<RuleTables> tables;
-};
-
-BuiltRules build_rule_tables(const nlohmann::ordered_json& config, const std::string& code);
+// A failure's kind is Formula when compiling a formula failed, Schema otherwise.
+Result<RuleTables> build_rule_tables(const nlohmann::ordered_json& config, const std::string& code);
 
 }  // namespace zarn

@@ -4,12 +4,12 @@
 
 namespace zarn {
 
-CheckOutcome check_rules_file(const std::filesystem::path& file, const std::string& code)
+Status check_rules_file(const std::filesystem::path& file, const std::string& code)
 {
-    const BuiltRules built = load_rules_file(file, code);
-    if (built.status)
-        return {0, "OK"};
-    return {1, built.status.error()};
+    const Result<RuleTables> built = load_rules_file(file, code);
+    if (!built)
+        return built.error_value();
+    return ok_status();
 }
 
 }  // namespace zarn

@@ -64,29 +64,28 @@ std::unordered_map<std::string, std::string> _build_name_table(const Json& confi
     return names;
 }
 
-BuiltRules load_rules_file(const fs::path& file, const std::string& code)
+Result<RuleTables> load_rules_file(const fs::path& file, const std::string& code)
 {
     try {
         auto text = read_whole_file(file);
         if (!text)
-            return {ApplyStatus::failure(ConfigErrorKind::Unreadable, text.error()), std::nullopt};
+            return Error{text.error(), ErrorKind::Unreadable};
         auto config = parse_toml(*text, file.string());
         if (!config)
-            return {ApplyStatus::failure(ConfigErrorKind::InvalidToml, config.error()), std::nullopt};
+            return Error{config.error(), ErrorKind::InvalidToml};
         return build_rule_tables(*config, code);
     } catch (const std::bad_alloc&) {
-        return {ApplyStatus::failure(
-                    ConfigErrorKind::Unreadable, std::string(OUT_OF_MEMORY) + ": '" + file.string() + "'"),
-            std::nullopt};
+        return Error{std::string(OUT_OF_MEMORY) + ": '" + file.string() + "'", ErrorKind::Unreadable};
     }
 }
 
-ApplyStatus apply_rules_file(const fs::path& file, const std::string& code)
+Status apply_rules_file(const fs::path& file, const std::string& code)
 {
-    BuiltRules built = load_rules_file(file, code);
-    if (built.status)
-        set_rules(std::move(*built.tables));
-    return built.status;
+    Result<RuleTables> built = load_rules_file(file, code);
+    if (!built)
+        return built.error_value();
+    set_rules(std::move(*built));
+    return ok_status();
 }
 
 }  // namespace zarn

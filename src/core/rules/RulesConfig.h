@@ -1,7 +1,6 @@
 #pragma once
 // Reading a language's rules file and putting its tables in force, all or nothing.
 
-#include "rules/ApplyStatus.h"
 #include "rules/RuleTablesBuilder.h"
 #include "util/Result.h"
 
@@ -17,11 +16,12 @@ namespace zarn {
 // `settings_names`. Malformed entries are passed over here; applying reports them.
 std::unordered_map<std::string, std::string> _build_name_table(const nlohmann::ordered_json& config);
 
-// Reads, validates, compiles and builds; nothing is put in force.
-BuiltRules load_rules_file(const std::filesystem::path& file, const std::string& code);
+// Reads, validates, compiles and builds; nothing is put in force. A failure's kind
+// is Unreadable, InvalidToml, Formula or Schema.
+Result<RuleTables> load_rules_file(const std::filesystem::path& file, const std::string& code);
 
 // Builds every table of the rules file and puts them in force at once with LANG =
 // `code`; on any failure the tables and language in force stay exactly as they were.
-ApplyStatus apply_rules_file(const std::filesystem::path& file, const std::string& code);
+Status apply_rules_file(const std::filesystem::path& file, const std::string& code);
 
 }  // namespace zarn

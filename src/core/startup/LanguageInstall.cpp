@@ -221,9 +221,9 @@ Status install_languages(const std::vector<fs::path>& files, const std::string& 
 
 Status check_installable(const fs::path& file)
 {
-    const BuiltRules built = load_rules_file(file, language_code(file));
-    if (!built.status)
-        return Error{file.filename().string() + " cannot be installed:\n" + built.status.error()};
+    const Result<RuleTables> built = load_rules_file(file, language_code(file));
+    if (!built)
+        return Error{file.filename().string() + " cannot be installed:\n" + built.error()};
     return ok_status();
 }
 

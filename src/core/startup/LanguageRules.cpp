@@ -22,7 +22,7 @@ Result<nlohmann::ordered_json> _load_config(const std::string& code)
     return read_toml_file(rules_file_for(code));
 }
 
-ApplyStatus _apply_lang(const std::string& code)
+Status _apply_lang(const std::string& code)
 {
     return apply_rules_file(rules_file_for(code), code);
 }

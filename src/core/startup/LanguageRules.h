@@ -1,7 +1,6 @@
 #pragma once
 // The rules file of an installed language, found by its code, and putting it in force.
 
-#include "rules/ApplyStatus.h"
 #include "util/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +20,6 @@ Result<nlohmann::ordered_json> _load_config(const std::string& code);
 
 // Builds every table of the language and puts them in force at once with LANG; on
 // any failure the tables and language in force stay exactly as they were.
-ApplyStatus _apply_lang(const std::string& code);
+Status _apply_lang(const std::string& code);
 
 }  // namespace zarn

@@ -26,13 +26,13 @@ StartupOutcome prepare_startup_rules(
         return outcome;  // installation cancelled: status 0, no message
     set_langs(_available_langs());
 
-    const ApplyStatus status = _apply_lang(*lang);
+    const Status status = _apply_lang(*lang);
     if (status) {
         outcome.ready = true;
         return outcome;
     }
     outcome.exit_status = 1;
-    if (status.is_formula_or_toml()) {
+    if (status.error_value().is_formula_or_toml()) {
         outcome.box_title = INVALID_FORMULA_TITLE;
         outcome.box_text = invalid_formula_text(status.error());
     } else {

@@ -650,10 +650,11 @@ void CharacterTab::_export_pdf()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    if (std::optional<SheetFailure> failure = export_character_sheet(state, *path)) {
+    if (const Status written = export_character_sheet(state, *path); !written) {
         dialogs().error(this,
-            failure->missing_file ? QStringLiteral("Template missing") : QStringLiteral("Export failed"),
-            failure->message);
+            written.error_kind() == ErrorKind::MissingFolder ? QStringLiteral("Template missing")
+                                                             : QStringLiteral("Export failed"),
+            QString::fromStdString(written.error()));
         return;
     }
     dialogs().info(this, look::tq("msg_exported_title", "Exported"),

@@ -100,8 +100,8 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     for (int retry = 0; retry < INSTALL_RETRIES && !outcome.ready && !ended && !outcome.box_title.empty();
          ++retry) {
         const std::string code = tried_language();
-        const BuiltRules check = load_rules_file(rules_file_for(code), code);
-        const std::string fault = check.status ? outcome.box_title : check.status.error();
+        const Result<RuleTables> check = load_rules_file(rules_file_for(code), code);
+        const std::string fault = check ? outcome.box_title : check.error();
         if (!install_dialog(unusable_language_reason(code, fault)))
             break;
         outcome = prepare_startup_rules(install_dialog, end);

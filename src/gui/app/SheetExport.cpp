@@ -7,16 +7,12 @@
 
 namespace zarn {
 
-std::optional<SheetFailure> export_character_sheet(const CharacterState& state, const QString& path)
+Status export_character_sheet(const CharacterState& state, const QString& path)
 {
     // The logo is looked for in the bundle, beside the executable, then here.
     std::error_code ec;
-    const std::optional<PdfExportFailure> failure =
-        export_pdf(state, std::filesystem::path(path.toStdString()),
-            {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
-    if (!failure)
-        return std::nullopt;
-    return SheetFailure{failure->missing_file, QString::fromStdString(failure->message)};
+    return export_pdf(state, std::filesystem::path(path.toStdString()),
+        {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
 }
 
 }  // namespace zarn

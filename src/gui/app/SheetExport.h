@@ -1,20 +1,16 @@
 #pragma once
 // Writing a character's PDF sheet, as the character tab's PDF button asks for it.
 
-#include <QString>
+#include "util/Result.h"
 
-#include <optional>
+#include <QString>
 
 namespace zarn {
 
 class CharacterState;
 
-struct SheetFailure {
-    bool missing_file = false;  // a file the sheet needs is missing
-    QString message;
-};
-
-// Writes the sheet to the path; nothing on success.
-std::optional<SheetFailure> export_character_sheet(const CharacterState& state, const QString& path);
+// Writes the sheet to the path. A path into a folder that does not exist fails with
+// kind MissingFolder (a file the sheet needs is missing); any other failure is General.
+Status export_character_sheet(const CharacterState& state, const QString& path);
 
 }  // namespace zarn

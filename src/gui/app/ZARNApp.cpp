@@ -520,10 +520,10 @@ bool ZARNApp::switch_language(const std::string& code)
     };
     std::optional<BusyCursor> busy;
     busy.emplace();
-    const ApplyStatus applied = _apply_lang(code);
+    const Status applied = _apply_lang(code);
     if (!applied.ok()) {
         busy.reset();
-        if (applied.is_formula_or_toml())
+        if (applied.error_value().is_formula_or_toml())
             dialogs().error(this, QStringLiteral("Invalid formula in config"),
                 QStringLiteral("The TOML configuration for '%1' contains an unsafe "
                                "formula:\n\n%2\n\nOnly arithmetic expressions are "

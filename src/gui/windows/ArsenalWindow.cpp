@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <variant>
-
 namespace zarn {
 
 namespace {
@@ -109,10 +107,9 @@ void ArsenalWindow::_open_starter()
     if (!std::filesystem::is_regular_file(starter, error))
         return;
     auto loaded = load_arsenal_file(starter.string());
-    auto* weapons = std::get_if<std::vector<WeaponEntryPtr>>(&loaded);
-    if (!weapons)
+    if (!loaded)
         return;
-    for (auto& weapon : *weapons)
+    for (auto& weapon : *loaded)
         _arsenal->push_back(std::move(weapon));
     _list->rebuild();
     _after_change();
@@ -310,15 +307,15 @@ void ArsenalWindow::_load()
     if (!path)
         return;
     auto loaded = load_arsenal_file(path->toStdString());
-    if (auto* failure = std::get_if<ArsenalReadError>(&loaded)) {
+    if (!loaded) {
         dialogs().error(this, tq("msg_error", "Error"),
-            failure->invalid_structure
+            loaded.error_kind() == ErrorKind::Schema
                 ? tq("arsenal_invalid_file", "Invalid arsenal file.")
-                : tq("msg_error", "Error") + QStringLiteral(":\n") + qs(failure->message));
+                : tq("msg_error", "Error") + QStringLiteral(":\n") + qs(loaded.error()));
         return;
     }
     _arsenal->clear();
-    for (auto& weapon : std::get<std::vector<WeaponEntryPtr>>(loaded))
+    for (auto& weapon : *loaded)
         _arsenal->push_back(std::move(weapon));
     _list->rebuild();
     _after_change();

@@ -401,12 +401,12 @@ void release_sheet_fonts()
     TextShaper::release_all();
 }
 
-std::optional<PdfExportFailure> export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
+Status export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
     const std::vector<std::filesystem::path>& logo_folders)
 {
     const Result<std::string> bytes = sheet_pdf_bytes(state, logo_folders);
     if (!bytes)
-        return PdfExportFailure{false, bytes.error()};
+        return Error{bytes.error()};
 
     try {
         if (const Status saved = safe_save(out_path, *bytes); !saved) {
@@ -415,12 +415,12 @@ std::optional<PdfExportFailure> export_pdf(const CharacterState& state, const st
             if (folder.empty())
                 folder = ".";
             const bool missing = !std::filesystem::exists(folder, ec);
-            return PdfExportFailure{missing, saved.error()};
+            return Error{saved.error(), missing ? ErrorKind::MissingFolder : ErrorKind::General};
         }
     } catch (const std::exception& e) {
-        return PdfExportFailure{false, e.what()};
+        return Error{e.what()};
     }
-    return std::nullopt;
+    return ok_status();
 }
 
 }  // namespace zarn

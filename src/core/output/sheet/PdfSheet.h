@@ -24,13 +24,6 @@ namespace sheet {
 class PdfCanvas;
 }
 
-struct PdfExportFailure {
-    // The path leads into a folder that does not exist (the only file the sheet
-    // could miss); anything else is a general failure.
-    bool missing_file = false;
-    std::string message;
-};
-
 // The name of the logo image looked for beside the program.
 inline constexpr const char* SHEET_LOGO_FILE = "ZARN2_Retro_logo_qorvi_250px.png";
 
@@ -54,8 +47,9 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state,
 // (zarn2nd-cli; the sheet tests), before it ends, so that a leak checker is quiet.
 void release_sheet_fonts();
 
-// Nothing on success.
-[[nodiscard]] std::optional<PdfExportFailure> export_pdf(const CharacterState& state,
-    const std::filesystem::path& out_path, const std::vector<std::filesystem::path>& logo_folders = {});
+// A path that leads into a folder that does not exist (the only file the sheet could
+// miss) fails with kind MissingFolder; any other failure is General.
+Status export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
+    const std::vector<std::filesystem::path>& logo_folders = {});
 
 }  // namespace zarn
