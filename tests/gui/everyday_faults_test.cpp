@@ -14,6 +14,8 @@
 #include "ui/WidgetKit.h"
 #include "windows/ArsenalWindow.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "model/WeaponEntry.h"
 #include "formula/Number.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "rules/ApplyStatus.h"
 #include "rules/RuleTables.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
