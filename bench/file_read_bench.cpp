@@ -15,6 +15,8 @@
 #include "util/FileIo.h"
 #include "util/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

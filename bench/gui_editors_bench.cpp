@@ -32,6 +32,8 @@
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>

@@ -25,6 +25,8 @@
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>

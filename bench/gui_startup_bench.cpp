@@ -31,6 +31,8 @@
 #include "ui/IntSpinBox.h"
 #include "ui/WidgetKit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>

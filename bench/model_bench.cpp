@@ -9,6 +9,8 @@
 #include "rules/CostRules.h"
 #include "rules/RulesConfig.h"
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>

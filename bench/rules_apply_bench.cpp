@@ -6,6 +6,8 @@
 #include "rules/TomlDocument.h"
 #include "util/FileIo.h"
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

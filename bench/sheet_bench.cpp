@@ -21,6 +21,8 @@
 #include "rules/RuleTables.h"
 #include "rules/RulesConfig.h"
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>

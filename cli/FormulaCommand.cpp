@@ -4,6 +4,7 @@
 #include "Command.h"
 
 #include "formula/Formula.h"
+#include "formula/NumberDetail.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,7 @@ bool to_number(const nlohmann::json& j, zarn::Number& out)
     if (j.is_boolean())
         out = zarn::Number::truth(j.get<bool>());
     else if (j.is_number_integer() && j.is_number_unsigned())
-        out = zarn::Number::integer(zarn::BigInt(j.get<std::uint64_t>()));
+        out = zarn::from_bigint(zarn::BigInt(j.get<std::uint64_t>()));
     else if (j.is_number_integer())
         out = zarn::Number::integer(j.get<std::int64_t>());
     else if (j.is_number_float())

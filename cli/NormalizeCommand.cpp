@@ -5,6 +5,8 @@
 
 #include "model/CharacterFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace zarn::cli {

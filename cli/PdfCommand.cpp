@@ -5,6 +5,8 @@
 #include "output/sheet/PdfSheet.h"
 #include "startup/Folders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <system_error>
 
 #include <ostream>

@@ -4,6 +4,8 @@
 
 #include "output/TextSummary.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace zarn::cli {

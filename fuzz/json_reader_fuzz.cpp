@@ -8,6 +8,8 @@
 #include "util/JsonReader.h"
 #include "util/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -7,6 +7,8 @@
 #include "rules/RuleTablesBuilder.h"
 #include "rules/TomlDocument.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

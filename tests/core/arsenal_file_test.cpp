@@ -8,6 +8,8 @@
 #include "rules/RuleTables.h"
 #include "util/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <fstream>

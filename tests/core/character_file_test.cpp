@@ -4,6 +4,8 @@
 #include "model/MechaState.h"
 #include "util/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 using namespace zarn;

@@ -3,6 +3,7 @@
 // kinds, and the limits that keep a hostile formula from exhausting memory.
 
 #include "formula/Number.h"
+#include "formula/NumberDetail.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ Number B(bool v)
 }
 Number Big(const char* digits)
 {
-    return Number::integer(BigInt(digits));
+    return from_bigint(BigInt(digits));
 }
 
 std::string shown(const NumberResult& r)
@@ -108,7 +109,7 @@ TEST(NumberArithmetic, ResultKindsAndSignsFollowTheLanguage)
         {DIV, Big("1208925819614629308923905"), I(134217728), "9007199254740994.0"},
         {DIV, Big("1798465042647412146620280340569649349251249"), Big("12157665459056928801"),
             "1.4792848583505268e+23"},
-        {DIV, I(1), Number::integer(BigInt(1) << 1070), "8e-323"},
+        {DIV, I(1), from_bigint(BigInt(1) << 1070), "8e-323"},
         {FLOOR, I(7), I(2), "3"},
         {FLOOR, I(-7), I(2), "-4"},
         {FLOOR, I(7), I(-2), "-4"},
@@ -158,10 +159,9 @@ TEST(NumberArithmetic, FailuresComeBackAsMessages)
         {power, F(10.0), I(400), "fraction result too large"},
         {power, I(9), Big("387420489"), "integer too large"},
         {power, I(2), I(4096), "integer too large"},
-        {add, Number::integer(BigInt(1) << 2000), F(1.0), "integer too large to convert to a fraction"},
-        {true_div, Number::integer(BigInt(1) << 2000), I(3),
-            "integer division result too large for a fraction"},
-        {mul, Number::integer(BigInt(1) << 3000), Number::integer(BigInt(1) << 3000), "integer too large"},
+        {add, from_bigint(BigInt(1) << 2000), F(1.0), "integer too large to convert to a fraction"},
+        {true_div, from_bigint(BigInt(1) << 2000), I(3), "integer division result too large for a fraction"},
+        {mul, from_bigint(BigInt(1) << 3000), from_bigint(BigInt(1) << 3000), "integer too large"},
     };
     for (const auto& c : cases) {
         const auto r = c.fn(c.a, c.b);
@@ -175,7 +175,7 @@ TEST(NumberArithmetic, IntegersUpToTheLimitAreExact)
     // 2^4095 has 4096 bits: the widest integer allowed.
     const auto r = power(I(2), I(4095));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r->as_bigint(), BigInt(1) << 4095);
+    EXPECT_EQ(as_bigint(*r), BigInt(1) << 4095);
     EXPECT_FALSE(add(*r, *r).ok());
     EXPECT_EQ(shown(sub(*r, *r)), "0");
 }
@@ -210,8 +210,8 @@ TEST(NumberCompare, IntegersAndFractionsCompareByExactValue)
         {Big("99999999999999999999"), F(1e20), lt},
         {Big("-100000000000000000000"), F(-1e20), eq},
         {I(std::numeric_limits<std::int64_t>::max()), F(9223372036854775808.0), lt},
-        {Number::integer(BigInt(1) << 2000), F(inf), lt},
-        {Number::integer(BigInt(1) << 2000), F(1e300), gt},
+        {from_bigint(BigInt(1) << 2000), F(inf), lt},
+        {from_bigint(BigInt(1) << 2000), F(1e300), gt},
         {I(0), F(nan), un},
         {F(nan), F(nan), un},
     };
@@ -237,12 +237,12 @@ TEST(NumberConvert, BigIntegersBecomeTheNearestDouble)
         v >>= static_cast<unsigned>(rng() % 64);
         if (rng() % 2)
             v = -v;
-        const Number n = Number::integer(v);
+        const Number n = from_bigint(v);
         EXPECT_EQ(n.as_double(), std::strtod(v.str().c_str(), nullptr)) << v;
     }
     // A tie between two doubles goes to the even one.
-    EXPECT_EQ(Number::integer((BigInt(1) << 53) + 1).as_double(), 9007199254740992.0);
-    EXPECT_EQ(Number::integer((BigInt(1) << 53) + 3).as_double(), 9007199254740996.0);
+    EXPECT_EQ(from_bigint((BigInt(1) << 53) + 1).as_double(), 9007199254740992.0);
+    EXPECT_EQ(from_bigint((BigInt(1) << 53) + 3).as_double(), 9007199254740996.0);
 }
 
 }  // namespace

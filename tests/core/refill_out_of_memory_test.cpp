@@ -12,6 +12,8 @@
 #include "util/FileIo.h"
 #include "util/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <memory>
 #include <new>

@@ -5,6 +5,8 @@
 #include "output/TextSummary.h"
 #include "rules/RuleTables.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 using namespace zarn;

@@ -10,6 +10,8 @@
 #include "ui/ScrollRegion.h"
 #include "windows/ArsenalWindow.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>

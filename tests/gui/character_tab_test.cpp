@@ -6,6 +6,8 @@
 #include "model/MechaState.h"
 #include "util/FileIo.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QLineEdit>
 #include <QPointer>
 

@@ -7,6 +7,8 @@
 #include "pages/Page1.h"
 #include "ui/IntSpinBox.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>

@@ -15,6 +15,8 @@
 #include "ui/WidgetKit.h"
 #include "windows/ArsenalWindow.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>

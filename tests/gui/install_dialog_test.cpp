@@ -12,6 +12,8 @@
 #include "startup/Prefs.h"
 #include "startup/StartupSequence.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <QAccessible>
 #include <QCheckBox>

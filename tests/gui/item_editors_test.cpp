@@ -18,6 +18,8 @@
 #include "ui/IntSpinBox.h"
 #include "ui/ScrollRegion.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,6 +14,8 @@
 #include "ui/ScrollRegion.h"
 #include "ui/WidgetKit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QImage>

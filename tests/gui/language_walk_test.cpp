@@ -14,6 +14,8 @@
 #include "startup/LanguageDiscovery.h"
 #include "ui/ScrollRegion.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>

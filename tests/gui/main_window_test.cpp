@@ -9,6 +9,8 @@
 #include "startup/Prefs.h"
 #include "ui/FlatButton.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QDialog>

@@ -12,6 +12,8 @@
 #include "startup/RecentFiles.h"
 #include "ui/ColourScheme.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>

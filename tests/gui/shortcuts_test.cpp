@@ -9,6 +9,8 @@
 #include "model/CharacterFile.h"
 #include "ui/FlatButton.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -6,6 +6,8 @@
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +15,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace zarn;
 

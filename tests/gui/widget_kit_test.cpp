@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

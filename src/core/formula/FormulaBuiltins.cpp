@@ -24,7 +24,7 @@ NumberResult fraction_to_integer(double d)
         return NumberResult::failure("cannot convert NaN to an integer");
     if (std::isinf(d))
         return NumberResult::failure("cannot convert infinity to an integer");
-    return Number::integer(detail::integral_double_to_bigint(d));
+    return from_bigint(detail::integral_double_to_bigint(d));
 }
 
 NumberResult absolute(const Number& x)
@@ -70,7 +70,7 @@ NumberResult extreme(Builtin b, std::span<const Number> args)
 NumberResult round_integer(const BigInt& x, const BigInt& n)
 {
     if (n.sign() >= 0)
-        return Number::integer(x);
+        return from_bigint(x);
     // 10^k above twice |x| rounds everything to 0; cap k before building the power.
     const long limit = detail::bit_length(x) / 3 + 2;
     if (n < -limit)
@@ -86,7 +86,7 @@ NumberResult round_integer(const BigInt& x, const BigInt& n)
     const BigInt twice = r * 2;
     if (twice > p || (twice == p && bit_test(q, 0)))
         q += 1;
-    return Number::integer(BigInt(q * p));
+    return from_bigint(BigInt(q * p));
 }
 
 // Double rounded to n decimal places on its exact binary value, ties to even; the
@@ -161,10 +161,10 @@ NumberResult round_number(const Number& x, const Number& ndigits)
 {
     if (ndigits.is_fraction())
         return NumberResult::failure("round() needs a whole number of digits");
-    const BigInt n = ndigits.as_bigint();
+    const BigInt n = as_bigint(ndigits);
     if (x.is_fraction())
         return round_fraction(x.as_double(), n);
-    return round_integer(x.as_bigint(), n);
+    return round_integer(as_bigint(x), n);
 }
 
 NumberResult call_builtin(Builtin b, std::span<const Number> args)

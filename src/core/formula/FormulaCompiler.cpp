@@ -133,7 +133,7 @@ public:
             BigInt v;
             if (!integer_literal(n.text, v))
                 fail(n, "integer literal too large");
-            return constant_node(Number::integer(v));
+            return constant_node(from_bigint(v));
         }
         case ConstantKind::Fraction: {
             std::string digits;

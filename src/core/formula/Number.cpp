@@ -72,11 +72,12 @@ BigInt integral_double_to_bigint(double d)
 
 }  // namespace detail
 
-Number Number::integer(const BigInt& v)
+Number from_bigint(const BigInt& v)
 {
     if (v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max())
-        return Number(Storage(v.convert_to<std::int64_t>()));
-    return Number(Storage(v));
+        return detail::NumberAccess::make(v.convert_to<std::int64_t>());
+    return detail::NumberAccess::make(
+        BigIntHandle(std::make_shared<const detail::BigIntBox>(detail::BigIntBox{v})));
 }
 
 Number::Kind Number::kind() const
@@ -100,14 +101,15 @@ std::int64_t Number::as_int64() const
     return v;
 }
 
-BigInt Number::as_bigint() const
+BigInt as_bigint(const Number& n)
 {
-    switch (_v.index()) {
-    case 0: return BigInt(std::get<0>(_v));
-    case 1: return std::get<1>(_v);
-    case 3: return BigInt(std::get<3>(_v) ? 1 : 0);
+    const Number::Storage& v = n.storage();
+    switch (v.index()) {
+    case 0: return BigInt(std::get<0>(v));
+    case 1: return detail::big_value(std::get<1>(v));
+    case 3: return BigInt(std::get<3>(v) ? 1 : 0);
     default: {
-        const double d = std::trunc(std::get<2>(_v));
+        const double d = std::trunc(std::get<2>(v));
         return std::isfinite(d) ? detail::integral_double_to_bigint(d) : BigInt(0);
     }
     }
@@ -117,7 +119,7 @@ double Number::as_double() const
 {
     switch (_v.index()) {
     case 0: return static_cast<double>(std::get<0>(_v));  // hardware rounds to nearest
-    case 1: return detail::bigint_to_double(std::get<1>(_v));
+    case 1: return detail::bigint_to_double(detail::big_value(std::get<1>(_v)));
     case 2: return std::get<2>(_v);
     default: return std::get<3>(_v) ? 1.0 : 0.0;
     }
@@ -127,7 +129,7 @@ bool Number::is_zero() const
 {
     switch (_v.index()) {
     case 0: return std::get<0>(_v) == 0;
-    case 1: return std::get<1>(_v).is_zero();
+    case 1: return detail::big_value(std::get<1>(_v)).is_zero();
     case 2: return std::get<2>(_v) == 0.0;
     default: return !std::get<3>(_v);
     }
@@ -154,7 +156,7 @@ std::partial_ordering compare_int_double(const Number& i, double d)
         && small >= -(std::int64_t{1} << 53))
         return static_cast<double>(small) <=> d;
     const double f = std::floor(d);
-    const BigInt bi = i.as_bigint();
+    const BigInt bi = as_bigint(i);
     const BigInt bf = detail::integral_double_to_bigint(f);
     if (bi < bf)
         return std::partial_ordering::less;
@@ -169,7 +171,7 @@ std::string Number::text() const
 {
     switch (_v.index()) {
     case 0: return std::to_string(std::get<0>(_v));
-    case 1: return std::get<1>(_v).str();
+    case 1: return detail::big_value(std::get<1>(_v)).str();
     case 2: return fraction_text(std::get<2>(_v));
     default: return std::get<3>(_v) ? "True" : "False";
     }
@@ -202,7 +204,7 @@ std::partial_ordering compare(const Number& a, const Number& b)
             return std::partial_ordering::less;
         return r;
     }
-    const BigInt ba = a.as_bigint(), bb = b.as_bigint();
+    const BigInt ba = as_bigint(a), bb = as_bigint(b);
     if (ba < bb)
         return std::partial_ordering::less;
     if (ba > bb)

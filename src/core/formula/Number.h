@@ -5,16 +5,31 @@
 
 #include "util/Result.h"
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
 namespace zarn {
 
-using BigInt = boost::multiprecision::cpp_int;
+namespace detail {
+struct BigIntBox;
+struct NumberAccess;
+}  // namespace detail
+
+// An integer beyond 64 bits, shared by the copies of a number and never changed once
+// made. Its value, and the big-integer library behind it, are reached through
+// NumberDetail.h, so that the many sources that only pass numbers around do not
+// compile that library.
+class BigIntHandle {
+public:
+    explicit BigIntHandle(std::shared_ptr<const detail::BigIntBox> box) : _box(std::move(box)) { }
+    const detail::BigIntBox& box() const { return *_box; }
+
+private:
+    std::shared_ptr<const detail::BigIntBox> _box;
+};
 
 class Number {
 public:
@@ -22,7 +37,7 @@ public:
 
     Number() : _v(std::int64_t{0}) { }
     static Number integer(std::int64_t v) { return Number(Storage(v)); }
-    static Number integer(const BigInt& v);  // kept in 64 bits when it fits
+    // (Integers of any width: from_bigint() in NumberDetail.h.)
     static Number fraction(double v) { return Number(Storage(v)); }
     static Number truth(bool v) { return Number(Storage(v)); }
 
@@ -34,7 +49,7 @@ public:
     // Integer held in 64 bits (truth values count as 0 or 1).
     bool fits_int64() const;
     std::int64_t as_int64() const;  // only when fits_int64()
-    BigInt as_bigint() const;  // integers and truth values
+    // (The exact value of any integer: as_bigint() in NumberDetail.h.)
     double as_double() const;  // correctly rounded
     bool is_zero() const;  // 0, 0.0 or False
 
@@ -46,10 +61,11 @@ public:
     // Exact value ordering across kinds; unordered when a NaN is involved.
     friend std::partial_ordering operator<=>(const Number& a, const Number& b);
 
-    using Storage = std::variant<std::int64_t, BigInt, double, bool>;
+    using Storage = std::variant<std::int64_t, BigIntHandle, double, bool>;
     const Storage& storage() const { return _v; }
 
 private:
+    friend struct detail::NumberAccess;
     explicit Number(Storage v) : _v(std::move(v)) { }
     Storage _v;
 };

@@ -26,7 +26,7 @@ NumberResult checked(BigInt v)
 {
     if (bit_length(v) > MAX_INTEGER_BITS)
         return too_large();
-    return Number::integer(v);
+    return from_bigint(v);
 }
 
 // Both operands as doubles, for an operation that involves a fraction.
@@ -116,7 +116,7 @@ NumberResult add(const Number& a, const Number& b)
     if (small_value(a, x) && small_value(b, y)) {
         if (!__builtin_add_overflow(x, y, &r))
             return Number::integer(r);
-        return Number::integer(BigInt(x) + y);
+        return from_bigint(BigInt(x) + y);
     }
     if (a.is_fraction() || b.is_fraction()) {
         double fx = 0, fy = 0;
@@ -125,7 +125,7 @@ NumberResult add(const Number& a, const Number& b)
             return NumberResult::failure(error);
         return Number::fraction(fx + fy);
     }
-    return checked(a.as_bigint() + b.as_bigint());
+    return checked(as_bigint(a) + as_bigint(b));
 }
 
 NumberResult sub(const Number& a, const Number& b)
@@ -134,7 +134,7 @@ NumberResult sub(const Number& a, const Number& b)
     if (small_value(a, x) && small_value(b, y)) {
         if (!__builtin_sub_overflow(x, y, &r))
             return Number::integer(r);
-        return Number::integer(BigInt(x) - y);
+        return from_bigint(BigInt(x) - y);
     }
     if (a.is_fraction() || b.is_fraction()) {
         double fx = 0, fy = 0;
@@ -143,7 +143,7 @@ NumberResult sub(const Number& a, const Number& b)
             return NumberResult::failure(error);
         return Number::fraction(fx - fy);
     }
-    return checked(a.as_bigint() - b.as_bigint());
+    return checked(as_bigint(a) - as_bigint(b));
 }
 
 NumberResult mul(const Number& a, const Number& b)
@@ -152,7 +152,7 @@ NumberResult mul(const Number& a, const Number& b)
     if (small_value(a, x) && small_value(b, y)) {
         if (!__builtin_mul_overflow(x, y, &r))
             return Number::integer(r);
-        return Number::integer(BigInt(x) * y);
+        return from_bigint(BigInt(x) * y);
     }
     if (a.is_fraction() || b.is_fraction()) {
         double fx = 0, fy = 0;
@@ -161,7 +161,7 @@ NumberResult mul(const Number& a, const Number& b)
             return NumberResult::failure(error);
         return Number::fraction(fx * fy);
     }
-    const BigInt ba = a.as_bigint(), bb = b.as_bigint();
+    const BigInt ba = as_bigint(a), bb = as_bigint(b);
     if (!ba.is_zero() && !bb.is_zero() && bit_length(ba) + bit_length(bb) - 1 > MAX_INTEGER_BITS)
         return too_large();
     return checked(ba * bb);
@@ -190,7 +190,7 @@ NumberResult true_div(const Number& a, const Number& b)
     }
     if (b.is_zero())
         return NumberResult::failure("division by zero");
-    return integer_true_div(a.as_bigint(), b.as_bigint());
+    return integer_true_div(as_bigint(a), as_bigint(b));
 }
 
 namespace {
@@ -214,8 +214,8 @@ NumberResult wide_floor_divmod(const Number& a, const Number& b, bool quotient)
     if (b.is_zero())
         return NumberResult::failure(by_zero);
     BigInt q, r;
-    big_floor_divmod(a.as_bigint(), b.as_bigint(), q, r);
-    return quotient ? checked(q) : NumberResult(Number::integer(r));
+    big_floor_divmod(as_bigint(a), as_bigint(b), q, r);
+    return quotient ? checked(q) : NumberResult(from_bigint(r));
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ NumberResult power(const Number& a, const Number& b)
             return NumberResult::failure(error);
         return fraction_power(fx, fy);
     }
-    const BigInt exponent = b.as_bigint();
+    const BigInt exponent = as_bigint(b);
     if (exponent.sign() < 0) {
         double fx = 0, fy = 0;
         std::string error;
@@ -270,11 +270,11 @@ NumberResult power(const Number& a, const Number& b)
             return NumberResult::failure(error);
         return fraction_power(fx, fy);
     }
-    const BigInt base = a.as_bigint();
+    const BigInt base = as_bigint(a);
     if (exponent.is_zero())
         return Number::integer(std::int64_t{1});
     if (base.is_zero() || base == 1)
-        return Number::integer(base);
+        return from_bigint(base);
     if (base == -1)
         return Number::integer(std::int64_t{bit_test(exponent, 0) ? -1 : 1});
     // |base| >= 2: the result has at least (bits(base) - 1) * exponent + 1 bits, so a
@@ -313,12 +313,12 @@ NumberResult negate(const Number& a)
     std::int64_t x = 0;
     if (small_value(a, x)) {
         if (x == INT64_MIN_VALUE)
-            return Number::integer(-BigInt(x));
+            return from_bigint(-BigInt(x));
         return Number::integer(-x);
     }
     if (a.is_fraction())
         return Number::fraction(-a.as_double());
-    return Number::integer(BigInt(-a.as_bigint()));
+    return from_bigint(BigInt(-as_bigint(a)));
 }
 
 Number unary_plus(const Number& a)

@@ -1,12 +1,40 @@
 #pragma once
-// Helpers shared by the number and formula sources: exact conversions between
-// big integers and doubles. Not part of the public number interface.
+// The big-integer side of numbers: the BigInt type, conversions between numbers and
+// big integers, and the exact conversions between big integers and doubles shared by
+// the number and formula sources. Only sources that really work with integers beyond
+// 64 bits include this header; Number.h stays free of the big-integer library.
 
 #include "formula/Number.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <cstdint>
 
-namespace zarn::detail {
+namespace zarn {
+
+using BigInt = boost::multiprecision::cpp_int;
+
+// An integer number of any width (kept in 64 bits when it fits).
+Number from_bigint(const BigInt& v);
+// The exact value of an integer or truth value (a fraction truncated toward zero,
+// 0 when it is not finite).
+BigInt as_bigint(const Number& n);
+
+namespace detail {
+
+struct BigIntBox {
+    BigInt value;
+};
+
+inline const BigInt& big_value(const BigIntHandle& h)
+{
+    return h.box().value;
+}
+
+// Makes numbers from a storage value; only the number sources use it.
+struct NumberAccess {
+    static Number make(Number::Storage v) { return Number(std::move(v)); }
+};
 
 // Number of bits of |v| (0 for 0).
 int bit_length(const BigInt& v);
@@ -37,4 +65,6 @@ inline bool small_value(const Number& n, std::int64_t& out)
     return false;
 }
 
-}  // namespace zarn::detail
+}  // namespace detail
+
+}  // namespace zarn

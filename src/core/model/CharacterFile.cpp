@@ -7,6 +7,8 @@
 #include "util/JsonReader.h"
 #include "util/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zarn {
 
 Result<std::string> character_file_bytes(const CharacterState& state)

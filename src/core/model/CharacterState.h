@@ -19,7 +19,7 @@
 #include "util/OrderedMap.h"
 #include "util/Result.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <functional>

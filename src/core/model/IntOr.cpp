@@ -1,6 +1,7 @@
 #include "model/IntOr.h"
 
 #include "model/Observable.h"
+#include "formula/NumberDetail.h"
 
 #include <QChar>
 
@@ -187,7 +188,7 @@ NumberResult wide_number_or(std::string_view text, std::int64_t fallback)
         value = -value;
     if (boost::multiprecision::msb(boost::multiprecision::abs(value)) + 1 > MAX_INTEGER_BITS)
         return NumberResult::failure("integer too large");
-    return Number::integer(value);
+    return from_bigint(value);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "model/Observable.h"
 #include "util/Result.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <memory>

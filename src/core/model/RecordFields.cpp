@@ -1,6 +1,9 @@
 #include "model/RecordFields.h"
 
 #include "model/IntOr.h"
+#include "formula/NumberDetail.h"
+
+#include <nlohmann/json.hpp>
 
 #include <limits>
 
@@ -61,7 +64,7 @@ Number number_of(const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::number_integer: return Number::integer(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return Number::integer(BigInt(value.get<std::uint64_t>()));
+    case Json::value_t::number_unsigned: return from_bigint(BigInt(value.get<std::uint64_t>()));
     case Json::value_t::number_float: return Number::fraction(value.get<double>());
     case Json::value_t::boolean: return Number::truth(value.get<bool>());
     case Json::value_t::string: return Number::integer(int_or(value.get_ref<const std::string&>()));
@@ -78,7 +81,7 @@ Json json_of(const Number& number)
     }
     if (number.fits_int64())
         return Json(number.as_int64());
-    const BigInt big = number.as_bigint();
+    const BigInt big = as_bigint(number);
     if (big >= 0 && big <= std::numeric_limits<std::uint64_t>::max())
         return Json(big.convert_to<std::uint64_t>());
     return Json(number.as_double());  // beyond what JSON integers hold here

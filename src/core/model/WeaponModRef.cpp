@@ -3,6 +3,8 @@
 #include "model/IntOr.h"
 #include "model/RecordFields.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zarn {
 
 namespace {
@@ -34,7 +36,8 @@ WeaponModRef WeaponModRef::from_json(const nlohmann::ordered_json& element)
             return ref;
         }
     }
-    ref.original = element;
+    if (!element.is_null())
+        ref.original = std::make_shared<const nlohmann::ordered_json>(element);
     if (element.is_array()) {
         if (!element.empty())
             ref.name = record::text_of(element[0]);
@@ -48,9 +51,16 @@ WeaponModRef WeaponModRef::from_json(const nlohmann::ordered_json& element)
 
 nlohmann::ordered_json WeaponModRef::to_json() const
 {
-    if (!original.is_null())
-        return original;
+    if (original)
+        return *original;
     return nlohmann::ordered_json::array({name, record::json_of(level)});
+}
+
+bool operator==(const WeaponModRef& a, const WeaponModRef& b)
+{
+    if (a.name != b.name || a.level != b.level || !a.original != !b.original)
+        return false;
+    return !a.original || *a.original == *b.original;
 }
 
 }  // namespace zarn

@@ -7,9 +7,10 @@
 
 #include "formula/Number.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zarn {
@@ -18,8 +19,10 @@ struct WeaponModRef {
     std::string name;
     Number level = Number::integer(1);
     // The element as read when it was no plain [key, integer] pair or bare key;
-    // null otherwise. Written back in place of [name, level].
-    nlohmann::ordered_json original;
+    // empty otherwise. Written back in place of [name, level]. Held by pointer, and
+    // shared by copies as it never changes, so that the many sources that see weapons
+    // need only the JSON library's declarations.
+    std::shared_ptr<const nlohmann::ordered_json> original;
 
     WeaponModRef() = default;
     WeaponModRef(std::string name_, std::int64_t level_ = 1)
@@ -31,10 +34,8 @@ struct WeaponModRef {
     static WeaponModRef from_json(const nlohmann::ordered_json& element);
     nlohmann::ordered_json to_json() const;
 
-    friend bool operator==(const WeaponModRef& a, const WeaponModRef& b)
-    {
-        return a.name == b.name && a.level == b.level && a.original == b.original;
-    }
+    // Equal names, levels and kept elements (compared by value).
+    friend bool operator==(const WeaponModRef& a, const WeaponModRef& b);
 };
 
 }  // namespace zarn

@@ -5,6 +5,8 @@
 #include "util/JsonReader.h"
 #include "util/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zarn {
 
 namespace {

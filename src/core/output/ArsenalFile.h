@@ -16,7 +16,7 @@
 #include "model/EntryList.h"
 #include "util/Result.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <string>

@@ -1,5 +1,7 @@
 #include "rules/ConfigSchema.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace zarn::schema {

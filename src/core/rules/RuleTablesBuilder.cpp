@@ -3,6 +3,8 @@
 #include "rules/ConfigSchema.h"
 #include "rules/RulesConfig.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 #include <unordered_map>
 

@@ -6,7 +6,7 @@
 #include "rules/RuleTables.h"
 #include "util/Result.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

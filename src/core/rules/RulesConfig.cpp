@@ -4,6 +4,8 @@
 #include "rules/TomlDocument.h"
 #include "util/FileIo.h"
 
+#include <nlohmann/json.hpp>
+
 #include <new>
 
 namespace zarn {

@@ -4,7 +4,7 @@
 #include "rules/RuleTablesBuilder.h"
 #include "util/Result.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <string>

@@ -3,6 +3,8 @@
 #include "rules/TomlDocument.h"
 #include "startup/Folders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QString>
 
 #include <algorithm>

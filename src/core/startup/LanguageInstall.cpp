@@ -7,6 +7,8 @@
 #include "startup/Prefs.h"
 #include "util/FileIo.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QString>
 
 #include <optional>

@@ -5,6 +5,8 @@
 #include "startup/Folders.h"
 #include "startup/LanguageList.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zarn {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "util/JsonReader.h"
 #include "util/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zarn {
 
 nlohmann::ordered_json load_prefs_from(const std::filesystem::path& file)

@@ -3,7 +3,7 @@
 // key another version of the program put there, which is carried along). It is read
 // anew on every call; nothing is cached.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include "startup/Prefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace zarn {

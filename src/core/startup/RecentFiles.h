@@ -3,7 +3,7 @@
 // under "recent" (a list of paths). Every other key of the preferences is kept as
 // it is; a program that does not know the key carries it along.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <string>

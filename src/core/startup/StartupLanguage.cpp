@@ -3,6 +3,8 @@
 #include "startup/LanguageDiscovery.h"
 #include "startup/Prefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace zarn {

@@ -2,6 +2,8 @@
 
 #include "util/FloatText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace zarn {

@@ -4,7 +4,7 @@
 // outside ASCII as lower-case \uXXXX escapes (surrogate pairs above U+FFFF), floats
 // in their shortest round-tripping text (2.0, 1e+16), no line break at the end.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

@@ -21,6 +21,8 @@
 #include "util/SafeFilename.h"
 #include "util/QtText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>

@@ -16,7 +16,7 @@
 #include "pages/PageSet.h"
 #include "model/Observable.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <QFrame>
 #include <QList>

@@ -19,6 +19,8 @@
 #include "ui/WidgetKit.h"
 #include "windows/InstallDialog.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QString>
 #include <QStringList>
 

@@ -5,6 +5,8 @@
 #include "model/CharacterState.h"
 #include "startup/Folders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QFile>
 
 namespace zarn {

@@ -1,5 +1,7 @@
 #include "app/WindowState.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // that exists: a window that would open off every screen opens centred on the
 // primary screen, no larger than it.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <QRect>
 

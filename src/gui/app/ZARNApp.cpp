@@ -22,6 +22,8 @@
 #include "ui/WidgetKit.h"
 #include "util/QtText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // active character tab. It owns the tabs, the application-wide Ctrl+Z, the question
 // before quitting with unsaved characters, and the language switch of all tabs.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <QList>
 #include <QPointer>

@@ -1,5 +1,7 @@
 #include "ui/ColourScheme.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 
 namespace zarn {

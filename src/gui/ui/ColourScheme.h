@@ -5,7 +5,7 @@
 
 #include "util/OrderedMap.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <QString>
 

@@ -12,6 +12,8 @@
 #include "ui/WidgetKit.h"
 #include "util/QtText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>

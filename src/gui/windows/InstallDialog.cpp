@@ -12,6 +12,8 @@
 #include "util/JsonWriter.h"
 #include "util/QtText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
