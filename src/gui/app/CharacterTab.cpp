@@ -146,13 +146,8 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
     setObjectName(QStringLiteral("character_tab"));
     look::paint_background(this, "BG");
 
-    tab_label_var.add_watcher([this] { emit tab_label_changed(tab_label()); });
-    _status_var.add_watcher([this] {
-        if (_status_label)
-            _status_label->setText(qs(_status_var.get()));
-    });
-    state.char_name.add_watcher([this] { _on_name_change(); });
-    state.attr_formula.add_watcher([this] { _on_attr_formula_change(); });
+    _name_watch = subscribe(state.char_name, [this] { _on_name_change(); });
+    _formula_watch = subscribe(state.attr_formula, [this] { _on_attr_formula_change(); });
 
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +177,7 @@ CharacterTab::~CharacterTab()
 
 QString CharacterTab::tab_label() const
 {
-    return qs(tab_label_var.get());
+    return _tab_label;
 }
 
 bool CharacterTab::unsaved() const
@@ -458,9 +453,9 @@ void CharacterTab::_refresh_status()
         text += figure_text(spent) + '/' + figure_text(total) + " ("
             + (spent.ok() ? total.error() : spent.error()) + ')';
     }
-    _status_var.set(std::move(text));
     // An exceeded budget shows in the delete/warning colour, as the skill points do.
     if (_status_label) {
+        _status_label->setText(qs(text));
         QPalette palette = _status_label->palette();
         palette.setColor(QPalette::WindowText, QColor(look::colour(over ? "RED_C" : "TEXT_DIM")));
         _status_label->setPalette(palette);
@@ -473,7 +468,8 @@ void CharacterTab::_update_tab_label()
     std::string label = name.empty() ? std::string("Unnamed") : name;
     if (state._unsaved)
         label += " •";
-    tab_label_var.set(std::move(label));
+    _tab_label = qs(label);
+    emit tab_label_changed(_tab_label);
 }
 
 void CharacterTab::_on_name_change()

@@ -14,7 +14,7 @@
 
 #include "app/RedoHistory.h"
 #include "pages/PageSet.h"
-#include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,8 +49,6 @@ public:
     ZARNApp* app;
     CharacterState& state;
     int _current_page = 0;
-    ObservableText tab_label_var{"New Character"};
-    ObservableText _status_var;
     Pages _pages{};
     QWidget* _container = nullptr;
 
@@ -151,6 +149,9 @@ private:
     // While undo or redo runs, its own refresh is no new change.
     bool _undoing = false;
     void _after_undo_or_redo();
+    QString _tab_label = QStringLiteral("New Character");
+    Subscription _name_watch;
+    Subscription _formula_watch;
 };
 
 }  // namespace zarn

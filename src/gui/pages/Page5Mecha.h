@@ -8,7 +8,7 @@
 // stands for mecha first_tab() + k.
 
 #include "pages/CharacterPage.h"
-#include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <cstddef>
 #include <memory>
@@ -55,7 +55,6 @@ public:
 
 private:
     void _build_shell();
-    void _clear_tab_watches();
     MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
     void _turn_tab_page(int direction);
 
@@ -74,7 +73,7 @@ private:
     std::size_t _tab_first = 0;
     RowPager* _tab_pager = nullptr;
     // Watchers that keep the name buttons in step with the mecha names.
-    std::vector<std::pair<std::weak_ptr<MechaState>, WatchHandle>> _name_watches;
+    std::vector<Subscription> _name_watches;
 };
 
 }  // namespace zarn::editors

@@ -11,7 +11,7 @@
 // rows unless the window would not fit its screen; then it is made lower (the rows
 // scroll) so that the Save row stays on the screen.
 
-#include "model/Observable.h"
+#include "model/Subscription.h"
 #include "ui/ColourScheme.h"
 
 #include <nlohmann/json.hpp>
@@ -51,11 +51,9 @@ public:
 
     MainWindowLink& app;
     nlohmann::ordered_json _prefs;
-    ObservableText _scheme;
     Scheme _custom;
     std::string _orig_scheme;
     Scheme _orig_custom;
-    ObservableText _lang_var;
 
     bool _scheme_changed() const;
     void _on_scheme_change();
@@ -64,6 +62,8 @@ public:
     void _refresh_preview();
     void _save();
 
+    // The scheme chosen now (its English name).
+    const std::string& scheme() const { return _scheme; }
     SchemePreview* preview() const { return _preview; }
     QLabel* restart_note() const { return _restart_note; }
     QGroupBox* custom_section() const { return _custom_section; }
@@ -73,7 +73,7 @@ private:
     struct ColourRow {
         std::string role;
         std::unique_ptr<ObservableText> hex;
-        WatchHandle watch = 0;
+        Subscription watch;
         QPushButton* swatch = nullptr;
         KitEntry* entry = nullptr;
     };
@@ -101,8 +101,10 @@ private:
     QWidget* _custom_rows = nullptr;
     SchemePreview* _preview = nullptr;
     QLabel* _restart_note = nullptr;
+    std::string _scheme;
+    // The label of the language chosen now.
+    std::string _language;
     std::vector<ColourRow> _rows;
-    WatchHandle _scheme_watch = 0;
 };
 
 }  // namespace zarn
