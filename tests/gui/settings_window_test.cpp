@@ -164,7 +164,7 @@ private slots:
         open();
         choose_scheme(QStringLiteral("Custom"));
         retype(hex("ACCENT"), typed);
-        QCOMPARE(QString::fromStdString(*window->_custom.find("ACCENT")), stored);
+        QCOMPARE(QString::fromStdString(*window->custom().find("ACCENT")), stored);
         QCOMPARE(hex("ACCENT")->text(), typed);
         QCOMPARE(preview_pixel(true, 0), QColor(stored));
     }
@@ -347,7 +347,7 @@ private slots:
             qPrintable(script->last().text));
         QCOMPARE(restarts, 0);
         QCOMPARE(rules().LANG, std::string("eng"));
-        QCOMPARE(window->_prefs.dump(), std::string("{}"));
+        QCOMPARE(window->prefs().dump(), std::string("{}"));
 
         // Writable again: the same choices save.
         std::filesystem::remove(PREFS_FILE());
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(rows->verticalScrollBar()->maximum() > 0);
         // The last row can still be reached and edited.
         retype(hex("RED_C"), QStringLiteral("#123456"));
-        QCOMPARE(*window->_custom.find("RED_C"), std::string("#123456"));
+        QCOMPARE(*window->custom().find("RED_C"), std::string("#123456"));
         // Back to a built-in scheme the window is small again.
         choose_scheme(QStringLiteral("Dark Navy"));
         settle();

@@ -73,7 +73,9 @@ template <class Cell>
     Subscription sub;
     sub._alive = token;
     sub._cell = &cell;
-    sub._remove = [](void* watched, WatchHandle handle) { static_cast<Cell*>(watched)->remove_watcher(handle); };
+    sub._remove = [](void* watched, WatchHandle handle) {
+        static_cast<Cell*>(watched)->remove_watcher(handle);
+    };
     sub._handle = cell.add_watcher([token = std::move(token), fn = std::move(on_write)] { fn(); });
     return sub;
 }

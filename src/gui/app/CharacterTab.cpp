@@ -169,7 +169,7 @@ CharacterTab::~CharacterTab()
 {
     // The pages remove their watchers from the state's cells when they go, so they
     // must go while the state still exists; nothing may notify this half-destroyed tab.
-    state._notify = [] {};
+    state.set_notify([] {});
     delete _container;
     _container = nullptr;
     _pages = {};
@@ -182,7 +182,7 @@ QString CharacterTab::tab_label() const
 
 bool CharacterTab::unsaved() const
 {
-    return state._unsaved;
+    return state.unsaved();
 }
 
 CharacterPage* CharacterTab::page(int index)
@@ -197,6 +197,11 @@ CharacterPage* CharacterTab::page(int index)
 bool CharacterTab::page_built(int index) const
 {
     return index >= 0 && index < PAGE_COUNT && _pages[index];
+}
+
+CharacterPage* CharacterTab::built_page(int index) const
+{
+    return page_built(index) ? _pages[index] : nullptr;
 }
 
 void CharacterTab::build_all_pages()
@@ -466,7 +471,7 @@ void CharacterTab::_update_tab_label()
 {
     const std::string& name = state.char_name.get();
     std::string label = name.empty() ? std::string("Unnamed") : name;
-    if (state._unsaved)
+    if (state.unsaved())
         label += " •";
     _tab_label = qs(label);
     emit tab_label_changed(_tab_label);
@@ -690,7 +695,7 @@ void CharacterTab::_load_mecha()
     // Filling the new mecha writes its cells, each of which would mark the character
     // and refresh it before the import is known to succeed: the tab refreshes once,
     // after it did, and a failed import leaves the mark as it was.
-    const bool was_unsaved = state._unsaved;
+    const bool was_unsaved = state.unsaved();
     const Result<std::shared_ptr<MechaState>> imported = [&] {
         SilencedNotify silenced(state);
         return load_mecha_file(state, to_path(*path));
@@ -726,7 +731,7 @@ void CharacterTab::rebuild_for_language()
     // built from it as it stands.
     Result<nlohmann::ordered_json> record = state.to_dict();
     const int page = _current_page;
-    const bool unsaved = state._unsaved;
+    const bool unsaved = state.unsaved();
     {
         SilencedNotify silenced(state);
         _build_pages();

@@ -83,11 +83,13 @@ template <class Entry, class Row>
 void PooledList<Entry, Row>::add_move_buttons(QHBoxLayout* line, QWidget* row, std::size_t k)
 {
     const BtnOptions options{.bg = colours().CARD, .small = true};
-    FlatButton* up = mk_btn(row, QStringLiteral("▲"), [this, k] { move_entry(_first + k, -1); }, options);
+    FlatButton* up = mk_btn(
+        row, QStringLiteral("▲"), [this, k] { move_entry(_first + k, -1); }, options);
     up->setObjectName(part_name("up", k));
     line->addSpacing(1);
     line->addWidget(up);
-    FlatButton* down = mk_btn(row, QStringLiteral("▼"), [this, k] { move_entry(_first + k, +1); }, options);
+    FlatButton* down = mk_btn(
+        row, QStringLiteral("▼"), [this, k] { move_entry(_first + k, +1); }, options);
     down->setObjectName(part_name("down", k));
     line->addSpacing(2);
     line->addWidget(down);
@@ -97,8 +99,8 @@ void PooledList<Entry, Row>::add_move_buttons(QHBoxLayout* line, QWidget* row, s
 template <class Entry, class Row>
 FlatButton* PooledList<Entry, Row>::make_delete_button(QWidget* row, std::size_t k)
 {
-    FlatButton* del = mk_btn(
-        row, QStringLiteral("✕"), [this, k] { delete_entry(_first + k); }, {.bg = colours().RED_C, .small = true});
+    FlatButton* del = mk_btn(row, QStringLiteral("✕"), [this, k] { delete_entry(_first + k); },
+        {.bg = colours().RED_C, .small = true});
     del->setObjectName(part_name("delete", k));
     return del;
 }

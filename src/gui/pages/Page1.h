@@ -30,11 +30,11 @@ public:
 
     void refresh() override;
 
+private:
     QMap<QString, QLabel*> _stat_cost_lbls;  // "Body", "Mind", "Soul"
     QLabel* _total_stat_lbl = nullptr;
     QMap<QString, QLabel*> _derived_lbls;  // "HP", "EP", "ACV", "DCV", "SV"
 
-private:
     QFrame* _panel(QWidget* parent);
     QLabel* _heading(QWidget* parent, const char* key, const char* fallback, int points, QVBoxLayout* into,
         int above, int below);

@@ -31,6 +31,7 @@ public:
     void refresh_all() override;
     void rebuild_all() override;
 
+private:
     // Labels per skill key.
     std::unordered_map<std::string, QLabel*> _skill_cost_lbls;
     std::unordered_map<std::string, QLabel*> _skill_total_lbls;
@@ -39,7 +40,6 @@ public:
     QLabel* _sp_label = nullptr;
     QComboBox* _setting_selector = nullptr;
 
-private:
     void _build();
     QWidget* _build_top_bar(QWidget* parent);
     QWidget* _build_col(QWidget* parent, const QString& title, const OrderedMap<SkillCosts>& table,

@@ -44,16 +44,17 @@ public:
     int active_mecha_index() const override { return _active_idx; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::size_t first_tab() const { return _tab_first; }
+    // One editor per mecha, in the mecha's order; null where none is built yet.
+    const std::vector<MechaEditor*>& editors() const { return _editors; }
 
     void _new_mecha();
     void _switch_to(int idx);
     void _close_mecha(int idx);
     void _rebuild_tabs();
 
+private:
     std::vector<MechaEditor*> _editors;
     int _active_idx = -1;
-
-private:
     void _build_shell();
     MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
     void _turn_tab_page(int direction);

@@ -50,10 +50,6 @@ public:
     ~SettingsWindow() override;
 
     MainWindowLink& app;
-    nlohmann::ordered_json _prefs;
-    Scheme _custom;
-    std::string _orig_scheme;
-    Scheme _orig_custom;
 
     bool _scheme_changed() const;
     void _on_scheme_change();
@@ -62,8 +58,11 @@ public:
     void _refresh_preview();
     void _save();
 
-    // The scheme chosen now (its English name).
+    // The preferences as read when the window opened, changed by its saves.
+    const nlohmann::ordered_json& prefs() const { return _prefs; }
+    // The scheme chosen now (its English name) and the custom colours as edited.
     const std::string& scheme() const { return _scheme; }
+    const Scheme& custom() const { return _custom; }
     SchemePreview* preview() const { return _preview; }
     QLabel* restart_note() const { return _restart_note; }
     QGroupBox* custom_section() const { return _custom_section; }
@@ -93,6 +92,10 @@ private:
     // The colour of a role in _custom, Dark Navy's when _custom lacks it.
     std::string _custom_colour(const std::string& role) const;
 
+    nlohmann::ordered_json _prefs;
+    Scheme _custom;
+    std::string _orig_scheme;
+    Scheme _orig_custom;
     QComboBox* _lang_combo = nullptr;
     QButtonGroup* _scheme_group = nullptr;
     QGroupBox* _custom_section = nullptr;
