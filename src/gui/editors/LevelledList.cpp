@@ -90,9 +90,7 @@ void LevelledList::_build_title()
 void LevelledList::_build_add_form()
 {
     const ColourRoles& c = colours();
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("add_form"));
-    paint(form, c.PANEL);
+    QFrame* form = make_add_form(this, QStringLiteral("add_form"));
     QGridLayout* grid = add_form_grid(form);
 
     auto form_label = [&](const char* key, const char* fallback) {
@@ -229,12 +227,8 @@ LevelledRow LevelledList::make_row(std::size_t k)
 {
     const ColourRoles& c = colours();
     LevelledRow row;
-    QVBoxLayout* lines = start_row(row, k, QStringLiteral("row_%1").arg(k), 3, 0);
+    auto [lines, line1] = start_row(row, k, QStringLiteral("row_%1").arg(k), 3, 0);
     const QString& bg = row.bg;
-
-    auto* line1 = new QHBoxLayout;
-    line1->setContentsMargins(0, 0, 0, 0);
-    line1->setSpacing(0);
     row.name = mk_label(row.frame, {}, c.TEXT, bg, georgia(9, true));
     row.name->setObjectName(part_name("name", k));
     row.name->setContentsMargins(6, 0, 6, 0);
@@ -243,27 +237,12 @@ LevelledRow LevelledList::make_row(std::size_t k)
     add_move_buttons(line1, row.frame, k);
     QLabel* lv = mk_label(row.frame, tq("label_lv_short", "Lv:"), c.TEXT_DIM, bg, georgia(8));
     lv->setContentsMargins(4, 0, 2, 0);
-    line1->addWidget(lv);
-    row.level = make_level(row.frame, k);
-    line1->addSpacing(2);
-    line1->addWidget(row.level);
-    line1->addSpacing(2);
     QLabel* mod = mk_label(row.frame, tq("label_mod_short", "Mod:"), c.TEXT_DIM, bg, georgia(8));
     mod->setContentsMargins(6, 0, 2, 0);
-    line1->addWidget(mod);
-    row.modifier = make_modifier(row.frame, k);
-    line1->addSpacing(2);
-    line1->addWidget(row.modifier);
-    line1->addSpacing(2);
-    row.cost = mk_label(row.frame, {}, _accent, bg, courier(8));
-    row.cost->setObjectName(part_name("cost", k));
-    row.cost->setContentsMargins(8, 0, 8, 0);
-    set_width_chars(row.cost, 14);
-    line1->addWidget(row.cost);
-    line1->addStretch(1);
-    line1->addWidget(make_delete_button(row.frame, k));
+    add_level_and_modifier(line1, row, k, lv, mod);
+    row.cost = add_figure(line1, row, "cost", k, _accent, 8, 14);
+    add_delete_button(line1, row.frame, k);
     line1->addSpacing(6);
-    lines->addLayout(line1);
 
     auto* line2 = new QHBoxLayout;
     line2->setContentsMargins(0, 0, 0, 0);
@@ -300,17 +279,9 @@ const CompiledFormula* LevelledList::_formula() const
     return attr_formula_for(_options.linear ? std::string_view("Default") : _state.attr_formula.get());
 }
 
-void LevelledList::_set_cost_label(std::size_t i)
+NumberResult LevelledList::cost_of(const LevelledEntry& entry) const
 {
-    const std::optional<std::size_t> k = row_of(i);
-    if (!k)
-        return;
-    QLabel* label = slot(*k).cost;
-    const NumberResult cost = entry_cost(*(*items())[i], _formula());
-    const QString text = figure_with_unit(cost, _options.cost_label);
-    if (label->text() != text)
-        label->setText(text);
-    label->setToolTip(cost.ok() ? QString() : qs(cost.error()));
+    return entry_cost(entry, _formula());
 }
 
 void LevelledList::bind_row(std::size_t k, std::size_t i)
@@ -318,7 +289,7 @@ void LevelledList::bind_row(std::size_t k, std::size_t i)
     LevelledRow& row = slot(k);
     const LevelledEntry& entry = *(*items())[i];
     set_elided_text(row.name, qs(item_display_name(entry)));
-    _set_cost_label(i);
+    show_cost(i, _options.cost_label);
 
     auto found = _costs.find(entry.name);
     std::vector<std::int64_t> costs;
@@ -342,7 +313,7 @@ void LevelledList::bind_row(std::size_t k, std::size_t i)
 
 void LevelledList::figures_written(std::size_t i)
 {
-    _set_cost_label(i);
+    show_cost(i, _options.cost_label);
     changed();
 }
 

@@ -49,7 +49,6 @@ struct LevelledListOptions {
 
 struct LevelledRow : PooledRow {
     QLabel* name = nullptr;
-    QLabel* cost = nullptr;
     QWidget* line3 = nullptr;
     QLabel* cost_lv_label = nullptr;
     QComboBox* cost_chooser = nullptr;
@@ -69,6 +68,7 @@ private:
     void figures_written(std::size_t i) override;
     void text_written() override;
     void changed() override;
+    NumberResult cost_of(const LevelledEntry& entry) const override;
     bool keep_for_undo(std::size_t i, const LevelledEntryPtr& entry) override;
 
     void _build_title();
@@ -77,7 +77,6 @@ private:
     void _choose_name(std::string shown);
     std::vector<std::int64_t> _costs_of(const std::string& key) const;
     void _add();
-    void _set_cost_label(std::size_t i);
     void _choose_row_cost(std::size_t i, const QString& text);
     const CompiledFormula* _formula() const;
 

@@ -1,18 +1,29 @@
 #include "editors/PooledList.h"
 
+#include "editors/EditorWidgets.h"
+#include "ui/ColourScheme.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 
 namespace zarn::editors {
 
-QGridLayout* add_form_grid(QFrame* form)
+QFrame* make_add_form(QWidget* parent, const QString& name)
 {
+    auto* form = new QFrame(parent);
+    form->setObjectName(name);
+    paint(form, colours().PANEL);
     auto* grid = new QGridLayout(form);
     grid->setContentsMargins(0, 6, 0, 6);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
     grid->setColumnStretch(1, 1);
-    return grid;
+    return form;
+}
+
+QGridLayout* add_form_grid(QFrame* form)
+{
+    return static_cast<QGridLayout*>(form->layout());
 }
 
 void place_form_desc(QGridLayout* grid, int at, QWidget* label, QWidget* field, int label_side)

@@ -15,6 +15,7 @@
 // editor, in the editor's own source file.
 
 #include "editors/RowPager.h"
+#include "formula/Number.h"
 #include "model/EntryList.h"
 #include "model/Subscription.h"
 
@@ -29,6 +30,7 @@
 
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace zarn {
@@ -44,6 +46,7 @@ namespace zarn::editors {
 struct PooledRow {
     QFrame* frame = nullptr;
     QString bg;  // rows alternate between two backgrounds
+    QLabel* cost = nullptr;
     IntSpinBox* level = nullptr;
     IntSpinBox* modifier = nullptr;
     GrowingText* desc = nullptr;
@@ -58,7 +61,9 @@ struct AddFormCells {
     ObservableText desc;
 };
 
-// The add form's grid: a label column, then the fields.
+// An add form named `name` on the PANEL background; its layout is a grid of a label
+// column, then the fields (add_form_grid).
+QFrame* make_add_form(QWidget* parent, const QString& name);
 QGridLayout* add_form_grid(QFrame* form);
 // The form's description line at grid row `at`: its label and the growing field.
 void place_form_desc(QGridLayout* grid, int at, QWidget* label, QWidget* field, int label_side);
@@ -103,6 +108,8 @@ protected:
     virtual void changed() = 0;
     // Asked before the entry at i is deleted; false keeps it.
     virtual bool may_delete(const EntryPtr& /*entry*/) { return true; }
+    // What the entry costs under the formula in force.
+    virtual NumberResult cost_of(const Entry& entry) const = 0;
     // Hands the entry about to be deleted from i to the undo history; false when
     // there is none.
     virtual bool keep_for_undo(std::size_t i, const EntryPtr& entry) = 0;
@@ -112,22 +119,36 @@ protected:
     void build_list_area(const QString& heading, const QString& region_name);
     QWidget* rows_parent() const { return _rows_parent; }
 
-    // Makes row k's frame, named `frame_name`, in its background, and returns the
-    // column its lines go into (`pad` pixels above and below, `spacing` between).
-    QVBoxLayout* start_row(Row& row, std::size_t k, const QString& frame_name, int pad, int spacing);
+    // Makes row k's frame, named `frame_name`, in its background, with a column of
+    // lines (`pad` pixels above and below, `spacing` between); returns the column
+    // and its first line, already placed.
+    struct RowStart {
+        QVBoxLayout* lines;
+        QHBoxLayout* first;
+    };
+    RowStart start_row(Row& row, std::size_t k, const QString& frame_name, int pad, int spacing);
     // The parts every row has, named with the prefix and the row's number.
     QString part_name(const char* part, std::size_t k) const;
     void add_move_buttons(QHBoxLayout* line, QWidget* row, std::size_t k);
-    FlatButton* make_delete_button(QWidget* row, std::size_t k);
-    // The row's level (1 to 20) and modifier boxes and its description field,
-    // unbound; each is made where the row's Tab order wants it.
-    IntSpinBox* make_level(QWidget* row, std::size_t k);
-    IntSpinBox* make_modifier(QWidget* row, std::size_t k);
+    // Pushes the rest of the line to its end and places the delete button there.
+    void add_delete_button(QHBoxLayout* line, QWidget* row, std::size_t k);
+    // A label for one of the row's figures (its cost, a weapon's damage) in `colour`,
+    // `chars` characters wide with `side` pixels at each side, placed in `line`.
+    QLabel* add_figure(QHBoxLayout* line, const Row& row, const char* part, std::size_t k,
+        const QString& colour, int side, int chars);
+    // Makes the row's level (1 to 20) and modifier boxes, unbound, and places each
+    // in `line` after its label.
+    void add_level_and_modifier(
+        QHBoxLayout* line, Row& row, std::size_t k, QWidget* level_label, QWidget* modifier_label);
+    // The row's description field, unbound.
     GrowingText* make_desc(QWidget* row, std::size_t k);
 
     Row& slot(std::size_t k) { return _rows[k]; }
     // The row that shows position i, if it is on the shown page.
     std::optional<std::size_t> row_of(std::size_t i) const;
+    // Shows the cost of the entry at position i, followed by `unit`, in its row's
+    // cost label (why it fails in the tool tip); nothing when i is not shown.
+    void show_cost(std::size_t i, const QString& unit);
     // Keeps `on_write` on a cell of the entry bound to row k until the next rebuild.
     template <class Cell>
     void watch(std::size_t k, Cell& cell, std::function<void()> on_write)

@@ -59,7 +59,7 @@ void PooledList<Entry, Row>::build_list_area(const QString& heading_text, const 
 }
 
 template <class Entry, class Row>
-QVBoxLayout* PooledList<Entry, Row>::start_row(
+typename PooledList<Entry, Row>::RowStart PooledList<Entry, Row>::start_row(
     Row& row, std::size_t k, const QString& frame_name, int pad, int spacing)
 {
     const ColourRoles& c = colours();
@@ -70,7 +70,11 @@ QVBoxLayout* PooledList<Entry, Row>::start_row(
     auto* lines = new QVBoxLayout(row.frame);
     lines->setContentsMargins(0, pad, 0, pad);
     lines->setSpacing(spacing);
-    return lines;
+    auto* first = new QHBoxLayout;
+    first->setContentsMargins(0, 0, 0, 0);
+    first->setSpacing(0);
+    lines->addLayout(first);
+    return {lines, first};
 }
 
 template <class Entry, class Row>
@@ -97,28 +101,43 @@ void PooledList<Entry, Row>::add_move_buttons(QHBoxLayout* line, QWidget* row, s
 }
 
 template <class Entry, class Row>
-FlatButton* PooledList<Entry, Row>::make_delete_button(QWidget* row, std::size_t k)
+void PooledList<Entry, Row>::add_delete_button(QHBoxLayout* line, QWidget* row, std::size_t k)
 {
     FlatButton* del = mk_btn(row, QStringLiteral("✕"), [this, k] { delete_entry(_first + k); },
         {.bg = colours().RED_C, .small = true});
     del->setObjectName(part_name("delete", k));
-    return del;
+    line->addStretch(1);
+    line->addWidget(del);
 }
 
 template <class Entry, class Row>
-IntSpinBox* PooledList<Entry, Row>::make_level(QWidget* row, std::size_t k)
+QLabel* PooledList<Entry, Row>::add_figure(QHBoxLayout* line, const Row& row, const char* part, std::size_t k,
+    const QString& colour, int side, int chars)
 {
-    IntSpinBox* level = mk_int_spinbox(row, TextCellRef(), 4, look::courier(8), 1, 20);
-    level->setObjectName(part_name("level", k));
-    return level;
+    QLabel* figure = mk_label(row.frame, {}, colour, row.bg, look::courier(8));
+    figure->setObjectName(part_name(part, k));
+    figure->setContentsMargins(side, 0, side, 0);
+    set_width_chars(figure, chars);
+    line->addWidget(figure);
+    return figure;
 }
 
 template <class Entry, class Row>
-IntSpinBox* PooledList<Entry, Row>::make_modifier(QWidget* row, std::size_t k)
+void PooledList<Entry, Row>::add_level_and_modifier(
+    QHBoxLayout* line, Row& row, std::size_t k, QWidget* level_label, QWidget* modifier_label)
 {
-    IntSpinBox* modifier = mk_int_spinbox(row, TextCellRef(), 4, look::courier(8), -99, 99);
-    modifier->setObjectName(part_name("modifier", k));
-    return modifier;
+    const QFont font = look::courier(8);
+    row.level = mk_int_spinbox(row.frame, TextCellRef(), 4, font, 1, 20);
+    row.level->setObjectName(part_name("level", k));
+    row.modifier = mk_int_spinbox(row.frame, TextCellRef(), 4, font, -99, 99);
+    row.modifier->setObjectName(part_name("modifier", k));
+    for (auto [label, box] :
+        {std::pair<QWidget*, QWidget*>{level_label, row.level}, {modifier_label, row.modifier}}) {
+        line->addWidget(label);
+        line->addSpacing(2);
+        line->addWidget(box);
+        line->addSpacing(2);
+    }
 }
 
 template <class Entry, class Row>
@@ -136,6 +155,20 @@ std::optional<std::size_t> PooledList<Entry, Row>::row_of(std::size_t i) const
     if (i < _first || i >= _first + _shown)
         return std::nullopt;
     return i - _first;
+}
+
+template <class Entry, class Row>
+void PooledList<Entry, Row>::show_cost(std::size_t i, const QString& unit)
+{
+    const std::optional<std::size_t> k = row_of(i);
+    if (!k)
+        return;
+    QLabel* label = _rows[*k].cost;
+    const NumberResult cost = cost_of(*(*_items)[i]);
+    const QString text = figure_with_unit(cost, unit);
+    if (label->text() != text)
+        label->setText(text);
+    label->setToolTip(cost.ok() ? QString() : qs(cost.error()));
 }
 
 template <class Entry, class Row>

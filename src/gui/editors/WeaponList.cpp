@@ -75,9 +75,7 @@ std::string WeaponList::_formula_key() const
 void WeaponList::_build_add_panel()
 {
     const ColourRoles& c = colours();
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("weapon_add_form"));
-    paint(form, c.PANEL);
+    QFrame* form = make_add_form(this, QStringLiteral("weapon_add_form"));
     QGridLayout* grid = add_form_grid(form);
 
     auto form_label = [&](const QString& text, int left, int right) {
@@ -189,29 +187,17 @@ WeaponRow WeaponList::make_row(std::size_t k)
 {
     const ColourRoles& c = colours();
     WeaponRow row;
-    QVBoxLayout* lines = start_row(row, k, QStringLiteral("weapon_row_%1").arg(k), 4, 1);
+    auto [lines, line1] = start_row(row, k, QStringLiteral("weapon_row_%1").arg(k), 4, 1);
     const QString& bg = row.bg;
-
-    auto* line1 = new QHBoxLayout;
-    line1->setSpacing(0);
     row.name = mk_entry(row.frame, TextCellRef(), 18, georgia(9));
     row.name->setObjectName(part_name("name", k));
     line1->addSpacing(6);
     line1->addWidget(row.name);
     line1->addSpacing(2);
     add_move_buttons(line1, row.frame, k);
-    row.cost = mk_label(row.frame, {}, c.ACCENT2, bg, courier(8));
-    row.cost->setObjectName(part_name("cost", k));
-    row.cost->setContentsMargins(4, 0, 4, 0);
-    set_width_chars(row.cost, 12);
-    line1->addWidget(row.cost);
-    row.damage = mk_label(row.frame, {}, c.GREEN, bg, courier(8));
-    row.damage->setObjectName(part_name("damage", k));
-    row.damage->setContentsMargins(4, 0, 4, 0);
-    set_width_chars(row.damage, 10);
-    line1->addWidget(row.damage);
-    line1->addStretch(1);
-    line1->addWidget(make_delete_button(row.frame, k));
+    row.cost = add_figure(line1, row, "cost", k, c.ACCENT2, 4, 12);
+    row.damage = add_figure(line1, row, "damage", k, c.GREEN, 4, 10);
+    add_delete_button(line1, row.frame, k);
     if (_host.row_action.run) {
         FlatButton* action =
             mk_btn(row.frame, _host.row_action.text, [this, k] { _host.row_action.run(first_shown() + k); },
@@ -221,7 +207,6 @@ WeaponRow WeaponList::make_row(std::size_t k)
         line1->addWidget(action);
     }
     line1->addSpacing(6);
-    lines->addLayout(line1);
 
     auto* line2 = new QHBoxLayout;
     line2->setSpacing(0);
@@ -230,16 +215,8 @@ WeaponRow WeaponList::make_row(std::size_t k)
         label->setContentsMargins(left, 0, 2, 0);
         return label;
     };
-    line2->addWidget(small_label(tq("label_level_add", "Level:"), 6));
-    row.level = make_level(row.frame, k);
-    line2->addSpacing(2);
-    line2->addWidget(row.level);
-    line2->addSpacing(2);
-    line2->addWidget(small_label(tq("label_mod_short", "Mod:"), 8));
-    row.modifier = make_modifier(row.frame, k);
-    line2->addSpacing(2);
-    line2->addWidget(row.modifier);
-    line2->addSpacing(2);
+    add_level_and_modifier(line2, row, k, small_label(tq("label_level_add", "Level:"), 6),
+        small_label(tq("label_mod_short", "Mod:"), 8));
     line2->addWidget(small_label(tq("label_gear_colon", "Gear:"), 8));
     row.gear = mk_check(row.frame, {}, c.TEXT, bg, georgia(8));
     row.gear->setObjectName(part_name("gear", k));
@@ -289,22 +266,14 @@ void WeaponList::row_hidden(std::size_t k)
     _close_panel(slot(k));
 }
 
-void WeaponList::_set_cost_label(std::size_t i, const QString& unit)
+NumberResult WeaponList::cost_of(const WeaponEntry& weapon) const
 {
-    const std::optional<std::size_t> k = row_of(i);
-    if (!k)
-        return;
-    QLabel* label = slot(*k).cost;
-    const NumberResult cost = weapon_cost(*(*items())[i], attr_formula_for(_formula_key()));
-    const QString text = figure_with_unit(cost, unit);
-    if (label->text() != text)
-        label->setText(text);
-    label->setToolTip(cost.ok() ? QString() : qs(cost.error()));
+    return weapon_cost(weapon, attr_formula_for(_formula_key()));
 }
 
 void WeaponList::_set_row_figures(std::size_t i)
 {
-    _set_cost_label(i, cost_unit());
+    show_cost(i, cost_unit());
     const std::optional<std::size_t> k = row_of(i);
     if (!k)
         return;
@@ -357,7 +326,7 @@ void WeaponList::notify_formula_change()
 {
     const QString unit = cost_unit();
     for (std::size_t k = 0; k < shown_rows(); ++k)
-        _set_cost_label(first_shown() + k, unit);
+        show_cost(first_shown() + k, unit);
 }
 
 void WeaponList::_on_gear(std::size_t k, bool on)

@@ -76,7 +76,6 @@ struct WeaponListHost {
 
 struct WeaponRow : PooledRow {
     KitEntry* name = nullptr;
-    QLabel* cost = nullptr;
     QLabel* damage = nullptr;
     QCheckBox* gear = nullptr;
     AdvDefToggle* toggle = nullptr;
@@ -105,6 +104,7 @@ private:
     void text_written() override;
     void changed() override;
     bool may_delete(const WeaponEntryPtr& weapon) override;
+    NumberResult cost_of(const WeaponEntry& weapon) const override;
     bool keep_for_undo(std::size_t i, const WeaponEntryPtr& weapon) override;
 
     void _build_add_panel();
@@ -113,7 +113,6 @@ private:
     void _toggle_panel(std::size_t k);
     void _toggle_staging();
     void _set_row_figures(std::size_t i);
-    void _set_cost_label(std::size_t i, const QString& unit);
     void _on_gear(std::size_t k, bool on);
     std::string _formula_key() const;
 
