@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         tab->state.char_name.set("Large " + std::to_string(app->tabs().indexOf(tab)));
         tab->rebuild_for_language();  // the pages take the loaded lists
         tab->build_all_pages();
-        tab->state._unsaved = false;
+        tab->state.set_unsaved(false);
     }
     qt.processEvents();
     {
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
         times.back());
     std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
     for (CharacterTab* tab : app->tabs())
-        tab->state._unsaved = false;
+        tab->state.set_unsaved(false);
     delete app;
     return 0;
 }

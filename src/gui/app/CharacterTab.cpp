@@ -41,11 +41,11 @@ namespace {
 // previous one when it goes, also when the refill fails half-way.
 class SilencedNotify {
 public:
-    explicit SilencedNotify(CharacterState& state) : _state(state), _saved(state._notify)
+    explicit SilencedNotify(CharacterState& state) : _state(state), _saved(state.notify())
     {
-        _state._notify = [] {};
+        _state.set_notify([] {});
     }
-    ~SilencedNotify() { _state._notify = std::move(_saved); }
+    ~SilencedNotify() { _state.set_notify(std::move(_saved)); }
     SilencedNotify(const SilencedNotify&) = delete;
     SilencedNotify& operator=(const SilencedNotify&) = delete;
 
@@ -635,7 +635,7 @@ bool CharacterTab::restore_record(
     }
     _file_path = file;
     // from_dict leaves the character clean; it comes back as it was: unsaved.
-    state._unsaved = true;
+    state.set_unsaved(true);
     _update_all();
     _show_page(page);
     _recovery->write_now();
@@ -701,12 +701,12 @@ void CharacterTab::_load_mecha()
         return load_mecha_file(state, to_path(*path));
     }();
     if (!imported.ok()) {
-        state._unsaved = was_unsaved;
+        state.set_unsaved(was_unsaved);
         dialogs().error(
             this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(imported.error()));
         return;
     }
-    state._unsaved = true;
+    state.set_unsaved(true);
     if (CharacterPage* mecha = _pages[PAGE_MECHA]) {
         SilencedNotify silenced(state);
         mecha->rebuild_all_mechas();
@@ -739,7 +739,7 @@ void CharacterTab::rebuild_for_language()
             (void)state.from_dict(*record);
         _rebuild_page_contents();
     }
-    state._unsaved = unsaved;
+    state.set_unsaved(unsaved);
     _update_all();
     _show_page(page);
     _rebuild_nav_labels();
