@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    auto* page2 = static_cast<editors::Page2*>(tab._pages[PAGE_ATTRS]);
+    auto* page2 = static_cast<editors::Page2*>(tab.page(PAGE_ATTRS));
     editors::LevelledList* attrs = page2->attributes_editor();
     const double rebuild_ms = median_ms(21, {}, [&] { attrs->rebuild(); });
 

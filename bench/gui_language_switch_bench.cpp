@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     const fs::path fixture =
         fs::path(ZARN_SOURCE_DIR) / "tests" / "fixtures" / "model" / "large_character.json";
     bool from_fixture = true;
-    for (CharacterTab* tab : app->_tabs) {
+    for (CharacterTab* tab : app->tabs()) {
         if (const Status loaded = load_character_file(tab->state, fixture); !loaded.ok()) {
             if (from_fixture)
                 std::fprintf(stderr, "the fixture did not load (%s); a filled character stands in\n",
@@ -115,14 +115,14 @@ int main(int argc, char** argv)
             from_fixture = false;
             bench::fill_large_character(tab->state);
         }
-        tab->state.char_name.set("Large " + std::to_string(app->_tabs.indexOf(tab)));
+        tab->state.char_name.set("Large " + std::to_string(app->tabs().indexOf(tab)));
         tab->rebuild_for_language();  // the pages take the loaded lists
         tab->build_all_pages();
-        tab->state._unsaved = false;
+        tab->state.set_unsaved(false);
     }
     qt.processEvents();
     {
-        const CharacterState& first = app->_tabs.front()->state;
+        const CharacterState& first = app->tabs().front()->state;
         int skills = 0;
         for (const auto& [key, cell] : first.skill_levels)
             skills += cell->get() > 0;
@@ -152,8 +152,8 @@ int main(int argc, char** argv)
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
         times.back());
     std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
-    for (CharacterTab* tab : app->_tabs)
-        tab->state._unsaved = false;
+    for (CharacterTab* tab : app->tabs())
+        tab->state.set_unsaved(false);
     delete app;
     return 0;
 }

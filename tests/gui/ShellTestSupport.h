@@ -62,8 +62,8 @@ inline void discard_main_window(ZARNApp* app)
 {
     if (!app)
         return;
-    for (CharacterTab* tab : app->_tabs)
-        tab->state._unsaved = false;
+    for (CharacterTab* tab : app->tabs())
+        tab->state.mark_clean();
     delete app;
 }
 

@@ -173,7 +173,7 @@ private slots:
         click(arsenal, QStringLiteral("arsenal_quick_add"));
         click_row(QStringLiteral("weapon_action_0"));
         QCOMPARE(tab->state.weapons->size(), 1u);
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->state.unsaved());
         QCOMPARE(status(), QStringLiteral("\"Lance\" copied to New Character."));
         const WeaponEntryPtr copy = (*tab->state.weapons)[0];
         QVERIFY(copy.get() != lance.get());
@@ -199,7 +199,7 @@ private slots:
         QObject counting;  // the connection ends with this test function
         connect(tab, &CharacterTab::refreshed, &counting, [&] {
             ++refreshes;
-            marked_at_refresh = tab->state._unsaved;
+            marked_at_refresh = tab->state.unsaved();
         });
         click_row(QStringLiteral("weapon_action_0"));
         QCOMPARE(tab->state.weapons->size(), 1u);

@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(tab->state.attr_formula.get(), std::string("Steep"));
         QCOMPARE(tab->state.stat_formula.get(), std::string("Double"));
         QVERIFY(text_of(tab, QStringLiteral("status_line")) != status_before);
-        QVERIFY(tab->state._unsaved);
+        QVERIFY(tab->state.unsaved());
         const nlohmann::ordered_json record = *tab->state.to_dict();
         QCOMPARE(QString::fromStdString(record["attr_formula"].get<std::string>()), QStringLiteral("Steep"));
         QCOMPARE(QString::fromStdString(record["stat_formula"].get<std::string>()), QStringLiteral("Double"));

@@ -57,7 +57,7 @@ private:
     CharacterTab* tab = nullptr;
 
     CharacterState& state() { return tab->state; }
-    QWidget* page(int index) { return tab->_pages[index]; }
+    QWidget* page(int index) { return tab->built_page(index); }
     ed::LevelledList* attributes()
     {
         return find<ed::LevelledList>(page(PAGE_ATTRS), QStringLiteral("attributes_editor"));
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Tough"));
         QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("2 CP"));
         QCOMPARE(status(), QStringLiteral("CP: 5/20 (OK)"));
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
         QVERIFY(tab->tab_label().endsWith(QStringLiteral(" •")));
     }
 
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(prompts[0].text, QStringLiteral("Enter a name for this Unique Attribute:"));
         if (row_name.isEmpty()) {
             QVERIFY(state().attributes->empty());
-            QVERIFY(!state()._unsaved);
+            QVERIFY(!state().unsaved());
             return;
         }
         const LevelledEntry& entry = *(*state().attributes)[0];
@@ -325,13 +325,13 @@ private slots:
         press(attributes(), QStringLiteral("row_up_0"));
         press(attributes(), QStringLiteral("row_down_1"));
         QCOMPARE(state().attributes->at(0)->name, std::string("Tough"));
-        QVERIFY(!state()._unsaved);
+        QVERIFY(!state().unsaved());
         QCOMPARE(tab->tab_label(), label);
 
         press(attributes(), QStringLiteral("row_down_0"));
         QCOMPARE(state().attributes->at(0)->name, std::string("Flight"));
         QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Flight"));
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
     }
 
     void a_per_level_cost_choice_reprices_the_row()
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(state().attributes->at(0)->base_cost, Number::integer(6));
         QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("6 CP"));
         QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
 
         // An element with one cost shows no chooser.
         add_entry(attributes(), QStringLiteral("Tough"));
@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(state().weapons->at(0)->advantages[0].level, Number::integer(3));
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_damage_0")), QStringLiteral("Dmg: 18"));
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")), QStringLiteral("▼ Adv/Def  [+3]"));
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
 
         // Without gear the level prices with the formula: 4 x 6 + 2 + 3.
         press(weapons(), QStringLiteral("weapon_gear_0"));
@@ -512,7 +512,7 @@ private slots:
         QVERIFY(cost_before != text_of(weapons(), QStringLiteral("weapon_cost_0")));
         QVERIFY(text_of(weapons(), QStringLiteral("weapon_cost_0")).startsWith(QStringLiteral("1 ")));
         QCOMPARE(find<IntSpinBox>(weapons(), QStringLiteral("weapon_level_0"))->lowest(), 0);
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
         QCOMPARE((*state().to_dict())["weapons"][0]["gear"].get<bool>(), true);
     }
 
@@ -559,7 +559,7 @@ private slots:
         QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_cost")), QStringLiteral("1"));
         QCOMPARE(text_of(skills, QStringLiteral("combat_Blades_total")), QStringLiteral("1"));
         QCOMPARE(text_of(skills, QStringLiteral("sp_label")), QStringLiteral("SP: 5/20"));
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
 
         load_character(R"({"skill_setting": "Modern", "skill_levels": {"climbing": 0, "Driving": 3},
             "combat_levels": {"Blades": 0}, "sp_total": "5"})");
@@ -620,7 +620,7 @@ private slots:
 
         press(mecha_page, QStringLiteral("new_mecha_button"));
         QCOMPARE(state().mechas.size(), std::size_t{1});
-        QVERIFY(state()._unsaved);
+        QVERIFY(state().unsaved());
         QVERIFY(!find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_0")), QStringLiteral("New Mecha"));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_mp_label")), QStringLiteral("MP used: 0"));
@@ -688,7 +688,7 @@ private slots:
         press(mecha_page, QStringLiteral("mecha_tab_close_0"));
         QVERIFY(state().mechas.empty());
         QVERIFY(find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
-        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->_active_idx, -1);
+        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->active_mecha_index(), -1);
     }
 
     void closing_the_first_of_three_selects_the_next()
@@ -698,20 +698,20 @@ private slots:
         auto* mecha = static_cast<editors::Page5Mecha*>(mecha_page);
         for (const char* name : {"A", "B", "C"}) {
             press(mecha_page, QStringLiteral("new_mecha_button"));
-            QWidget* shown = mecha->_editors[static_cast<std::size_t>(mecha->_active_idx)];
+            QWidget* shown = mecha->editors()[static_cast<std::size_t>(mecha->active_mecha_index())];
             retype(find<QLineEdit>(shown, QStringLiteral("mecha_name_entry")), QLatin1String(name));
         }
         // Each new mecha is selected; only its editor is shown.
-        QCOMPARE(mecha->_active_idx, 2);
+        QCOMPARE(mecha->active_mecha_index(), 2);
         script->yes_no_answers.push_back(true);
         press(mecha_page, QStringLiteral("mecha_tab_close_0"));
-        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(mecha->active_mecha_index(), 0);
         QCOMPARE(state().mechas[0]->name.get(), std::string("B"));
         int shown = 0;
-        for (editors::MechaEditor* editor : mecha->_editors)
+        for (editors::MechaEditor* editor : mecha->editors())
             shown += editor->isVisibleTo(mecha_page) ? 1 : 0;
         QCOMPARE(shown, 1);
-        QVERIFY(mecha->_editors[0]->isVisibleTo(mecha_page));
+        QVERIFY(mecha->editors()[0]->isVisibleTo(mecha_page));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_0")), QStringLiteral("B"));
     }
 
@@ -723,7 +723,7 @@ private slots:
         auto* mecha_attrs = find<ed::LevelledList>(mecha_page, QStringLiteral("mecha_attributes_editor"));
         add_entry(mecha_attrs, QStringLiteral("Armour Plating"));
         press(mecha_attrs, QStringLiteral("row_delete_0"));
-        QCOMPARE(state()._undo_stack.size(), std::size_t{1});
+        QCOMPARE(state().undo_count(), std::size_t{1});
         script->yes_no_answers.push_back(true);
         press(mecha_page, QStringLiteral("mecha_tab_close_0"));
         const nlohmann::ordered_json before = *state().to_dict();
@@ -731,7 +731,7 @@ private slots:
         const QString status_before = status();
 
         press_undo();
-        QVERIFY(state()._undo_stack.empty());
+        QVERIFY(state().undo_count() == 0);
         QVERIFY(*state().to_dict() == before);
         QCOMPARE(tab->tab_label(), label);
         QCOMPARE(status(), status_before);
@@ -743,7 +743,7 @@ private slots:
         tab->_show_page(PAGE_MECHA);
         QWidget* mecha_page = page(PAGE_MECHA);
         press(mecha_page, QStringLiteral("new_mecha_button"));
-        auto* editor = static_cast<editors::Page5Mecha*>(mecha_page)->_editors[0];
+        auto* editor = static_cast<editors::Page5Mecha*>(mecha_page)->editors()[0];
         add_entry(editor->attributes_editor(), QStringLiteral("Armour Plating"));
         press(editor->attributes_editor(), QStringLiteral("row_delete_0"));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 40"));
@@ -769,7 +769,7 @@ private slots:
         press(tab, QStringLiteral("btn_load_mecha"));
         QCOMPARE(state().mechas.size(), std::size_t{2});
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_1")), QStringLiteral("Imported"));
-        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->_active_idx, 0);
+        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->active_mecha_index(), 0);
     }
 
     void loading_again_replaces_the_mecha_editors()
@@ -781,11 +781,12 @@ private slots:
         // The editors of the mecha loaded first go with their mecha.
         load_character(file);
         auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
-        QCOMPARE(mecha->_editors.size(), std::size_t{2});
-        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(mecha->editors().size(), std::size_t{2});
+        QCOMPARE(mecha->active_mecha_index(), 0);
         QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_1")), QStringLiteral("Two"));
-        QCOMPARE(text_of(mecha->_editors[0], QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
-        QCOMPARE(find<QPlainTextEdit>(mecha->_editors[0], QStringLiteral("mecha_details_box"))->toPlainText(),
+        QCOMPARE(text_of(mecha->editors()[0], QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 60"));
+        QCOMPARE(
+            find<QPlainTextEdit>(mecha->editors()[0], QStringLiteral("mecha_details_box"))->toPlainText(),
             QStringLiteral("first"));
     }
 
@@ -797,8 +798,8 @@ private slots:
         QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
         QVERIFY(app->switch_language("fra"));
         tab = app->active_tab();
-        QCOMPARE(tab->_current_page, static_cast<int>(PAGE_ATTRS));
-        QVERIFY(state()._unsaved);
+        QCOMPARE(tab->current_page(), static_cast<int>(PAGE_ATTRS));
+        QVERIFY(state().unsaved());
         QCOMPARE(text_of(attributes(), QStringLiteral("row_name_0")), QStringLiteral("Robuste"));
         QCOMPARE(
             find<QLineEdit>(weapons(), QStringLiteral("weapon_name_0"))->text(), QStringLiteral("Weapon 1"));
@@ -948,9 +949,9 @@ private slots:
                            .toUtf8());
         tab->_show_page(PAGE_MECHA);
         auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
-        QCOMPARE(mecha->_editors.size(), std::size_t{501});
+        QCOMPARE(mecha->editors().size(), std::size_t{501});
         const auto made = [mecha] {
-            return std::count_if(mecha->_editors.begin(), mecha->_editors.end(),
+            return std::count_if(mecha->editors().begin(), mecha->editors().end(),
                 [](auto* editor) { return editor != nullptr; });
         };
         QCOMPARE(made(), 1);  // the selected first mecha
@@ -958,11 +959,11 @@ private slots:
         press(mecha, QStringLiteral("rows_next"));
         QCOMPARE(text_of(mecha, QStringLiteral("mecha_tab_name_0")), QStringLiteral("M500"));
         press(mecha, QStringLiteral("mecha_tab_name_0"));
-        QCOMPARE(mecha->_active_idx, 500);
+        QCOMPARE(mecha->active_mecha_index(), 500);
         QCOMPARE(made(), 2);
-        QCOMPARE(find<QLineEdit>(mecha->_editors[500], QStringLiteral("mecha_name_entry"))->text(),
+        QCOMPARE(find<QLineEdit>(mecha->editors()[500], QStringLiteral("mecha_name_entry"))->text(),
             QStringLiteral("M500"));
-        QVERIFY(!state()._unsaved);
+        QVERIFY(!state().unsaved());
     }
 
     void many_mecha_tabs_keep_their_width_and_the_strip_scrolls()
@@ -987,7 +988,7 @@ private slots:
         QCOMPARE(view->horizontalScrollBar()->value(), 0);
         // Selecting the last tab brings it into view.
         press(mecha, QStringLiteral("mecha_tab_name_13"));
-        QCOMPARE(mecha->_active_idx, 13);
+        QCOMPARE(mecha->active_mecha_index(), 13);
         QTRY_VERIFY(view->horizontalScrollBar()->value() > 0);
         auto* last = find<QWidget>(mecha, QStringLiteral("mecha_tab_13"));
         const QRect shown(last->mapTo(view->viewport(), QPoint(0, 0)), last->size());
@@ -1013,7 +1014,7 @@ private slots:
         QCOMPARE(state().attributes->size(), std::size_t{300});
         auto* page2 = static_cast<editors::Page2*>(page(PAGE_ATTRS));
         QCOMPARE(page2->attributes_editor()->shown_rows(), std::size_t{300});
-        QCOMPARE(page2->_weap_list->pool_size(), std::size_t{100});
+        QCOMPARE(page2->weapon_list()->pool_size(), std::size_t{100});
         QCOMPARE(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor"))->shown_rows(),
             std::size_t{60});
         QCOMPARE(text_of(page(PAGE_ATTRS), QStringLiteral("row_name_299")).isEmpty(), false);
@@ -1021,12 +1022,12 @@ private slots:
             page(PAGE_SKILLS)->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
         QCOMPARE(skill_rows.size(), static_cast<qsizetype>(rules().SKILLS.size()));
         auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
-        QCOMPARE(mecha->_editors.size(), std::size_t{10});
-        QCOMPARE(mecha->_active_idx, 0);
+        QCOMPARE(mecha->editors().size(), std::size_t{10});
+        QCOMPARE(mecha->active_mecha_index(), 0);
         QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_9")), QStringLiteral("Mecha 10"));
         for (int p : {PAGE_ATTRS, PAGE_DEFECTS, PAGE_SKILLS, PAGE_MECHA})
             tab->_show_page(p);
-        QVERIFY(!state()._unsaved);
+        QVERIFY(!state().unsaved());
     }
 };
 

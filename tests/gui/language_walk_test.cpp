@@ -165,9 +165,9 @@ private:
         app = new ZARNApp;
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app));
-        app->_tabs[0]->state.char_name.set("Kara");
+        app->tabs()[0]->state.char_name.set("Kara");
         app->_new_tab();
-        app->_tabs[1]->state.body.set("4");
+        app->tabs()[1]->state.body.set("4");
     }
     void settle()
     {
@@ -179,8 +179,8 @@ private slots:
     void cleanup()
     {
         if (app) {
-            for (CharacterTab* tab : app->_tabs)
-                tab->state._unsaved = false;
+            for (CharacterTab* tab : app->tabs())
+                tab->state.mark_clean();
             delete app.data();
         }
         (void)_apply_lang("eng");
@@ -206,12 +206,12 @@ private slots:
         settle();
 
         QList<ShownText> shown;
-        for (CharacterTab* tab : app->_tabs) {
-            app->_switch_to(app->_tabs.indexOf(tab));
+        for (CharacterTab* tab : app->tabs()) {
+            app->_switch_to(app->tabs().indexOf(tab));
             for (int page = 0; page < PAGE_COUNT; ++page) {
                 tab->_show_page(page);
                 settle();
-                walk(app, QStringLiteral("tab %1 page %2").arg(app->_tabs.indexOf(tab)).arg(page), shown);
+                walk(app, QStringLiteral("tab %1 page %2").arg(app->tabs().indexOf(tab)).arg(page), shown);
             }
         }
         app->_open_settings();
@@ -268,8 +268,8 @@ private slots:
         QCOMPARE(layout_direction_for("xyz"), Qt::LeftToRight);
 
         app->resize(app->minimumSize());
-        CharacterTab* tab = app->_tabs[1];
-        auto* area = tab->_pages[PAGE_CORE]->findChild<ScrollCanvas*>();
+        CharacterTab* tab = app->tabs()[1];
+        auto* area = tab->page(PAGE_CORE)->findChild<ScrollCanvas*>();
         QVERIFY(area);
         settle();
         QScrollBar* bar = area->verticalScrollBar();
@@ -284,20 +284,20 @@ private slots:
         QVERIFY(tab->isRightToLeft());
         // A spin box keeps room for its figure beside its arrows, now on their right.
         app->_switch_to(1);
-        auto* spin = tab->_pages[PAGE_CORE]->findChild<QAbstractSpinBox*>();
+        auto* spin = tab->page(PAGE_CORE)->findChild<QAbstractSpinBox*>();
         QVERIFY(spin);
         QTRY_VERIFY(spin->isVisible());
         auto* figure = spin->findChild<QLineEdit*>();
         QVERIFY(figure->width() > spin->width() / 3);
         QVERIFY(figure->geometry().right() >= spin->width() - 3);
-        auto* again = tab->_pages[PAGE_CORE]->findChild<ScrollCanvas*>();
+        auto* again = tab->page(PAGE_CORE)->findChild<ScrollCanvas*>();
         // The pages are built anew: their scroll places start afresh.
         QCOMPARE(again->verticalScrollBar()->value(), 0);
 
         QVERIFY(app->switch_language("eng"));
         settle();
         QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
-        QCOMPARE(tab->_pages[PAGE_CORE]->findChild<ScrollCanvas*>()->verticalScrollBar()->value(), 0);
+        QCOMPARE(tab->page(PAGE_CORE)->findChild<ScrollCanvas*>()->verticalScrollBar()->value(), 0);
     }
 
     void the_toolkits_own_buttons_follow_the_language()

@@ -164,7 +164,7 @@ private slots:
         open();
         choose_scheme(QStringLiteral("Custom"));
         retype(hex("ACCENT"), typed);
-        QCOMPARE(QString::fromStdString(*window->_custom.find("ACCENT")), stored);
+        QCOMPARE(QString::fromStdString(*window->custom().find("ACCENT")), stored);
         QCOMPARE(hex("ACCENT")->text(), typed);
         QCOMPARE(preview_pixel(true, 0), QColor(stored));
     }
@@ -204,7 +204,7 @@ private slots:
     void saving_a_language_switches_every_tab_and_asks_nothing()
     {
         app->_new_tab();
-        CharacterTab* first = app->_tabs[0];
+        CharacterTab* first = app->tabs()[0];
         first->state.char_name.set("Kara");
         open();
         find<QComboBox>(window, QStringLiteral("settings_language_combo"))
@@ -214,11 +214,11 @@ private slots:
         QVERIFY(!window);
         QCOMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(_load_prefs().value("lang", std::string()), std::string("fra"));
-        for (CharacterTab* tab : app->_tabs)
+        for (CharacterTab* tab : app->tabs())
             QCOMPARE(text_of(tab, QStringLiteral("page_button_0")), QStringLiteral("① Base"));
         QCOMPARE(text_of(app, QStringLiteral("btn_settings")), QStringLiteral("⚙ Réglages"));
         QCOMPARE(first->state.char_name.get(), std::string("Kara"));
-        QVERIFY(first->state._unsaved);
+        QVERIFY(first->state.unsaved());
         QVERIFY(script->of_kind(ScriptedDialogs::Kind::YesNo).isEmpty());
         QCOMPARE(restarts, 0);
     }
@@ -236,10 +236,11 @@ private slots:
         QFETCH(bool, unsaved);
         QFETCH(bool, answer);
         app->_new_tab();
-        app->_tabs[0]->state.char_name.set("Kara");
-        app->_tabs[1]->state.char_name.set("");
-        for (CharacterTab* tab : app->_tabs)
-            tab->state._unsaved = unsaved;
+        app->tabs()[0]->state.char_name.set("Kara");
+        app->tabs()[1]->state.char_name.set("");
+        for (CharacterTab* tab : app->tabs())
+            if (!unsaved)
+                tab->state.mark_clean();
         open();
         choose_scheme(QStringLiteral("ZARN Light"));
         script->yes_no_answers = {answer};
@@ -316,7 +317,7 @@ private slots:
             radio->setChecked(true);
         }
         QVERIFY(radio->isChecked());
-        QCOMPARE(window->_scheme.get(), std::string("High Contrast"));
+        QCOMPARE(window->scheme(), std::string("High Contrast"));
         QCOMPARE(preview_pixel(false, 0), QColor(QStringLiteral("#000000")));
         QVERIFY(window->restart_note()->isVisible());
         script->yes_no_answers = {false};
@@ -346,7 +347,7 @@ private slots:
             qPrintable(script->last().text));
         QCOMPARE(restarts, 0);
         QCOMPARE(rules().LANG, std::string("eng"));
-        QCOMPARE(window->_prefs.dump(), std::string("{}"));
+        QCOMPARE(window->prefs().dump(), std::string("{}"));
 
         // Writable again: the same choices save.
         std::filesystem::remove(PREFS_FILE());
@@ -379,7 +380,7 @@ private slots:
         QVERIFY(rows->verticalScrollBar()->maximum() > 0);
         // The last row can still be reached and edited.
         retype(hex("RED_C"), QStringLiteral("#123456"));
-        QCOMPARE(*window->_custom.find("RED_C"), std::string("#123456"));
+        QCOMPARE(*window->custom().find("RED_C"), std::string("#123456"));
         // Back to a built-in scheme the window is small again.
         choose_scheme(QStringLiteral("Dark Navy"));
         settle();

@@ -662,7 +662,7 @@ void WidgetKitTest::the_wheel_leaves_the_skill_setting_alone()
     }
     QCOMPARE(skills.state->skill_setting.get(), std::string("Modern"));
     QCOMPARE(selector->currentText(), QString("Modern"));
-    QVERIFY(!skills.state->_unsaved);
+    QVERIFY(!skills.state->unsaved());
 }
 
 QTEST_MAIN(WidgetKitTest)

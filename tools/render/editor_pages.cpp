@@ -92,7 +92,7 @@ QWidget* make_editor_page(int index, bool open_panel)
     tab->_show_page(index);
     if (open_panel) {
         // The character's weapons, not a mecha's (their rows have the same names).
-        QWidget* page = tab->_pages[PAGE_ATTRS];
+        QWidget* page = tab->page(PAGE_ATTRS);
         if (auto* toggle = page->findChild<QAbstractButton*>(QStringLiteral("weapon_adv_def_0")))
             toggle->click();
     }

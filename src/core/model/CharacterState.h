@@ -77,17 +77,20 @@ public:
     // In the order the player created or imported them; each owned by this state.
     std::vector<std::shared_ptr<MechaState>> mechas;
 
-    // The change callback; replaceable (bulk refills put a do-nothing one in place).
-    std::function<void()> _notify;
-    bool _unsaved = false;
-    std::vector<UndoEntry> _undo_stack;  // oldest first, at most UNDO_LIMIT
     std::string _saved_details;  // char_details at the last mark_clean
     std::string _saved_notes;  // equip_notes at the last mark_clean
 
     bool unsaved() const { return _unsaved; }
-    // Number of deletions that pop_undo() can restore.
+    // Sets the unsaved flag alone, without the change callback: a refill that must
+    // end as the character was, or one that brings back unsaved work.
+    void set_unsaved(bool unsaved) { _unsaved = unsaved; }
+    // Number of deletions that pop_undo() can restore, and the newest of them (null
+    // when there is none).
     std::size_t undo_count() const { return _undo_stack.size(); }
-    // Replaces the change callback (a do-nothing one for bulk refills; empty: none).
+    const UndoEntry* newest_undo() const { return _undo_stack.empty() ? nullptr : &_undo_stack.back(); }
+    // The change callback in place, and its replacement (a do-nothing one for bulk
+    // refills; empty: none).
+    const std::function<void()>& notify() const { return _notify; }
     void set_notify(std::function<void()> notify) { _notify = std::move(notify); }
 
     // Marks the character unsaved and calls the change callback.
@@ -129,6 +132,11 @@ public:
     NumberResult sp_spent() const;
 
 private:
+    // The change callback; replaceable (bulk refills put a do-nothing one in place).
+    std::function<void()> _notify;
+    bool _unsaved = false;
+    std::vector<UndoEntry> _undo_stack;  // oldest first, at most UNDO_LIMIT
+
     // One skill cell a record writes, with its new text.
     struct SkillWrite {
         ObservableInt* int_cell;  // one of the two is set

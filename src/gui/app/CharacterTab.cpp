@@ -43,11 +43,11 @@ namespace {
 // previous one when it goes, also when the refill fails half-way.
 class SilencedNotify {
 public:
-    explicit SilencedNotify(CharacterState& state) : _state(state), _saved(state._notify)
+    explicit SilencedNotify(CharacterState& state) : _state(state), _saved(state.notify())
     {
-        _state._notify = [] {};
+        _state.set_notify([] {});
     }
-    ~SilencedNotify() { _state._notify = std::move(_saved); }
+    ~SilencedNotify() { _state.set_notify(std::move(_saved)); }
     SilencedNotify(const SilencedNotify&) = delete;
     SilencedNotify& operator=(const SilencedNotify&) = delete;
 
@@ -148,13 +148,8 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
     setObjectName(QStringLiteral("character_tab"));
     look::paint_background(this, "BG");
 
-    tab_label_var.add_watcher([this] { emit tab_label_changed(tab_label()); });
-    _status_var.add_watcher([this] {
-        if (_status_label)
-            _status_label->setText(qs(_status_var.get()));
-    });
-    state.char_name.add_watcher([this] { _on_name_change(); });
-    state.attr_formula.add_watcher([this] { _on_attr_formula_change(); });
+    _name_watch = subscribe(state.char_name, [this] { _on_name_change(); });
+    _formula_watch = subscribe(state.attr_formula, [this] { _on_attr_formula_change(); });
 
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +171,7 @@ CharacterTab::~CharacterTab()
 {
     // The pages remove their watchers from the state's cells when they go, so they
     // must go while the state still exists; nothing may notify this half-destroyed tab.
-    state._notify = [] {};
+    state.set_notify([] {});
     delete _container;
     _container = nullptr;
     _pages = {};
@@ -184,12 +179,12 @@ CharacterTab::~CharacterTab()
 
 QString CharacterTab::tab_label() const
 {
-    return qs(tab_label_var.get());
+    return _tab_label;
 }
 
 bool CharacterTab::unsaved() const
 {
-    return state._unsaved;
+    return state.unsaved();
 }
 
 CharacterPage* CharacterTab::page(int index)
@@ -204,6 +199,11 @@ CharacterPage* CharacterTab::page(int index)
 bool CharacterTab::page_built(int index) const
 {
     return index >= 0 && index < PAGE_COUNT && _pages[index];
+}
+
+CharacterPage* CharacterTab::built_page(int index) const
+{
+    return page_built(index) ? _pages[index] : nullptr;
 }
 
 void CharacterTab::build_all_pages()
@@ -460,9 +460,9 @@ void CharacterTab::_refresh_status()
         text += figure_text(spent) + '/' + figure_text(total) + " ("
             + (spent.ok() ? total.error() : spent.error()) + ')';
     }
-    _status_var.set(std::move(text));
     // An exceeded budget shows in the delete/warning colour, as the skill points do.
     if (_status_label) {
+        _status_label->setText(qs(text));
         QPalette palette = _status_label->palette();
         palette.setColor(QPalette::WindowText, QColor(look::colour(over ? "RED_C" : "TEXT_DIM")));
         _status_label->setPalette(palette);
@@ -473,9 +473,10 @@ void CharacterTab::_update_tab_label()
 {
     const std::string& name = state.char_name.get();
     std::string label = name.empty() ? look::tq("unnamed", "Unnamed").toStdString() : name;
-    if (state._unsaved)
+    if (state.unsaved())
         label += " •";
-    tab_label_var.set(std::move(label));
+    _tab_label = qs(label);
+    emit tab_label_changed(_tab_label);
 }
 
 void CharacterTab::_on_name_change()
@@ -636,7 +637,7 @@ bool CharacterTab::restore_record(
     }
     _file_path = file;
     // from_dict leaves the character clean; it comes back as it was: unsaved.
-    state._unsaved = true;
+    state.set_unsaved(true);
     _update_all();
     _show_page(page);
     _recovery->write_now();
@@ -697,18 +698,18 @@ void CharacterTab::_load_mecha()
     // Filling the new mecha writes its cells, each of which would mark the character
     // and refresh it before the import is known to succeed: the tab refreshes once,
     // after it did, and a failed import leaves the mark as it was.
-    const bool was_unsaved = state._unsaved;
+    const bool was_unsaved = state.unsaved();
     const Result<std::shared_ptr<MechaState>> imported = [&] {
         SilencedNotify silenced(state);
         return load_mecha_file(state, to_path(*path));
     }();
     if (!imported.ok()) {
-        state._unsaved = was_unsaved;
+        state.set_unsaved(was_unsaved);
         dialogs().error(
             this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(imported.error()));
         return;
     }
-    state._unsaved = true;
+    state.set_unsaved(true);
     if (CharacterPage* mecha = _pages[PAGE_MECHA]) {
         SilencedNotify silenced(state);
         mecha->rebuild_all_mechas();
@@ -733,7 +734,7 @@ void CharacterTab::rebuild_for_language()
     // built from it as it stands.
     Result<nlohmann::ordered_json> record = state.to_dict();
     const int page = _current_page;
-    const bool unsaved = state._unsaved;
+    const bool unsaved = state.unsaved();
     {
         SilencedNotify silenced(state);
         _build_pages();
@@ -741,7 +742,7 @@ void CharacterTab::rebuild_for_language()
             (void)state.from_dict(*record);
         _rebuild_page_contents();
     }
-    state._unsaved = unsaved;
+    state.set_unsaved(unsaved);
     _update_all();
     _show_page(page);
     _rebuild_nav_labels();

@@ -14,7 +14,7 @@
 
 #include "app/RedoHistory.h"
 #include "pages/PageSet.h"
-#include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -48,11 +48,6 @@ private:
 public:
     ZARNApp* app;
     CharacterState& state;
-    int _current_page = 0;
-    ObservableText tab_label_var{"New Character"};
-    ObservableText _status_var;
-    Pages _pages{};
-    QWidget* _container = nullptr;
 
     QString tab_label() const;
     bool unsaved() const;
@@ -60,6 +55,8 @@ public:
     // The page of that index, built first when it is not yet; nullptr for no index.
     CharacterPage* page(int index);
     bool page_built(int index) const;
+    // The page of that index if it is built, else nullptr (nothing is built).
+    CharacterPage* built_page(int index) const;
     // Builds every page not built yet.
     void build_all_pages();
 
@@ -135,6 +132,9 @@ private:
     // Builds the page of that index into the container and fills it from the state.
     CharacterPage* _build_page(int index);
 
+    int _current_page = 0;
+    Pages _pages{};
+    QWidget* _container = nullptr;
     QVBoxLayout* _layout = nullptr;
     QStackedLayout* _stack = nullptr;
     QLabel* _status_label = nullptr;
@@ -151,6 +151,9 @@ private:
     // While undo or redo runs, its own refresh is no new change.
     bool _undoing = false;
     void _after_undo_or_redo();
+    QString _tab_label = QStringLiteral("New Character");
+    Subscription _name_watch;
+    Subscription _formula_watch;
 };
 
 }  // namespace zarn

@@ -8,9 +8,10 @@ namespace zarn {
 
 bool RedoHistory::undo(CharacterState& state)
 {
-    if (state._undo_stack.empty())
+    const UndoEntry* newest = state.newest_undo();
+    if (!newest)
         return false;
-    UndoEntry restored = state._undo_stack.back();
+    UndoEntry restored = *newest;
     if (!state.pop_undo())
         return false;
     _entries.push_back(std::move(restored));
@@ -36,7 +37,7 @@ bool RedoHistory::redo(CharacterState& state)
             if (!at)
                 return;
             state.push_undo(list, *at, list->erase(*at));
-            state._unsaved = true;
+            state.set_unsaved(true);
         },
         entry.list);
     return true;

@@ -284,7 +284,7 @@ void ZARNApp::_close_tab(int index)
     if (_tabs.size() <= 1 || index < 0 || index >= _tabs.size())
         return;
     CharacterTab* tab = _tabs[index];
-    if (tab->state._unsaved) {
+    if (tab->state.unsaved()) {
         const QString question =
             QStringLiteral("'%1' has unsaved changes.\nClose without saving?").arg(character_name(tab));
         if (!dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question))
@@ -421,7 +421,7 @@ bool ZARNApp::_on_close()
 {
     QStringList names;
     for (const CharacterTab* tab : std::as_const(_tabs))
-        if (tab->state._unsaved)
+        if (tab->state.unsaved())
             names << QStringLiteral("'%1'").arg(character_name(tab));
     if (names.isEmpty())
         return true;
@@ -561,7 +561,7 @@ std::optional<std::string> ZARNApp::copy_weapon_to_active(const WeaponEntry& wea
     if (!tab)
         return std::nullopt;
     tab->state.weapons->push_back(weapon.clone());
-    if (CharacterPage* page = tab->_pages[PAGE_ATTRS])
+    if (CharacterPage* page = tab->built_page(PAGE_ATTRS))
         page->rebuild_weapon_list();
     // Marks the character unsaved and refreshes its tab, once.
     tab->state._on_var();
@@ -572,7 +572,7 @@ std::vector<std::string> ZARNApp::unsaved_character_names() const
 {
     std::vector<std::string> names;
     for (const CharacterTab* tab : _tabs)
-        if (tab->state._unsaved)
+        if (tab->state.unsaved())
             names.push_back(tab->state.char_name.get());
     return names;
 }

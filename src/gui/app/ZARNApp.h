@@ -33,9 +33,6 @@ public:
     explicit ZARNApp(QWidget* parent = nullptr, bool defer_first_tab_pages = false);
     ~ZARNApp() override;
 
-    QList<CharacterTab*> _tabs;
-    int _active_idx = -1;
-
     const QList<CharacterTab*>& tabs() const { return _tabs; }
     int active_index() const { return _active_idx; }
     CharacterTab* active_tab() const;
@@ -89,6 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<CharacterTab*> _tabs;
+    int _active_idx = -1;
     // Character files dropped anywhere on the window are opened.
     bool _handle_drop(QObject* watched, QEvent* event);
     // Removes a tab without asking; the next active one as when closing.

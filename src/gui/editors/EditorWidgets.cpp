@@ -111,13 +111,6 @@ void paint(QWidget* widget, const QString& bg)
     look::paint_background(widget, QColor(bg));
 }
 
-void remove_watch(ObservableText& cell, WatchHandle& handle)
-{
-    if (handle)
-        cell.remove_watcher(handle);
-    handle = 0;
-}
-
 QHBoxLayout* spread_row(QWidget* left, QWidget* right)
 {
     auto* row = new QHBoxLayout;

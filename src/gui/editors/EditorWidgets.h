@@ -28,9 +28,6 @@ void paint(QWidget* widget, const QString& bg);
 // A row with `left` at its start and `right` at its end.
 QHBoxLayout* spread_row(QWidget* left, QWidget* right);
 
-// Removes the watcher `handle` (if any) from `cell` and clears the handle.
-void remove_watch(ObservableText& cell, WatchHandle& handle);
-
 // A label with its own foreground and background colour ("#rrggbb") and font.
 QLabel* mk_label(
     QWidget* parent, const QString& text, const QString& fg, const QString& bg, const QFont& font);

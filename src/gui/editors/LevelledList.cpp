@@ -2,7 +2,7 @@
 
 #include "ui/Dialogs.h"
 #include "editors/EditorWidgets.h"
-#include "editors/RowPager.h"
+#include "editors/PooledListImpl.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -15,15 +15,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QScrollBar>
-#include <QTimer>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace zarn::editors {
+
+template class PooledList<LevelledEntry, LevelledRow>;
 
 namespace {
 
@@ -46,16 +45,15 @@ QStringList cost_texts(const std::vector<std::int64_t>& costs)
 
 LevelledList::LevelledList(
     QWidget* parent, CharacterState& state, LevelledListPtr items, LevelledListOptions options)
-    : QFrame(parent), _state(state), _items(std::move(items)), _options(std::move(options))
+    : PooledList(parent, std::move(items), QStringLiteral("row_")),
+      _state(state),
+      _options(std::move(options))
 {
     const ColourRoles& c = colours();
     _accent = _options.accent_color.isEmpty() ? c.ACCENT2 : _options.accent_color;
     if (_options.title_color.isEmpty())
         _options.title_color = c.ACCENT;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(c.BG));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    paint(this, c.BG);
 
     for (const CostedEntry& element : _options.name_list) {
         _costs[element.key] = element.costs;
@@ -69,24 +67,14 @@ LevelledList::LevelledList(
     column->setSpacing(0);
     _build_title();
     _build_add_form();
-    _build_list_area();
+    build_list_area(tq("label_added", "Added"), QStringLiteral("rows_region"));
 
-    _chosen_name.add_watcher([this] { _choose_name(); });
     if (!_options.name_list.empty()) {
-        const std::string& first = _options.name_list.front().key;
-        _chosen_key.set(first);
-        _chosen_name.set(_key_to_name[first]);
+        _choose_name(_key_to_name[_options.name_list.front().key]);
     } else {
         // Nothing to choose: the form stays empty and "+ Add" does nothing.
         _add_button->setEnabled(false);
     }
-}
-
-LevelledList::~LevelledList()
-{
-    // The entries outlive the editor; they must not call back into it.
-    for (Slot& slot : _slots)
-        _strip_traces(slot);
 }
 
 void LevelledList::_build_title()
@@ -102,17 +90,8 @@ void LevelledList::_build_title()
 void LevelledList::_build_add_form()
 {
     const ColourRoles& c = colours();
-    auto* form = new QFrame(this);
-    form->setObjectName(QStringLiteral("add_form"));
-    QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, QColor(c.PANEL));
-    form->setPalette(palette);
-    form->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(form);
-    grid->setContentsMargins(0, 6, 0, 6);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(0);
-    grid->setColumnStretch(1, 1);
+    QFrame* form = make_add_form(this, QStringLiteral("add_form"));
+    QGridLayout* grid = add_form_grid(form);
 
     auto form_label = [&](const char* key, const char* fallback) {
         QLabel* label = mk_label(form, tq(key, fallback), c.TEXT_DIM, c.PANEL, georgia(9));
@@ -131,7 +110,7 @@ void LevelledList::_build_add_form()
             mark_heading_row(_name_chooser, _name_chooser->count() - 1);
     }
     connect(_name_chooser, &QComboBox::activated, this,
-        [this](int index) { _chosen_name.set(_name_chooser->itemText(index).toStdString()); });
+        [this](int index) { _choose_name(_name_chooser->itemText(index).toStdString()); });
     auto* name_holder = new QHBoxLayout;
     name_holder->setContentsMargins(4, 0, 4, 2);
     name_holder->addWidget(_name_chooser, 1);
@@ -141,14 +120,14 @@ void LevelledList::_build_add_form()
     auto* line = new QHBoxLayout;
     line->setContentsMargins(4, 0, 4, 2);
     line->setSpacing(0);
-    IntSpinBox* level = mk_int_spinbox(form, _form_level, 4, courier(10), 1, 20);
+    IntSpinBox* level = mk_int_spinbox(form, this->form().level, 4, courier(10), 1, 20);
     level->setObjectName(QStringLiteral("form_level"));
     line->addWidget(level);
     QLabel* mod_label =
         mk_label(form, tq("label_modifier_add", "Modifier:"), c.TEXT_DIM, c.PANEL, georgia(9));
     mod_label->setContentsMargins(8, 0, 4, 0);
     line->addWidget(mod_label);
-    IntSpinBox* modifier = mk_int_spinbox(form, _form_modifier, 4, courier(10), -99, 99);
+    IntSpinBox* modifier = mk_int_spinbox(form, this->form().modifier, 4, courier(10), -99, 99);
     modifier->setObjectName(QStringLiteral("form_modifier"));
     line->addWidget(modifier);
     _form_cost_label =
@@ -158,65 +137,21 @@ void LevelledList::_build_add_form()
     _form_cost_chooser = mk_chooser(form, 4, georgia(9));
     _form_cost_chooser->setObjectName(QStringLiteral("form_cost_chooser"));
     connect(_form_cost_chooser, &QComboBox::activated, this,
-        [this](int index) { _chosen_cost.set(_form_cost_chooser->itemText(index).toStdString()); });
+        [this](int index) { _chosen_cost = _form_cost_chooser->itemText(index).toStdString(); });
     line->addWidget(_form_cost_chooser);
     line->addStretch(1);
     grid->addLayout(line, 1, 1, 1, 5);
 
-    QLabel* desc_label = form_label("label_desc", "Desc:");
-    desc_label->setContentsMargins(8, 4, 8, 4);
-    grid->addWidget(desc_label, 2, 0, Qt::AlignTop);
-    _form_desc_field = mk_text2(form, _form_desc, 36, courier(10));
+    _form_desc_field = mk_text2(form, this->form().desc, 36, courier(10));
     _form_desc_field->setObjectName(QStringLiteral("form_desc"));
     _form_desc_field->setTabChangesFocus(true);  // Tab goes on to "+ Add"
-    auto* desc_holder = new QHBoxLayout;
-    desc_holder->setContentsMargins(4, 0, 4, 0);
-    desc_holder->addWidget(_form_desc_field, 1);
-    grid->addLayout(desc_holder, 2, 1, 1, 5);
+    place_form_desc(grid, 2, form_label("label_desc", "Desc:"), _form_desc_field, 8);
 
     _add_button = mk_btn(form, tq("btn_add", "+ Add"), [this] { _add(); });
     _add_button->setObjectName(QStringLiteral("add_button"));
-    auto* add_holder = new QHBoxLayout;
-    add_holder->setContentsMargins(0, 6, 0, 6);
-    add_holder->addStretch(1);
-    add_holder->addWidget(_add_button);
-    add_holder->addStretch(1);
-    grid->addLayout(add_holder, 3, 0, 1, 6);
+    place_centred(grid, 3, _add_button);
 
     layout()->addWidget(form);
-}
-
-void LevelledList::_build_list_area()
-{
-    const ColourRoles& c = colours();
-    auto* area = new QFrame(this);
-    QPalette palette = area->palette();
-    palette.setColor(QPalette::Window, QColor(c.PANEL));
-    area->setPalette(palette);
-    area->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    QLabel* heading =
-        mk_label(area, tq("label_added", "Added"), c.TEXT_DIM, c.PANEL, georgia(9, false, true));
-    heading->setContentsMargins(6, 2, 6, 2);
-    _pager = new RowPager(area, c.PANEL, [this](int direction) { _turn_page(direction); });
-    column->addLayout(spread_row(heading, _pager));
-    auto [outer, inner] = scrollable(area, c.PANEL);
-    outer->setObjectName(QStringLiteral("rows_region"));
-    _rows_region = outer;
-    column->addWidget(outer, 1);
-    _rows_parent = inner;
-    _rows_layout = new QVBoxLayout(inner);
-    // Each row spans the width with 4 px at the sides and 1 px above and below.
-    _rows_layout->setContentsMargins(4, 1, 4, 1);
-    _rows_layout->setSpacing(2);
-    _rows_layout->addStretch(1);
-
-    auto* holder = qobject_cast<QVBoxLayout*>(layout());
-    holder->addSpacing(4);
-    holder->addWidget(area, 1);
-    holder->addSpacing(4);
 }
 
 std::vector<std::int64_t> LevelledList::_costs_of(const std::string& key) const
@@ -227,9 +162,8 @@ std::vector<std::int64_t> LevelledList::_costs_of(const std::string& key) const
     return found->second;
 }
 
-void LevelledList::_choose_name()
+void LevelledList::_choose_name(std::string shown)
 {
-    const std::string shown = _chosen_name.get();
     auto mapped = _name_to_key.find(shown);
     std::string key = mapped != _name_to_key.end() ? mapped->second : shown;
     auto found = _costs.find(key);
@@ -241,10 +175,10 @@ void LevelledList::_choose_name()
                 break;
             }
         }
-        _chosen_name.set(_key_to_name[key]);  // its own watchers do not run again
+        shown = _key_to_name[key];
     }
-    _chosen_key.set(key);
-    const int index = _name_chooser->findText(qs(_chosen_name.get()));
+    _chosen_key = key;
+    const int index = _name_chooser->findText(qs(shown));
     if (index >= 0 && index != _name_chooser->currentIndex()) {
         QSignalBlocker block(_name_chooser);
         _name_chooser->setCurrentIndex(index);
@@ -256,14 +190,14 @@ void LevelledList::_choose_name()
         set_choices(_form_cost_chooser, cost_texts(costs));
         _form_cost_chooser->setCurrentIndex(0);
     }
-    _chosen_cost.set(std::to_string(costs.front()));
+    _chosen_cost = std::to_string(costs.front());
     _form_cost_label->setVisible(several);
     _form_cost_chooser->setVisible(several);
 }
 
 void LevelledList::_add()
 {
-    const std::string key = _chosen_key.get();
+    const std::string key = _chosen_key;
     auto found = _costs.find(key);
     if (key.empty() || (found != _costs.end() && found->second.empty()))
         return;  // the separator row is never added
@@ -271,7 +205,7 @@ void LevelledList::_add()
     std::int64_t base = costs.front();
     if (costs.size() > 1) {
         // What the chooser shows; it offers only whole numbers.
-        if (std::optional<std::int64_t> chosen = parse_whole_number(_chosen_cost.get()))
+        if (std::optional<std::int64_t> chosen = parse_whole_number(_chosen_cost))
             base = *chosen;
     }
 
@@ -286,128 +220,58 @@ void LevelledList::_add()
         custom = answer->toStdString();
     }
 
-    auto entry = std::make_shared<LevelledEntry>(key, Number::integer(base), custom);
-    entry->level.set(_form_level.get());
-    entry->desc.set(_form_desc.get());
-    entry->modifier.set(_form_modifier.get());
-    _items->push_back(std::move(entry));
-
-    _form_desc.set({});
-    _form_level.set("1");
-    _form_modifier.set("0");
-    _first = page_start(_items->size() - 1, _items->size());  // where the new row is
-    rebuild();
-    _changed();
+    add_from_form(std::make_shared<LevelledEntry>(key, Number::integer(base), custom));
 }
 
-void LevelledList::_make_row_slot()
+LevelledRow LevelledList::make_row(std::size_t k)
 {
     const ColourRoles& c = colours();
-    const std::size_t k = _slots.size();
-    const QString bg = (k % 2 == 0) ? c.BG : c.ROW_ALT;
-    Slot slot;
-    slot.row = new QFrame(_rows_parent);
-    slot.row->setObjectName(QStringLiteral("row_%1").arg(k));
-    QPalette palette = slot.row->palette();
-    palette.setColor(QPalette::Window, QColor(bg));
-    slot.row->setPalette(palette);
-    slot.row->setAutoFillBackground(true);
-    auto* lines = new QVBoxLayout(slot.row);
-    lines->setContentsMargins(0, 3, 0, 3);
-    lines->setSpacing(0);
-
-    auto* line1 = new QHBoxLayout;
-    line1->setContentsMargins(0, 0, 0, 0);
-    line1->setSpacing(0);
-    slot.name = mk_label(slot.row, {}, c.TEXT, bg, georgia(9, true));
-    slot.name->setObjectName(QStringLiteral("row_name_%1").arg(k));
-    slot.name->setContentsMargins(6, 0, 6, 0);
-    set_width_chars(slot.name, 22);
-    line1->addWidget(slot.name);
-    FlatButton* up = mk_btn(
-        slot.row, QStringLiteral("▲"), [this, k] { _move(_first + k, -1); }, {.bg = c.CARD, .small = true});
-    up->setObjectName(QStringLiteral("row_up_%1").arg(k));
-    line1->addSpacing(1);
-    line1->addWidget(up);
-    FlatButton* down = mk_btn(
-        slot.row, QStringLiteral("▼"), [this, k] { _move(_first + k, +1); }, {.bg = c.CARD, .small = true});
-    down->setObjectName(QStringLiteral("row_down_%1").arg(k));
-    line1->addSpacing(2);
-    line1->addWidget(down);
-    line1->addSpacing(4);
-    QLabel* lv = mk_label(slot.row, tq("label_lv_short", "Lv:"), c.TEXT_DIM, bg, georgia(8));
+    LevelledRow row;
+    auto [lines, line1] = start_row(row, k, QStringLiteral("row_%1").arg(k), 3, 0);
+    const QString& bg = row.bg;
+    row.name = mk_label(row.frame, {}, c.TEXT, bg, georgia(9, true));
+    row.name->setObjectName(part_name("name", k));
+    row.name->setContentsMargins(6, 0, 6, 0);
+    set_width_chars(row.name, 22);
+    line1->addWidget(row.name);
+    add_move_buttons(line1, row.frame, k);
+    QLabel* lv = mk_label(row.frame, tq("label_lv_short", "Lv:"), c.TEXT_DIM, bg, georgia(8));
     lv->setContentsMargins(4, 0, 2, 0);
-    line1->addWidget(lv);
-    slot.level = mk_int_spinbox(slot.row, TextCellRef(), 4, courier(8), 1, 20);
-    slot.level->setObjectName(QStringLiteral("row_level_%1").arg(k));
-    line1->addSpacing(2);
-    line1->addWidget(slot.level);
-    line1->addSpacing(2);
-    QLabel* mod = mk_label(slot.row, tq("label_mod_short", "Mod:"), c.TEXT_DIM, bg, georgia(8));
+    QLabel* mod = mk_label(row.frame, tq("label_mod_short", "Mod:"), c.TEXT_DIM, bg, georgia(8));
     mod->setContentsMargins(6, 0, 2, 0);
-    line1->addWidget(mod);
-    slot.modifier = mk_int_spinbox(slot.row, TextCellRef(), 4, courier(8), -99, 99);
-    slot.modifier->setObjectName(QStringLiteral("row_modifier_%1").arg(k));
-    line1->addSpacing(2);
-    line1->addWidget(slot.modifier);
-    line1->addSpacing(2);
-    slot.cost = mk_label(slot.row, {}, _accent, bg, courier(8));
-    slot.cost->setObjectName(QStringLiteral("row_cost_%1").arg(k));
-    slot.cost->setContentsMargins(8, 0, 8, 0);
-    set_width_chars(slot.cost, 14);
-    line1->addWidget(slot.cost);
-    line1->addStretch(1);
-    FlatButton* del = mk_btn(
-        slot.row, QStringLiteral("✕"), [this, k] { _delete(_first + k); }, {.bg = c.RED_C, .small = true});
-    del->setObjectName(QStringLiteral("row_delete_%1").arg(k));
-    line1->addWidget(del);
+    add_level_and_modifier(line1, row, k, lv, mod);
+    row.cost = add_figure(line1, row, "cost", k, _accent, 8, 14);
+    add_delete_button(line1, row.frame, k);
     line1->addSpacing(6);
-    lines->addLayout(line1);
 
     auto* line2 = new QHBoxLayout;
     line2->setContentsMargins(0, 0, 0, 0);
     line2->setSpacing(0);
-    QLabel* desc = mk_label(slot.row, tq("label_desc", "Desc:"), c.TEXT_DIM, bg, georgia(8));
+    QLabel* desc = mk_label(row.frame, tq("label_desc", "Desc:"), c.TEXT_DIM, bg, georgia(8));
     desc->setContentsMargins(6, 0, 2, 0);
     line2->addWidget(desc, 0, Qt::AlignTop);
-    slot.desc = mk_text2(slot.row, TextCellRef(), 36, courier(8));
-    slot.desc->setObjectName(QStringLiteral("row_desc_%1").arg(k));
-    slot.desc->setTabChangesFocus(true);
+    row.desc = make_desc(row.frame, k);
     line2->addSpacing(2);
-    line2->addWidget(slot.desc, 1);
+    line2->addWidget(row.desc, 1);
     line2->addSpacing(2);
     lines->addLayout(line2);
 
-    slot.line3 = new QWidget(slot.row);
-    auto* line3 = new QHBoxLayout(slot.line3);
+    row.line3 = new QWidget(row.frame);
+    auto* line3 = new QHBoxLayout(row.line3);
     line3->setContentsMargins(8, 0, 0, 0);
     line3->setSpacing(0);
-    slot.cost_lv_label = mk_label(slot.line3, {}, c.TEXT_DIM, bg, georgia(8));
-    line3->addWidget(slot.cost_lv_label);
-    slot.cost_chooser = mk_chooser(slot.line3, 3, georgia(8));
-    slot.cost_chooser->setObjectName(QStringLiteral("row_cost_chooser_%1").arg(k));
-    connect(slot.cost_chooser, &QComboBox::activated, this,
-        [this, k](int index) { _choose_row_cost(_first + k, _slots[k].cost_chooser->itemText(index)); });
+    row.cost_lv_label = mk_label(row.line3, {}, c.TEXT_DIM, bg, georgia(8));
+    line3->addWidget(row.cost_lv_label);
+    row.cost_chooser = mk_chooser(row.line3, 3, georgia(8));
+    row.cost_chooser->setObjectName(part_name("cost_chooser", k));
+    connect(row.cost_chooser, &QComboBox::activated, this,
+        [this, k](int index) { _choose_row_cost(first_shown() + k, slot(k).cost_chooser->itemText(index)); });
     line3->addSpacing(4);
-    line3->addWidget(slot.cost_chooser);
+    line3->addWidget(row.cost_chooser);
     line3->addStretch(1);
-    slot.line3->hide();
-    lines->addWidget(slot.line3);
-
-    // Rows stand in position order above the closing stretch.
-    _rows_layout->insertWidget(static_cast<int>(k), slot.row);
-    _slots.push_back(std::move(slot));
-}
-
-void LevelledList::_strip_traces(Slot& slot)
-{
-    if (LevelledEntryPtr entry = slot.bound.lock()) {
-        remove_watch(entry->level, slot.level_watch);
-        remove_watch(entry->modifier, slot.modifier_watch);
-        remove_watch(entry->desc, slot.desc_watch);
-    }
-    slot.level_watch = slot.modifier_watch = slot.desc_watch = 0;
-    slot.bound.reset();
+    row.line3->hide();
+    lines->addWidget(row.line3);
+    return row;
 }
 
 const CompiledFormula* LevelledList::_formula() const
@@ -415,157 +279,77 @@ const CompiledFormula* LevelledList::_formula() const
     return attr_formula_for(_options.linear ? std::string_view("Default") : _state.attr_formula.get());
 }
 
-void LevelledList::_set_cost_label(std::size_t i)
+NumberResult LevelledList::cost_of(const LevelledEntry& entry) const
 {
-    auto found = _cost_labels.find(i);
-    if (found == _cost_labels.end() || !found->second)
-        return;
-    const LevelledEntry& entry = *(*_items)[i];
-    const NumberResult cost = entry_cost(entry, _formula());
-    const QString text = figure_with_unit(cost, _options.cost_label);
-    if (found->second->text() != text)
-        found->second->setText(text);
-    found->second->setToolTip(cost.ok() ? QString() : qs(cost.error()));
+    return entry_cost(entry, _formula());
 }
 
-void LevelledList::_bind_slot(std::size_t k)
+void LevelledList::bind_row(std::size_t k, std::size_t i)
 {
-    Slot& slot = _slots[k];
-    const std::size_t i = _first + k;
-    const LevelledEntryPtr& entry = (*_items)[i];
-    set_elided_text(slot.name, qs(item_display_name(*entry)));
-    _cost_labels[i] = slot.cost;
-    _set_cost_label(i);
-    if (slot.level->cell() != TextCellRef(entry->level))
-        slot.level->set_cell(entry->level);
-    if (slot.modifier->cell() != TextCellRef(entry->modifier))
-        slot.modifier->set_cell(entry->modifier);
-    if (slot.desc->cell() != TextCellRef(entry->desc))
-        _rebind_text2(slot.desc, entry->desc);
+    LevelledRow& row = slot(k);
+    const LevelledEntry& entry = *(*items())[i];
+    set_elided_text(row.name, qs(item_display_name(entry)));
+    show_cost(i, _options.cost_label);
 
-    auto found = _costs.find(entry->name);
+    auto found = _costs.find(entry.name);
     std::vector<std::int64_t> costs;
     if (found != _costs.end() && !found->second.empty())
         costs = found->second;
     if (costs.size() > 1) {
-        QStringList items = cost_texts(costs);
-        const QString current = qs(entry->base_cost.text());
+        QStringList choices = cost_texts(costs);
+        const QString current = qs(entry.base_cost.text());
         // A base cost the table does not offer (an older file) stays shown as it is.
-        if (!items.contains(current))
-            items << current;
-        slot.cost_lv_label->setText(
+        if (!choices.contains(current))
+            choices << current;
+        row.cost_lv_label->setText(
             tq("label_cost_lv", "Cost/Lv") + QLatin1Char(' ') + _options.cost_label + QLatin1Char(':'));
-        set_choices(slot.cost_chooser, items);
-        slot.cost_chooser->setCurrentIndex(static_cast<int>(items.indexOf(current)));
-        slot.line3->show();
+        set_choices(row.cost_chooser, choices);
+        row.cost_chooser->setCurrentIndex(static_cast<int>(choices.indexOf(current)));
+        row.line3->show();
     } else {
-        slot.line3->hide();
+        row.line3->hide();
     }
-
-    slot.bound = entry;
-    slot.level_watch = entry->level.add_watcher([this, i] {
-        _set_cost_label(i);
-        _changed();
-    });
-    slot.modifier_watch = entry->modifier.add_watcher([this, i] {
-        _set_cost_label(i);
-        _changed();
-    });
-    slot.desc_watch = entry->desc.add_watcher([this] { _state._on_var(); });
 }
 
-void LevelledList::rebuild()
+void LevelledList::figures_written(std::size_t i)
 {
-    const std::size_t total = _items->size();
-    // After an undo, the page that holds the entry that came back.
-    const std::optional<std::size_t> restored = _deleted.take_restored(*_items);
-    if (restored)
-        _first = page_start(*restored, total);
-    const PageSpan page = page_span(_first, total);
-    _first = page.first;
-    const std::size_t n = page.rows;
-    for (Slot& slot : _slots)
-        _strip_traces(slot);
-    while (_slots.size() < n)
-        _make_row_slot();
-    _cost_labels.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-        _bind_slot(k);
-        _slots[k].row->show();
-    }
-    for (std::size_t k = n; k < _slots.size(); ++k)
-        _slots[k].row->hide();
-    _shown = n;
-    _pager->show_range(_first, n, total);
-    if (restored)
-        _reveal(*restored);
+    show_cost(i, _options.cost_label);
+    changed();
 }
 
-void LevelledList::_reveal(std::size_t position)
+void LevelledList::text_written()
 {
-    if (position < _first || position >= _first + _shown)
-        return;
-    reveal_row_later(this, _slots[position - _first].row, _rows_region);
-}
-
-void LevelledList::_turn_page(int direction)
-{
-    _first = turn_page(_first, direction, _items->size());
-    rebuild();
-    // A new page is read from its first row.
-    _rows_region->canvas()->verticalScrollBar()->setValue(0);
+    _state._on_var();
 }
 
 void LevelledList::_update_cost(std::size_t idx)
 {
-    if (idx >= _items->size())
+    if (idx >= items()->size())
         return;
-    _set_cost_label(idx);
-    _changed();
+    figures_written(idx);
 }
 
-void LevelledList::_changed()
+void LevelledList::changed()
 {
     _state._on_var();
     if (_options.extra_notify)
         _options.extra_notify();
 }
 
-void LevelledList::_move(std::size_t i, int direction)
+bool LevelledList::keep_for_undo(std::size_t i, const LevelledEntryPtr& entry)
 {
-    const std::size_t n = _items->size();
-    if (i >= n || (direction < 0 && i == 0) || (direction > 0 && i + 1 >= n))
-        return;
-    LevelledEntryPtr entry = _items->erase(i);
-    _items->insert(direction < 0 ? i - 1 : i + 1, std::move(entry));
-    // The moved entry stays in sight, also when it crosses into the next or the
-    // previous page.
-    const std::size_t to = direction < 0 ? i - 1 : i + 1;
-    _first = page_start(to, n);
-    rebuild();
-    _reveal(to);
-    _changed();
-}
-
-void LevelledList::_delete(std::size_t i)
-{
-    if (i >= _items->size())
-        return;
-    _state.push_undo(_items, i, (*_items)[i]);
-    _deleted.deleted((*_items)[i], i);
-    _items->erase(i);
-    rebuild();
-    _changed();
+    _state.push_undo(items(), i, entry);
+    return true;
 }
 
 void LevelledList::_choose_row_cost(std::size_t i, const QString& text)
 {
-    if (i >= _items->size())
+    if (i >= items()->size())
         return;
     std::optional<std::int64_t> cost = parse_whole_number(text.toStdString());
     if (!cost)
         return;
-    (*_items)[i]->base_cost = Number::integer(*cost);
+    (*items())[i]->base_cost = Number::integer(*cost);
     _update_cost(i);
 }
 

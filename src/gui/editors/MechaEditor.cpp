@@ -105,13 +105,13 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
     body->addLayout(columns);
     body->addStretch(1);
 
-    _mp_total_watch = _mecha->mp_total.add_watcher(refresh);
+    _mp_total_watch = subscribe(_mecha->mp_total, refresh);
     _refresh_mp();
 }
 
 MechaEditor::~MechaEditor()
 {
-    _mecha->mp_total.remove_watcher(_mp_total_watch);
+    _mp_total_watch.reset();
     // The lists and fields remove their watchers from the mecha's cells as they go:
     // they must go while this editor still holds the mecha.
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

@@ -5,7 +5,7 @@
 // figures follow every change. Deleted entries go onto the character's undo
 // history, and every change marks the character unsaved.
 
-#include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <QFrame>
 
@@ -53,7 +53,7 @@ private:
     WeaponList* _weapons = nullptr;
     QLabel* _mp_label = nullptr;
     QLabel* _hp_label = nullptr;
-    WatchHandle _mp_total_watch = 0;
+    Subscription _mp_total_watch;
 };
 
 }  // namespace zarn::editors

@@ -98,15 +98,6 @@ Page1::Page1(QWidget* container, CharacterState& state) : CharacterPage(containe
     blocks->addStretch(1);
 }
 
-Page1::~Page1()
-{
-    // The cells belong to the state and outlive this page.
-    for (auto& [cell, handle] : _text_traces)
-        cell->remove_watcher(handle);
-    for (auto& [cell, handle] : _radio_traces)
-        cell->remove_watcher(handle);
-}
-
 QFrame* Page1::_panel(QWidget* parent)
 {
     auto* panel = new QFrame(parent);
@@ -226,7 +217,7 @@ QFrame* Page1::_formula_panel(QWidget* parent, const char* key, const char* fall
 
 void Page1::_watch(ObservableText& cell, std::function<void()> fn)
 {
-    _radio_traces.emplace_back(&cell, cell.add_watcher(std::move(fn)));
+    _watches.push_back(subscribe(cell, std::move(fn)));
 }
 
 void Page1::_build_formulas(QVBoxLayout* into, QWidget* inner)
@@ -406,7 +397,7 @@ void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
         holder->setContentsMargins(8, 0, 8, 6);
         holder->addWidget(field);
         inside->addLayout(holder);
-        _text_traces.emplace_back(note.cell, note.cell->add_watcher([field] { field->show_cell(); }));
+        _watch(*note.cell, [field] { field->show_cell(); });
 
         auto* spaced = new QHBoxLayout;
         spaced->setContentsMargins(0, 0, 4, 4);

@@ -5,7 +5,7 @@
 // figures computed from them.
 
 #include "pages/CharacterPage.h"
-#include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <QList>
 #include <QMap>
@@ -27,17 +27,14 @@ class Page1 : public CharacterPage {
     Q_OBJECT
 public:
     Page1(QWidget* container, CharacterState& state);
-    ~Page1() override;
 
     void refresh() override;
 
+private:
     QMap<QString, QLabel*> _stat_cost_lbls;  // "Body", "Mind", "Soul"
     QLabel* _total_stat_lbl = nullptr;
     QMap<QString, QLabel*> _derived_lbls;  // "HP", "EP", "ACV", "DCV", "SV"
-    // Watchers the page put on the notes cells, each with its cell.
-    std::vector<std::pair<ObservableText*, WatchHandle>> _text_traces;
 
-private:
     QFrame* _panel(QWidget* parent);
     QLabel* _heading(QWidget* parent, const char* key, const char* fallback, int points, QVBoxLayout* into,
         int above, int below);
@@ -52,8 +49,9 @@ private:
     void _build_notes(QVBoxLayout* into, QWidget* inner);
     void _watch(ObservableText& cell, std::function<void()> fn);
 
-    // Watchers of the formula cells that keep the radio buttons in step.
-    std::vector<std::pair<ObservableText*, WatchHandle>> _radio_traces;
+    // The page's watchers on the state's cells: the notes fields and the radio
+    // buttons of the formula panels follow their cells.
+    std::vector<Subscription> _watches;
 };
 
 }  // namespace zarn

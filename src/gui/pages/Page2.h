@@ -24,9 +24,10 @@ public:
     void _update_weap_row(std::size_t idx);
 
     LevelledList* attributes_editor() const { return _attributes; }
-    WeaponList* _weap_list = nullptr;
+    WeaponList* weapon_list() const { return _weap_list; }
 
 private:
+    WeaponList* _weap_list = nullptr;
     LevelledList* _attributes = nullptr;
 };
 

@@ -66,20 +66,16 @@ Page4::Page4(QWidget* container, CharacterState& state) : CharacterPage(containe
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
-    _selector_watch = _selector_var.add_watcher([this] {
-        // A name the rules do not list changes nothing; the setting in force is not
-        // written again (that would mark the character unsaved for nothing).
-        const auto found = _setting_by_name.find(_selector_var.get());
-        if (found != _setting_by_name.end() && found->second != this->state.skill_setting.get())
-            this->state.skill_setting.set(found->second);
-    });
     _build();
 }
 
-Page4::~Page4()
+void Page4::_choose_setting(const QString& name)
 {
-    if (_setting_watch)
-        state.skill_setting.remove_watcher(_setting_watch);
+    // A name the rules do not list changes nothing; the setting in force is not
+    // written again (that would mark the character unsaved for nothing).
+    const auto found = _setting_by_name.find(name.toStdString());
+    if (found != _setting_by_name.end() && found->second != state.skill_setting.get())
+        state.skill_setting.set(found->second);
 }
 
 void Page4::rebuild_all()
@@ -97,9 +93,7 @@ void Page4::rebuild_all()
 
 void Page4::_build()
 {
-    if (_setting_watch)
-        state.skill_setting.remove_watcher(_setting_watch);
-    _setting_watch = 0;
+    _setting_watch.reset();
 
     const RuleTables& tables = rules();
     _setting_by_name.clear();
@@ -130,7 +124,7 @@ void Page4::_build()
     _column->addWidget(_body);
 
     _show_setting();
-    _setting_watch = state.skill_setting.add_watcher([this] { _show_setting(); });
+    _setting_watch = subscribe(state.skill_setting, [this] { _show_setting(); });
 }
 
 QWidget* Page4::_build_top_bar(QWidget* parent)
@@ -162,7 +156,7 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     for (const std::string& key : rules().SETTINGS)
         _setting_selector->addItem(qs(display_name(key)));
     connect(_setting_selector, &QComboBox::activated, this,
-        [this](int index) { _selector_var.set(_setting_selector->itemText(index).toStdString()); });
+        [this](int index) { _choose_setting(_setting_selector->itemText(index)); });
     row->addWidget(_setting_selector);
     row->addStretch(1);
     _sp_label = mk_label(
@@ -177,7 +171,6 @@ void Page4::_show_setting()
 {
     const std::string& key = state.skill_setting.get();
     const std::string name = display_name(key);
-    _selector_var.set(name);  // comes back to the selector's watcher once, no further
     if (!_setting_selector)
         return;
     QSignalBlocker block(_setting_selector);

@@ -9,7 +9,7 @@
 
 #include "pages/CharacterPage.h"
 #include "model/CharacterState.h"
-#include "model/Observable.h"
+#include "model/Subscription.h"
 #include "rules/RuleTables.h"
 
 #include <QHash>
@@ -27,11 +27,11 @@ class Page4 : public CharacterPage {
     Q_OBJECT
 public:
     Page4(QWidget* container, CharacterState& state);
-    ~Page4() override;
 
     void refresh_all() override;
     void rebuild_all() override;
 
+private:
     // Labels per skill key.
     std::unordered_map<std::string, QLabel*> _skill_cost_lbls;
     std::unordered_map<std::string, QLabel*> _skill_total_lbls;
@@ -39,10 +39,7 @@ public:
     std::unordered_map<std::string, QLabel*> _combat_total_lbls;
     QLabel* _sp_label = nullptr;
     QComboBox* _setting_selector = nullptr;
-    // The display name the selector shows.
-    ObservableText _selector_var;
 
-private:
     void _build();
     QWidget* _build_top_bar(QWidget* parent);
     QWidget* _build_col(QWidget* parent, const QString& title, const OrderedMap<SkillCosts>& table,
@@ -50,6 +47,8 @@ private:
         std::unordered_map<std::string, QLabel*>& cost_lbls,
         std::unordered_map<std::string, QLabel*>& total_lbls, bool tags, const char* prefix);
     void _show_setting();
+    // The selector's choice, by its display name.
+    void _choose_setting(const QString& name);
     void _refresh_table(const OrderedMap<SkillCosts>& table, const SkillCells<ObservableInt>& levels,
         const SkillCells<ObservableInt>& mods, const std::unordered_map<std::string, QLabel*>& cost_lbls,
         const std::unordered_map<std::string, QLabel*>& total_lbls, const std::string& setting);
@@ -57,8 +56,7 @@ private:
     QWidget* _body = nullptr;
     QVBoxLayout* _column = nullptr;
     std::unordered_map<std::string, std::string> _setting_by_name;
-    WatchHandle _setting_watch = 0;
-    WatchHandle _selector_watch = 0;
+    Subscription _setting_watch;
 };
 
 }  // namespace zarn::editors

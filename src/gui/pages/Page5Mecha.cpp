@@ -46,7 +46,7 @@ Page5Mecha::Page5Mecha(QWidget* container, CharacterState& state) : CharacterPag
 
 Page5Mecha::~Page5Mecha()
 {
-    _clear_tab_watches();
+    _name_watches.clear();
     // Editors go first: they remove their watchers from cells of mecha that live on.
     for (MechaEditor* editor : _editors)
         delete editor;
@@ -121,17 +121,9 @@ MechaEditor* Page5Mecha::_make_editor(const std::shared_ptr<MechaState>& mecha)
     return editor;
 }
 
-void Page5Mecha::_clear_tab_watches()
-{
-    for (auto& [weak, handle] : _name_watches)
-        if (auto mecha = weak.lock())
-            mecha->name.remove_watcher(handle);
-    _name_watches.clear();
-}
-
 void Page5Mecha::_rebuild_tabs()
 {
-    _clear_tab_watches();
+    _name_watches.clear();
     if (_editors.empty()) {
         for (const TabPair& pair : _tab_pairs)
             pair.frame->hide();
@@ -188,12 +180,11 @@ void Page5Mecha::_rebuild_tabs()
 
         QPointer<FlatButton> button(pair.name);
         std::weak_ptr<MechaState> weak = mecha;
-        const WatchHandle handle = mecha->name.add_watcher([button, weak] {
+        _name_watches.push_back(subscribe(mecha->name, [button, weak] {
             auto m = weak.lock();
             if (button && m)
                 button->setText(qs(m->name.get()));
-        });
-        _name_watches.emplace_back(weak, handle);
+        }));
     }
     _tab_pager->show_range(_tab_first, shown, total);
     _strip_view->setFixedHeight(_strip->sizeHint().height());
@@ -281,7 +272,7 @@ void Page5Mecha::_close_mecha(int idx)
 
 void Page5Mecha::rebuild_all_mechas()
 {
-    _clear_tab_watches();
+    _name_watches.clear();
     for (MechaEditor* editor : _editors)
         delete editor;
     _editors.clear();

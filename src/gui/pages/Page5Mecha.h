@@ -8,7 +8,7 @@
 // stands for mecha first_tab() + k.
 
 #include "pages/CharacterPage.h"
-#include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <cstddef>
 #include <memory>
@@ -44,18 +44,18 @@ public:
     int active_mecha_index() const override { return _active_idx; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::size_t first_tab() const { return _tab_first; }
+    // One editor per mecha, in the mecha's order; null where none is built yet.
+    const std::vector<MechaEditor*>& editors() const { return _editors; }
 
     void _new_mecha();
     void _switch_to(int idx);
     void _close_mecha(int idx);
     void _rebuild_tabs();
 
+private:
     std::vector<MechaEditor*> _editors;
     int _active_idx = -1;
-
-private:
     void _build_shell();
-    void _clear_tab_watches();
     MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
     void _turn_tab_page(int direction);
 
@@ -74,7 +74,7 @@ private:
     std::size_t _tab_first = 0;
     RowPager* _tab_pager = nullptr;
     // Watchers that keep the name buttons in step with the mecha names.
-    std::vector<std::pair<std::weak_ptr<MechaState>, WatchHandle>> _name_watches;
+    std::vector<Subscription> _name_watches;
 };
 
 }  // namespace zarn::editors

@@ -2,13 +2,13 @@
 // One watcher that a widget puts on a cell, removed again when the widget re-binds
 // or dies. Cells and widgets have independent lives: a cell may be destroyed while a
 // widget still points at it (a list entry deleted before its row is re-bound), and a
-// widget may die while its cell lives on. The binding therefore knows whether its
-// watcher still exists and touches the cell only then.
+// widget may die while its cell lives on. The binding's Subscription knows whether
+// its cell still exists, and the binding hands out the cell only then.
 
+#include "model/Subscription.h"
 #include "ui/TextCellRef.h"
 
 #include <functional>
-#include <memory>
 
 namespace zarn {
 
@@ -17,7 +17,6 @@ public:
     CellBinding() = default;
     CellBinding(const CellBinding&) = delete;
     CellBinding& operator=(const CellBinding&) = delete;
-    ~CellBinding() { unbind(); }
 
     // Removes any previous watcher, then watches `cell` with `on_write`.
     void bind(TextCellRef cell, std::function<void()> on_write);
@@ -26,14 +25,11 @@ public:
 
     // The cell while it exists, else an invalid reference.
     TextCellRef cell() const { return cell_alive() ? _cell : TextCellRef(); }
-    bool cell_alive() const { return !_alive.expired(); }
+    bool cell_alive() const { return _watch.active(); }
 
 private:
     TextCellRef _cell;
-    WatchHandle _handle = 0;
-    // Shared with the watcher's function object; expires when the cell drops the
-    // watcher, which happens when the cell is destroyed.
-    std::weak_ptr<void> _alive;
+    Subscription _watch;
 };
 
 }  // namespace zarn

@@ -41,18 +41,11 @@ bool TextCellRef::reads_as_integer() const
         _cell);
 }
 
-WatchHandle TextCellRef::add_watcher(std::function<void()> fn) const
+Subscription TextCellRef::subscribe(std::function<void()> on_write) const
 {
-    return std::visit(Overload{[](std::monostate) { return WatchHandle{0}; },
-                          [&](ObservableText* c) { return c->add_watcher(std::move(fn)); },
-                          [&](ObservableInt* c) { return c->add_watcher(std::move(fn)); }},
-        _cell);
-}
-
-void TextCellRef::remove_watcher(WatchHandle handle) const
-{
-    std::visit(Overload{[](std::monostate) {}, [&](ObservableText* c) { c->remove_watcher(handle); },
-                   [&](ObservableInt* c) { c->remove_watcher(handle); }},
+    return std::visit(Overload{[](std::monostate) { return Subscription(); },
+                          [&](ObservableText* c) { return zarn::subscribe(*c, std::move(on_write)); },
+                          [&](ObservableInt* c) { return zarn::subscribe(*c, std::move(on_write)); }},
         _cell);
 }
 

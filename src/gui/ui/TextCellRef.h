@@ -3,6 +3,7 @@
 // integer cell (which keeps whatever was typed). Copyable; compares by identity.
 
 #include "model/Observable.h"
+#include "model/Subscription.h"
 
 #include <functional>
 #include <string>
@@ -23,8 +24,8 @@ public:
     // cell, the cell's own reading for an integer cell.
     bool reads_as_integer() const;
 
-    WatchHandle add_watcher(std::function<void()> fn) const;
-    void remove_watcher(WatchHandle handle) const;
+    // Watches the cell until the subscription lets go (nothing for no cell).
+    [[nodiscard]] Subscription subscribe(std::function<void()> on_write) const;
 
     bool operator==(const TextCellRef& other) const { return _cell == other._cell; }
 

@@ -75,7 +75,6 @@ ArsenalWindow::ArsenalWindow(MainWindowLink* main_window)
     _status_label->setContentsMargins(12, 4, 12, 4);
     row->addWidget(_status_label, 1);
     column->addWidget(bar);
-    _status_watch = _status.add_watcher([this] { _status_label->setText(qs(_status.get())); });
 
     // Form and list scroll together in one region, so that a short window (the staging
     // panel open, at the minimum size) still shows rows once the form is scrolled away.
@@ -129,11 +128,6 @@ void ArsenalWindow::_focus_weapon(std::size_t index)
             bring_into_sight(field);
         }
     });
-}
-
-ArsenalWindow::~ArsenalWindow()
-{
-    _status.remove_watcher(_status_watch);
 }
 
 bool ArsenalWindow::eventFilter(QObject* watched, QEvent* event)
@@ -325,12 +319,17 @@ void ArsenalWindow::_load()
         with(tq("arsenal_status_loaded", "Loaded {n} weapon(s)."), "n", QString::number(_arsenal->size())));
 }
 
+QString ArsenalWindow::status() const
+{
+    return _status_label->text();
+}
+
 void ArsenalWindow::_set_status(const QString& text)
 {
-    _status.set(text.toStdString());
+    _status_label->setText(text);
     QTimer::singleShot(STATUS_CLEAR_MS, this, [this, text] {
-        if (qs(_status.get()) == text)
-            _status.set({});
+        if (_status_label->text() == text)
+            _status_label->clear();
     });
 }
 

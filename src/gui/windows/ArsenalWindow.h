@@ -12,7 +12,6 @@
 // Weapon" is scrolled into view with the focus in its name field.
 
 #include "model/EntryList.h"
-#include "model/Observable.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,14 +33,14 @@ class ArsenalWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ArsenalWindow(MainWindowLink* main_window);
-    ~ArsenalWindow() override;
 
     static constexpr int STATUS_CLEAR_MS = 4000;
     // The least height of the rows area: room for two rows and a half.
     static constexpr int ROWS_MIN_HEIGHT = 240;
 
     const WeaponListPtr& arsenal() const { return _arsenal; }
-    const ObservableText& status() const { return _status; }
+    // The status line's text ("Added …", "Saved …"); empty a while after each.
+    QString status() const;
 
     void _refresh_title();
     void _quick_add();
@@ -66,8 +65,6 @@ private:
 
     MainWindowLink* _main_window;
     WeaponListPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
-    ObservableText _status;
-    WatchHandle _status_watch = 0;
 
     QLabel* _title = nullptr;
     FlatButton* _save_btn = nullptr;

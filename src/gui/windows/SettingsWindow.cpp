@@ -136,12 +136,12 @@ SettingsWindow::SettingsWindow(MainWindowLink& main_window)
     _orig_scheme = stored_scheme != _prefs.end() && stored_scheme->is_string()
         ? stored_scheme->get<std::string>()
         : std::string(DEFAULT_SCHEME);
-    _scheme.set(_orig_scheme);
+    _scheme = _orig_scheme;
     _orig_custom = stored_custom(_prefs).value_or(dark_navy());
     _custom = _orig_custom;
     for (const Language& lang : LANGS())
         if (lang.code == rules().LANG) {
-            _lang_var.set(lang.label);
+            _language = lang.label;
             break;
         }
 
@@ -151,8 +151,6 @@ SettingsWindow::SettingsWindow(MainWindowLink& main_window)
 
 SettingsWindow::~SettingsWindow()
 {
-    for (ColourRow& row : _rows)
-        row.hex->remove_watcher(row.watch);
     // The entries are bound to cells that this window owns: they go first.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
@@ -250,9 +248,9 @@ void SettingsWindow::_build_language_section(QGroupBox* section)
     _lang_combo->setMinimumContentsLength(18);
     for (const Language& lang : LANGS())
         _lang_combo->addItem(qs(lang.label));
-    _lang_combo->setCurrentIndex(_lang_combo->findText(qs(_lang_var.get())));
+    _lang_combo->setCurrentIndex(_lang_combo->findText(qs(_language)));
     connect(_lang_combo, &QComboBox::currentTextChanged, this,
-        [this](const QString& label) { _lang_var.set(label.toStdString()); });
+        [this](const QString& label) { _language = label.toStdString(); });
     section->layout()->addWidget(_lang_combo);
     section->layout()->setAlignment(_lang_combo, Qt::AlignLeft);
 }
@@ -267,7 +265,7 @@ void SettingsWindow::_build_scheme_section(QGroupBox* section)
         auto* radio = new QRadioButton(scheme_label(names[i]), section);
         radio->setObjectName(QStringLiteral("scheme_%1").arg(i));
         style_radio(radio);
-        radio->setChecked(names[i] == qs(_scheme.get()));
+        radio->setChecked(names[i] == qs(_scheme));
         _scheme_group->addButton(radio, i);
         section->layout()->addWidget(radio);
         section->layout()->setAlignment(radio, Qt::AlignLeft);
@@ -275,7 +273,7 @@ void SettingsWindow::_build_scheme_section(QGroupBox* section)
     connect(_scheme_group, &QButtonGroup::idToggled, this, [this, names](int id, bool checked) {
         if (!checked)
             return;
-        _scheme.set(names[id].toStdString());
+        _scheme = names[id].toStdString();
         _on_scheme_change();
     });
 }
@@ -321,7 +319,7 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
         look::style_label(label, "TEXT_DIM", "BG", look::georgia(9));
         layout->addWidget(label, 1);
 
-        row.watch = row.hex->add_watcher([this, role] { _on_hex_edit(role); });
+        row.watch = subscribe(*row.hex, [this, role] { _on_hex_edit(role); });
         _rows.push_back(std::move(row));
         _paint_swatch(_rows.back());
         rows_column->addWidget(line);
@@ -389,14 +387,14 @@ void SettingsWindow::_paint_swatch(const ColourRow& row)
 
 bool SettingsWindow::_scheme_changed() const
 {
-    if (_scheme.get() != _orig_scheme)
+    if (_scheme != _orig_scheme)
         return true;
-    return _scheme.get() == CUSTOM_SCHEME && !same_colours(_custom, _orig_custom);
+    return _scheme == CUSTOM_SCHEME && !same_colours(_custom, _orig_custom);
 }
 
 void SettingsWindow::_on_scheme_change()
 {
-    _custom_holder->setVisible(_scheme.get() == CUSTOM_SCHEME);
+    _custom_holder->setVisible(_scheme == CUSTOM_SCHEME);
     _refresh_preview();
     _restart_note->setVisible(_scheme_changed());
     _fit_custom_rows();
@@ -461,11 +459,11 @@ void SettingsWindow::_on_hex_edit(const std::string& role)
 void SettingsWindow::_refresh_preview()
 {
     Scheme previewed;
-    if (_scheme.get() == CUSTOM_SCHEME) {
+    if (_scheme == CUSTOM_SCHEME) {
         previewed = dark_navy();
         for (const auto& [role, colour] : _custom)
             previewed.set(role, colour);
-    } else if (const Scheme* builtin = builtin_scheme(_scheme.get())) {
+    } else if (const Scheme* builtin = builtin_scheme(_scheme)) {
         previewed = *builtin;
     } else {
         previewed = dark_navy();
@@ -478,8 +476,8 @@ void SettingsWindow::_refresh_preview()
 void SettingsWindow::_save()
 {
     nlohmann::ordered_json as_opened = _prefs;
-    _prefs["scheme"] = _scheme.get();
-    if (_scheme.get() == CUSTOM_SCHEME) {
+    _prefs["scheme"] = _scheme;
+    if (_scheme == CUSTOM_SCHEME) {
         nlohmann::ordered_json custom = nlohmann::ordered_json::object();
         for (const auto& [role, colour] : _custom)
             custom[role] = colour;
@@ -487,7 +485,7 @@ void SettingsWindow::_save()
     }
     std::string chosen_code;
     for (const Language& lang : LANGS())
-        if (lang.label == _lang_var.get()) {
+        if (lang.label == _language) {
             chosen_code = lang.code;
             break;
         }

@@ -11,7 +11,7 @@
 // rows unless the window would not fit its screen; then it is made lower (the rows
 // scroll) so that the Save row stays on the screen.
 
-#include "model/Observable.h"
+#include "model/Subscription.h"
 #include "ui/ColourScheme.h"
 
 #include <nlohmann/json.hpp>
@@ -50,12 +50,6 @@ public:
     ~SettingsWindow() override;
 
     MainWindowLink& app;
-    nlohmann::ordered_json _prefs;
-    ObservableText _scheme;
-    Scheme _custom;
-    std::string _orig_scheme;
-    Scheme _orig_custom;
-    ObservableText _lang_var;
 
     bool _scheme_changed() const;
     void _on_scheme_change();
@@ -64,6 +58,11 @@ public:
     void _refresh_preview();
     void _save();
 
+    // The preferences as read when the window opened, changed by its saves.
+    const nlohmann::ordered_json& prefs() const { return _prefs; }
+    // The scheme chosen now (its English name) and the custom colours as edited.
+    const std::string& scheme() const { return _scheme; }
+    const Scheme& custom() const { return _custom; }
     SchemePreview* preview() const { return _preview; }
     QLabel* restart_note() const { return _restart_note; }
     QGroupBox* custom_section() const { return _custom_section; }
@@ -73,7 +72,7 @@ private:
     struct ColourRow {
         std::string role;
         std::unique_ptr<ObservableText> hex;
-        WatchHandle watch = 0;
+        Subscription watch;
         QPushButton* swatch = nullptr;
         KitEntry* entry = nullptr;
     };
@@ -93,6 +92,10 @@ private:
     // The colour of a role in _custom, Dark Navy's when _custom lacks it.
     std::string _custom_colour(const std::string& role) const;
 
+    nlohmann::ordered_json _prefs;
+    Scheme _custom;
+    std::string _orig_scheme;
+    Scheme _orig_custom;
     QComboBox* _lang_combo = nullptr;
     QButtonGroup* _scheme_group = nullptr;
     QGroupBox* _custom_section = nullptr;
@@ -101,8 +104,10 @@ private:
     QWidget* _custom_rows = nullptr;
     SchemePreview* _preview = nullptr;
     QLabel* _restart_note = nullptr;
+    std::string _scheme;
+    // The label of the language chosen now.
+    std::string _language;
     std::vector<ColourRow> _rows;
-    WatchHandle _scheme_watch = 0;
 };
 
 }  // namespace zarn
