@@ -226,8 +226,9 @@ CharacterPage* CharacterTab::_build_page(int index)
         made->rebuild_all_mechas();
     }
     if (_pages_built) {
-        made->refresh();
-        made->refresh_all();
+        const Derived derived = state.derived();
+        made->refresh(derived);
+        made->refresh_all(derived);
     }
     return made;
 }
@@ -416,7 +417,7 @@ void CharacterTab::_show_page(int index)
     _stack->setCurrentWidget(shown);
     _style_page_buttons();
     if (index == PAGE_SUMMARY)
-        shown->refresh();
+        shown->refresh(state.derived());
     else if (index == PAGE_MECHA)
         shown->on_show();
 }
@@ -430,12 +431,14 @@ void CharacterTab::_update_all()
         _recovery->on_refresh();
     if (!_pages_built)
         return;
+    // Worked out once and shown by every page that shows them.
+    const Derived derived = state.derived();
     if (CharacterPage* core = _pages[PAGE_CORE])
-        core->refresh();
+        core->refresh(derived);
     if (CharacterPage* skills = _pages[PAGE_SKILLS])
-        skills->refresh_all();
+        skills->refresh_all(derived);
     if (_current_page == PAGE_SUMMARY && _pages[PAGE_SUMMARY])
-        _pages[PAGE_SUMMARY]->refresh();
+        _pages[PAGE_SUMMARY]->refresh(derived);
     _refresh_status();
     emit refreshed();
 }

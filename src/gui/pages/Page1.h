@@ -29,7 +29,7 @@ public:
     Page1(QWidget* container, CharacterState& state);
     ~Page1() override;
 
-    void refresh() override;
+    void refresh(const Derived& values) override;
 
     QMap<QString, QLabel*> _stat_cost_lbls;  // "Body", "Mind", "Soul"
     QLabel* _total_stat_lbl = nullptr;

@@ -29,7 +29,7 @@ public:
     Page4(QWidget* container, CharacterState& state);
     ~Page4() override;
 
-    void refresh_all() override;
+    void refresh_all(const Derived& derived) override;
     void rebuild_all() override;
 
     // Labels per skill key.
