@@ -151,7 +151,6 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
         if (_status_label)
             _status_label->setText(qs(_status_var.get()));
     });
-    state.char_name.add_watcher([this] { _on_name_change(); });
     state.attr_formula.add_watcher([this] { _on_attr_formula_change(); });
 
     _layout = new QVBoxLayout(this);
@@ -429,8 +428,11 @@ void CharacterTab::_update_all()
         _redo.clear();
     if (_recovery)
         _recovery->on_refresh();
-    if (!_pages_built)
+    // The label follows the name through this refresh (a bulk refill ends with one).
+    if (!_pages_built) {
+        _update_tab_label();
         return;
+    }
     // Worked out once and shown by every page that shows them.
     const Derived derived = state.derived();
     if (CharacterPage* core = _pages[PAGE_CORE])
@@ -476,14 +478,9 @@ void CharacterTab::_update_tab_label()
     std::string label = name.empty() ? std::string("Unnamed") : name;
     if (state._unsaved)
         label += " •";
-    tab_label_var.set(std::move(label));
-}
-
-void CharacterTab::_on_name_change()
-{
-    _update_tab_label();
-    if (app)
-        app->update_tab_label(this);
+    // Asked after every change; the tab's button hears of it only when it differs.
+    if (label != tab_label_var.get())
+        tab_label_var.set(std::move(label));
 }
 
 void CharacterTab::_on_attr_formula_change()
