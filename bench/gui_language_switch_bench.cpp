@@ -5,7 +5,8 @@
 // that, like a screen reader's bridge, looks up every object an event names. The
 // time of one switch of the whole main window from English to another language and
 // back. The other language is the first shipped translation; without one, the
-// English file under another code (the work is the same). Target: under 1 s per switch.
+// English file under another code (the work is the same). Target: under 1 s per switch,
+// with the busy pointer shown while it runs (checked from inside the switch).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
 
 #include "BuildPaths.h"
@@ -27,6 +28,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -57,9 +59,13 @@ fs::path translation()
 // What a platform accessibility bridge does for each event: it finds the object's
 // interface, gives it an id and reads its name.
 std::size_t bridge_events = 0;
+std::size_t busy_events = 0;  // events that came while the busy pointer was shown
 void bridge_stand_in(QAccessibleEvent* event)
 {
     ++bridge_events;
+    if (const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursor && cursor->shape() == Qt::WaitCursor)
+        ++busy_events;
     if (QAccessibleInterface* iface = event->accessibleInterface()) {
         (void)QAccessible::uniqueId(iface);
         (void)iface->text(QAccessible::Name);
@@ -130,6 +136,7 @@ int main(int argc, char** argv)
             first.mechas.size(), from_fixture ? "large_character.json" : "filled");
     }
     bridge_events = 0;
+    busy_events = 0;
 
     constexpr int RUNS = 5;
     std::vector<double> times;
@@ -149,7 +156,10 @@ int main(int argc, char** argv)
         RUNS * 2);
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
         times.back());
-    std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
+    std::printf("    accessibility events per switch: %zu, %zu of them under the busy pointer\n",
+        bridge_events / times.size(), busy_events / times.size());
+    if (QGuiApplication::overrideCursor())
+        std::fprintf(stderr, "the busy pointer stayed after the switch\n");
     for (CharacterTab* tab : app->_tabs)
         tab->state._unsaved = false;
     delete app;
