@@ -14,6 +14,7 @@
 #include "util/QtText.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -302,9 +303,16 @@ void Page6Summary::refresh(const Derived& d)
 {
     // The new content is built in a hidden frame and swapped in whole: rows added to
     // shown content would each be shown and laid out on their own. The frame lays its
-    // rows out itself, in one pass once it is shown (SummaryRows).
-    setUpdatesEnabled(false);
-    QWidget* old_body = _body;
+    // rows out itself, in one pass once it is shown (SummaryRows). Turning the page's
+    // updates off and on meanwhile would ask every one of its widgets to repaint.
+    // The old content goes first, while the event queue is short: a label that goes
+    // looks through the whole queue for events of its own.
+    if (_body) {
+        // Hidden first: its labels then go without each repainting its place.
+        _body->hide();
+        _holder->removeWidget(_body);
+        delete _body;
+    }
     _body = new SummaryRows(_content, QColor(look::colour("PANEL")));
     _body->setObjectName(QStringLiteral("summary_body"));
     _body->hide();
@@ -367,13 +375,13 @@ void Page6Summary::refresh(const Derived& d)
 
     add_skills(d);
     add_mecha();
-    if (old_body) {
-        _holder->removeWidget(old_body);
-        delete old_body;
-    }
+    // Every new label waits in the event queue to be polished, and every event posted
+    // while the rows are shown (a layout or a repaint request) is first compared with
+    // the whole queue: with thousands of labels waiting, time quadratic in the rows.
+    // They are polished now, in one pass over the queue.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     _holder->addWidget(_body);
     _body->show();
-    setUpdatesEnabled(true);
 }
 
 QString Page6Summary::_build_text_summary() const

@@ -213,7 +213,8 @@ void SummaryRows::paintEvent(QPaintEvent* event)
         const Row& row = _rows[r];
         const int span = width() - 2 * row.indent;
         if (row.kind == Kind::Panel)
-            painter.fillRect(QRect(row.indent, _tops[r] + PANEL_GAP, span, _tops[r + 1] - _tops[r] - 2 * PANEL_GAP),
+            painter.fillRect(
+                QRect(row.indent, _tops[r] + PANEL_GAP, span, _tops[r + 1] - _tops[r] - 2 * PANEL_GAP),
                 _panel);
         else if (row.kind == Kind::Rule)
             painter.fillRect(QRect(row.indent, _tops[r] + row.above, span, row.thickness), row.colour);
