@@ -59,13 +59,9 @@ fs::path translation()
 // What a platform accessibility bridge does for each event: it finds the object's
 // interface, gives it an id and reads its name.
 std::size_t bridge_events = 0;
-std::size_t busy_events = 0;  // events that came while the busy pointer was shown
 void bridge_stand_in(QAccessibleEvent* event)
 {
     ++bridge_events;
-    if (const QCursor* cursor = QGuiApplication::overrideCursor();
-        cursor && cursor->shape() == Qt::WaitCursor)
-        ++busy_events;
     if (QAccessibleInterface* iface = event->accessibleInterface()) {
         (void)QAccessible::uniqueId(iface);
         (void)iface->text(QAccessible::Name);
@@ -136,7 +132,15 @@ int main(int argc, char** argv)
             first.mechas.size(), from_fixture ? "large_character.json" : "filled");
     }
     bridge_events = 0;
-    busy_events = 0;
+    // Each tab rebuilt by a switch refreshes once; the busy pointer should be up then.
+    std::size_t refreshes = 0;
+    std::size_t busy_refreshes = 0;
+    for (CharacterTab* tab : app->_tabs)
+        QObject::connect(tab, &CharacterTab::refreshed, tab, [&] {
+            ++refreshes;
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busy_refreshes += cursor && cursor->shape() == Qt::WaitCursor;
+        });
 
     constexpr int RUNS = 5;
     std::vector<double> times;
@@ -156,8 +160,9 @@ int main(int argc, char** argv)
         RUNS * 2);
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
         times.back());
-    std::printf("    accessibility events per switch: %zu, %zu of them under the busy pointer\n",
-        bridge_events / times.size(), busy_events / times.size());
+    std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
+    std::printf("    tab refreshes during the switches: %zu, %zu of them under the busy pointer\n", refreshes,
+        busy_refreshes);
     if (QGuiApplication::overrideCursor())
         std::fprintf(stderr, "the busy pointer stayed after the switch\n");
     for (CharacterTab* tab : app->_tabs)
