@@ -9,8 +9,9 @@
 //    Core page shown, then showing its Attributes page (one page of rows).
 //  - showing the Summary page of the large character, and of a character of 3,000
 //    attributes and 500 weapons (the page lays its rows out once: linear);
-//  - loading a character whose details hold 1 MB of text without a space, and the
-//    same with spaces (the notes wrap stays linear);
+//  - loading a character whose details hold 1 MB of text without a space, and
+//    200 kB, 400 kB and 1 MB with a space every 8 characters (the notes field stays
+//    linear: the figures grow with the size, not faster);
 //  - the first load in a fresh process of a character with text in many scripts
 //    (font fallback), run in a child process of this program.
 // Each figure is the median of several runs (the single loads: one run), in milliseconds.
@@ -301,24 +302,31 @@ int main(int argc, char** argv)
     print("showing the Summary page", big_summary_ms, 300);
     std::filesystem::remove(big_file);
 
-    // Character Details of 1 MB, without a space and with spaces.
+    // Character Details of 1 MB without a space, and of 200 kB to 1 MB with spaces.
     const std::filesystem::path details_file =
         std::filesystem::temp_directory_path() / "zarn_details_1mb.json";
-    double details_ms[2] = {0, 0};
-    for (int spaced = 0; spaced < 2; ++spaced) {
-        std::string details(1000000, 'x');
-        if (spaced)
+    struct DetailsCase {
+        std::size_t size;
+        bool spaced;
+        const char* what;
+    };
+    const DetailsCase details_cases[] = {{1000000, false, "loading it, 1 MB without a space"},
+        {200000, true, "loading it, 200 kB with a space every 8 characters"},
+        {400000, true, "loading it, 400 kB with a space every 8 characters"},
+        {1000000, true, "loading it, 1 MB with a space every 8 characters"}};
+    std::printf("Character Details of 200 kB to 1 MB, Core page shown\n");
+    for (const DetailsCase& c : details_cases) {
+        std::string details(c.size, 'x');
+        if (c.spaced)
             for (std::size_t i = 7; i < details.size(); i += 8)
                 details[i] = ' ';
         write_text_file(details_file, "{\"name\": \"Notes\", \"char_details\": \"" + details + "\"}");
-        details_ms[spaced] = timed_load(qt, tab, script, details_file.string());
+        const double ms = timed_load(qt, tab, script, details_file.string());
         if (tab.state.char_details.get().size() != details.size())
             std::fprintf(stderr, "the details did not load\n");
+        print(c.what, ms, 1000);
     }
     std::filesystem::remove(details_file);
-    std::printf("Character Details of 1 MB, Core page shown\n");
-    print("loading it, text without a space", details_ms[0], 1000);
-    print("loading it, text with spaces", details_ms[1], 1000);
 
     // The first load of text in many scripts, in a fresh process as after start-up,
     // and for comparison without the start-up's font workers.

@@ -5,7 +5,8 @@
 // that, like a screen reader's bridge, looks up every object an event names. The
 // time of one switch of the whole main window from English to another language and
 // back. The other language is the first shipped translation; without one, the
-// English file under another code (the work is the same). Target: under 1 s per switch.
+// English file under another code (the work is the same). Target: under 1 s per switch,
+// with the busy pointer shown while it runs (checked from inside the switch).
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
 
 #include "BuildPaths.h"
@@ -29,6 +30,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -132,6 +134,15 @@ int main(int argc, char** argv)
             first.mechas.size(), from_fixture ? "large_character.json" : "filled");
     }
     bridge_events = 0;
+    // Each tab rebuilt by a switch refreshes once; the busy pointer should be up then.
+    std::size_t refreshes = 0;
+    std::size_t busy_refreshes = 0;
+    for (CharacterTab* tab : app->tabs())
+        QObject::connect(tab, &CharacterTab::refreshed, tab, [&] {
+            ++refreshes;
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busy_refreshes += cursor && cursor->shape() == Qt::WaitCursor;
+        });
 
     constexpr int RUNS = 5;
     std::vector<double> times;
@@ -152,6 +163,10 @@ int main(int argc, char** argv)
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
         times.back());
     std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
+    std::printf("    tab refreshes during the switches: %zu, %zu of them under the busy pointer\n", refreshes,
+        busy_refreshes);
+    if (QGuiApplication::overrideCursor())
+        std::fprintf(stderr, "the busy pointer stayed after the switch\n");
     for (CharacterTab* tab : app->tabs())
         tab->state.set_unsaved(false);
     delete app;

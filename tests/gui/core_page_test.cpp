@@ -3,6 +3,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "ui/FieldWrap.h"
 #include "ui/NotesField.h"
 #include "pages/Page1.h"
 #include "ui/IntSpinBox.h"
@@ -445,6 +446,33 @@ private slots:
         QCOMPARE(tab->state.char_details.get(), run);
         tab->state.char_details.set("Tall, quiet, " + std::string(100, 'y'));
         QCOMPARE(field->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    // The field never lays a long run out in the word wrap, also not the run it held
+    // before a new text comes: a long run laid out in that wrap takes time quadratic
+    // in its length (a megabyte: half a minute).
+    void a_long_run_is_never_laid_out_in_the_word_wrap()
+    {
+        auto* field = find<NotesField>(tab, QStringLiteral("notes_char_details"));
+        // The document's layout announces each text it laid out.
+        int quadratic_layouts = 0;
+        const auto check = [&] {
+            if (has_long_run(field->document()->toRawText())
+                && field->wordWrapMode() != QTextOption::WrapAnywhere)
+                ++quadratic_layouts;
+        };
+        QAbstractTextDocumentLayout* layout = field->document()->documentLayout();
+        connect(layout, &QAbstractTextDocumentLayout::update, field, check);
+        connect(layout, &QAbstractTextDocumentLayout::updateBlock, field, check);
+        const std::string run(5000, 'x');
+        std::string spaced(5000, 'x');
+        for (std::size_t i = 7; i < spaced.size(); i += 8)
+            spaced[i] = ' ';
+        for (const std::string& text : {run, spaced, run, std::string("short"), run})
+            tab->state.char_details.set(text);
+        QCOMPARE(quadratic_layouts, 0);
+        QCOMPARE(tab->state.char_details.get(), run);
+        QCOMPARE(field->toPlainText().size(), qsizetype(run.size()));
     }
 
     void tab_moves_the_focus_out_of_the_notes()

@@ -95,6 +95,35 @@ private slots:
         QCOMPARE(tab_text(0), QStringLiteral("Unnamed •"));
     }
 
+    // A keystroke in a name changes that tab's button once, and no other button: the
+    // bar is not built again.
+    void a_keystroke_in_a_name_relabels_only_its_own_tab_button()
+    {
+        app->_new_tab();
+        settle();
+        CharacterTab* second = app->tabs()[1];
+        QCOMPARE(app->active_tab(), second);
+        const QPointer<QAbstractButton> first_button =
+            app->findChild<QAbstractButton*>(QStringLiteral("tab_button_0"));
+        const QPointer<QAbstractButton> own_button =
+            app->findChild<QAbstractButton*>(QStringLiteral("tab_button_1"));
+        const QPointer<QAbstractButton> own_close =
+            app->findChild<QAbstractButton*>(QStringLiteral("tab_close_1"));
+        QVERIFY(first_button && own_button && own_close);
+        QSignalSpy relabelled(second, &CharacterTab::tab_label_changed);
+
+        auto* entry = find<QLineEdit>(second, QStringLiteral("name_entry"));
+        entry->setFocus();
+        entry->end(false);
+        QTest::keyClick(entry, 'Z');
+        settle();
+        QCOMPARE(relabelled.count(), 1);
+        QVERIFY(first_button && own_button && own_close);
+        QCOMPARE(own_button->text(), QStringLiteral("New CharacterZ •"));
+        QCOMPARE(own_close->accessibleName(), QStringLiteral("× New CharacterZ •"));
+        QCOMPARE(first_button->text(), QStringLiteral("New Character"));
+    }
+
     void closing_a_tab_chooses_the_next_active_one_data()
     {
         QTest::addColumn<int>("active");

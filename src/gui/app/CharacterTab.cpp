@@ -148,7 +148,6 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
     setObjectName(QStringLiteral("character_tab"));
     look::paint_background(this, "BG");
 
-    _name_watch = subscribe(state.char_name, [this] { _on_name_change(); });
     _formula_watch = subscribe(state.attr_formula, [this] { _on_attr_formula_change(); });
 
     _layout = new QVBoxLayout(this);
@@ -228,8 +227,9 @@ CharacterPage* CharacterTab::_build_page(int index)
         made->rebuild_all_mechas();
     }
     if (_pages_built) {
-        made->refresh();
-        made->refresh_all();
+        const Derived derived = state.derived();
+        made->refresh(derived);
+        made->refresh_all(derived);
     }
     return made;
 }
@@ -418,7 +418,7 @@ void CharacterTab::_show_page(int index)
     _stack->setCurrentWidget(shown);
     _style_page_buttons();
     if (index == PAGE_SUMMARY)
-        shown->refresh();
+        shown->refresh(state.derived());
     else if (index == PAGE_MECHA)
         shown->on_show();
 }
@@ -430,14 +430,19 @@ void CharacterTab::_update_all()
         _redo.clear();
     if (_recovery)
         _recovery->on_refresh();
-    if (!_pages_built)
+    // The label follows the name through this refresh (a bulk refill ends with one).
+    if (!_pages_built) {
+        _update_tab_label();
         return;
+    }
+    // Worked out once and shown by every page that shows them.
+    const Derived derived = state.derived();
     if (CharacterPage* core = _pages[PAGE_CORE])
-        core->refresh();
+        core->refresh(derived);
     if (CharacterPage* skills = _pages[PAGE_SKILLS])
-        skills->refresh_all();
+        skills->refresh_all(derived);
     if (_current_page == PAGE_SUMMARY && _pages[PAGE_SUMMARY])
-        _pages[PAGE_SUMMARY]->refresh();
+        _pages[PAGE_SUMMARY]->refresh(derived);
     _refresh_status();
     emit refreshed();
 }
@@ -475,15 +480,12 @@ void CharacterTab::_update_tab_label()
     std::string label = name.empty() ? look::tq("unnamed", "Unnamed").toStdString() : name;
     if (state.unsaved())
         label += " •";
-    _tab_label = qs(label);
+    // Asked after every change; the tab's button hears of it only when it differs.
+    const QString text = qs(label);
+    if (text == _tab_label)
+        return;
+    _tab_label = text;
     emit tab_label_changed(_tab_label);
-}
-
-void CharacterTab::_on_name_change()
-{
-    _update_tab_label();
-    if (app)
-        app->update_tab_label(this);
 }
 
 void CharacterTab::_on_attr_formula_change()

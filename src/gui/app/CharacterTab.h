@@ -123,7 +123,6 @@ private:
     bool _save_to(const QString& path);
     void _refresh_status();
     void _update_tab_label();
-    void _on_name_change();
     void _on_attr_formula_change();
     void _style_page_buttons();
     // After the state was refilled: the list pages, the Skills page and the Mecha
@@ -152,7 +151,6 @@ private:
     bool _undoing = false;
     void _after_undo_or_redo();
     QString _tab_label = QStringLiteral("New Character");
-    Subscription _name_watch;
     Subscription _formula_watch;
 };
 

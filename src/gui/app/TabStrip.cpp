@@ -170,17 +170,14 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
             frame, tab->tab_label(), active ? active_colours : other_colours, font, QMargins(10, 5, 10, 5));
         label->setObjectName(QStringLiteral("tab_button_%1").arg(i));
         label->installEventFilter(this);
-        connect(tab, &CharacterTab::tab_label_changed, label, [label](const QString& text) {
-            label->setText(text);
-            label->updateGeometry();
-        });
         connect(label, &FlatButton::clicked, this, [this, i] { emit tab_clicked(i); });
         row->addWidget(label);
 
+        FlatButton* close = nullptr;
         if (closable) {
             FlatButtonColours colours = active ? active_colours : other_colours;
             colours.active_background = QColor(look::colour("RED_C"));
-            auto* close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
+            close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
             close->setAccessibleName(QStringLiteral("× %1").arg(tab->tab_label()));
             close->installEventFilter(this);
@@ -189,6 +186,15 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
             connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
             row->addWidget(close);
         }
+        // A renamed character changes its own button only, the strip stays as it is.
+        connect(tab, &CharacterTab::tab_label_changed, label, [this, label, close, i](const QString& text) {
+            label->setText(text);
+            label->updateGeometry();
+            if (close)
+                close->setAccessibleName(QStringLiteral("× %1").arg(text));
+            if (i == _active_idx)
+                bring_tab_into_view(i);
+        });
         _content_layout->addWidget(frame);
         // Shown now rather than on the next pass of the event loop: the bar's layout
         // leaves hidden widgets out, and the active tab is measured at once.

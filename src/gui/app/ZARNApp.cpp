@@ -229,12 +229,6 @@ CharacterTab* ZARNApp::active_tab() const
     return _tabs[_active_idx];
 }
 
-void ZARNApp::update_tab_label(CharacterTab* tab)
-{
-    if (_tabs.contains(tab))
-        _rebuild_tab_buttons();
-}
-
 void ZARNApp::_rebuild_tab_buttons()
 {
     _strip->_rebuild_tab_buttons(_tabs, _active_idx);

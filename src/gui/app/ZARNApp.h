@@ -36,7 +36,6 @@ public:
     const QList<CharacterTab*>& tabs() const { return _tabs; }
     int active_index() const { return _active_idx; }
     CharacterTab* active_tab() const;
-    void update_tab_label(CharacterTab* tab);
     // Switches interface and game data to the language of that code and rebuilds
     // every tab; on failure shows why and leaves everything as it was. True when the
     // language in force afterwards is the one asked for.

@@ -5,6 +5,8 @@
 // references into the state, and removes every watcher it put on the state's cells
 // when it is destroyed (the cells outlive it).
 
+#include "model/Derived.h"
+
 #include <QFrame>
 
 namespace zarn {
@@ -18,10 +20,11 @@ public:
 
     CharacterState& state;
 
-    // Core, Summary: shows the current figures.
-    virtual void refresh() { }
+    // Core, Summary: shows the current figures. The character's derived values come
+    // worked out once for the whole refresh (the tab's), not once per page.
+    virtual void refresh(const Derived&) { }
     // Skills: shows the current figures; rebuild_all: rebuilds from the state.
-    virtual void refresh_all() { }
+    virtual void refresh_all(const Derived&) { }
     virtual void rebuild_all() { }
     // Attributes & Weapons: rebuilds its lists; its weapon list rebuilds itself or
     // recomputes its cost labels after a change of the attribute formula.

@@ -407,7 +407,7 @@ void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
     into->addWidget(frame);
 }
 
-void Page1::refresh()
+void Page1::refresh(const Derived& values)
 {
     NumberResult total = Number::integer(0);
     ObservableText* cells[3] = {&state.body, &state.mind, &state.soul};
@@ -419,7 +419,6 @@ void Page1::refresh()
     }
     show_figure(_total_stat_lbl, total);
 
-    const Derived values = state.derived();
     show_figure(_derived_lbls.value(QStringLiteral("HP")), values.HP);
     show_figure(_derived_lbls.value(QStringLiteral("EP")), values.EP);
     show_figure(_derived_lbls.value(QStringLiteral("ACV")), values.ACV);

@@ -28,7 +28,7 @@ class Page1 : public CharacterPage {
 public:
     Page1(QWidget* container, CharacterState& state);
 
-    void refresh() override;
+    void refresh(const Derived& values) override;
 
 private:
     QMap<QString, QLabel*> _stat_cost_lbls;  // "Body", "Mind", "Soul"

@@ -320,7 +320,7 @@ void Page4::_refresh_table(const OrderedMap<SkillCosts>& table, const SkillCells
     }
 }
 
-void Page4::refresh_all()
+void Page4::refresh_all(const Derived& derived)
 {
     const RuleTables& tables = rules();
     const std::string& setting = state.skill_setting.get();
@@ -330,7 +330,6 @@ void Page4::refresh_all()
         _combat_total_lbls, setting);
     if (!_sp_label)
         return;
-    const Derived derived = state.derived();
     const NumberResult spent = state.sp_spent();
     const NumberResult available = state.sp_total_effective(&derived);
     set_text(_sp_label,

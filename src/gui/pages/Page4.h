@@ -28,7 +28,7 @@ class Page4 : public CharacterPage {
 public:
     Page4(QWidget* container, CharacterState& state);
 
-    void refresh_all() override;
+    void refresh_all(const Derived& derived) override;
     void rebuild_all() override;
 
 private:

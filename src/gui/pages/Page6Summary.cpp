@@ -1,5 +1,7 @@
 #include "pages/Page6Summary.h"
 
+#include "pages/SummaryRows.h"
+
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "model/CharacterState.h"
@@ -12,6 +14,7 @@
 #include "util/QtText.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +26,10 @@ namespace zarn {
 namespace {
 
 using look::tq;
+
+// Rows stand this far in from both sides; a weapon's advantage and defect row further.
+constexpr int ROW_INDENT = 20;
+constexpr int SUB_ROW_INDENT = 40;
 
 QString without_trailing_colons(QString text)
 {
@@ -112,46 +119,22 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : Charact
 void Page6Summary::add_heading(
     const QString& text, int points, const char* colour, int side, int above, int below)
 {
-    auto* label = label_on(_body, text, colour, look::georgia(points, true), "BG");
+    auto* label = label_on(_body->cell_parent(), text, colour, look::georgia(points, true), "BG");
     label->setContentsMargins(side, above, side, below);
-    _rows->addWidget(label);
+    _body->add_line(label);
 }
 
 void Page6Summary::add_section(const QString& title)
 {
     add_heading(title, 12, "ACCENT", 16, 12, 2);
-    auto* rule = new QFrame(_body);
-    rule->setFixedHeight(1);
-    look::paint_background(rule, "BORDER");
-    auto* holder = new QHBoxLayout;
-    holder->setContentsMargins(16, 0, 16, 4);
-    holder->addWidget(rule);
-    _rows->addLayout(holder);
-}
-
-QWidget* Page6Summary::add_row_frame(int indent)
-{
-    auto* row = new QFrame(_body);
-    look::paint_background(row, "PANEL");
-    auto* holder = new QHBoxLayout;
-    holder->setContentsMargins(indent, 1, indent, 1);
-    holder->addWidget(row);
-    _rows->addLayout(holder);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(0);
-    return row;
+    _body->add_rule(1, QColor(look::colour("BORDER")), 16, 0, 4);
 }
 
 void Page6Summary::add_value_row(const QString& label_text, const QString& value, const char* colour)
 {
-    QWidget* row = add_row_frame();
-    auto* layout = static_cast<QHBoxLayout*>(row->layout());
-    auto* label = label_on(row, label_text, "TEXT_DIM", look::georgia(9));
+    auto* label = label_on(_body->cell_parent(), label_text, "TEXT_DIM", look::georgia(9));
     fix_chars(label, 28, 6);
-    layout->addWidget(label);
-    layout->addWidget(label_on(row, value, colour, look::courier(10)));
-    layout->addStretch(1);
+    _body->add_row(ROW_INDENT, {{label}, {label_on(_body->cell_parent(), value, colour, look::courier(10))}});
 }
 
 void Page6Summary::add_cost_row(const QString& label_text, const QString& info, const QString& cost,
@@ -169,26 +152,25 @@ void Page6Summary::add_skill_row(
 void Page6Summary::add_four_cell_row(
     const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc)
 {
-    QWidget* row = add_row_frame();
-    auto* layout = static_cast<QHBoxLayout*>(row->layout());
-    auto* name_label = label_on(row, name.text, "TEXT_DIM", look::georgia(9));
+    auto* name_label = label_on(_body->cell_parent(), name.text, "TEXT_DIM", look::georgia(9));
     fix_chars(name_label, name.chars, 6);
-    layout->addWidget(name_label);
-    auto* middle_label = label_on(row, middle.text, "TEXT", look::courier(9));
+    auto* middle_label = label_on(_body->cell_parent(), middle.text, "TEXT", look::courier(9));
     fix_chars(middle_label, middle.chars, 0);
     middle_label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(middle_label);
-    auto* cost_label = label_on(row, cost, colour, look::courier(9));
+    auto* cost_label = label_on(_body->cell_parent(), cost, colour, look::courier(9));
     fix_chars(cost_label, 10, 6);
-    layout->addWidget(cost_label);
-    if (!desc.isEmpty()) {
-        auto* desc_label = label_on(row, desc, "TEXT_DIM", look::georgia(9));
-        desc_label->setContentsMargins(0, 0, 6, 0);
-        desc_label->setWordWrap(true);
-        layout->addWidget(desc_label, 1);
-    } else {
-        layout->addStretch(1);
-    }
+    if (desc.isEmpty())
+        _body->add_row(ROW_INDENT, {{name_label}, {middle_label}, {cost_label}});
+    else
+        _body->add_row(ROW_INDENT, {{name_label}, {middle_label}, {cost_label}, {description(desc), true}});
+}
+
+QLabel* Page6Summary::description(const QString& text)
+{
+    auto* label = label_on(_body->cell_parent(), text, "TEXT_DIM", look::georgia(9));
+    label->setContentsMargins(0, 0, 6, 0);
+    label->setWordWrap(true);
+    return label;
 }
 
 void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit)
@@ -212,55 +194,42 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         ++n;
         const NumberResult cost = weapon_cost(*weapon, formula);
         const NumberResult damage = weapon_damage(*weapon);
-        QWidget* row = add_row_frame();
-        auto* layout = static_cast<QHBoxLayout*>(row->layout());
         const QString name =
             weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
-        auto* name_label = label_on(row, name, "TEXT_DIM", look::georgia(9));
+        auto* name_label = label_on(_body->cell_parent(), name, "TEXT_DIM", look::georgia(9));
         fix_chars(name_label, 28, 6);
-        layout->addWidget(name_label);
-        auto* figures = label_on(row,
+        auto* figures = label_on(_body->cell_parent(),
             tq("label_lv_col", "Lv") + QLatin1Char(' ') + qs(whole_number_text(weapon->level))
                 + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg") + QLatin1Char(' ')
                 + qs(figure_text(damage)),
             "TEXT", look::courier(9));
         figures->setContentsMargins(4, 0, 4, 0);
-        layout->addWidget(figures);
-        auto* cost_label =
-            label_on(row, qs(figure_text(cost)) + QLatin1Char(' ') + unit, "ACCENT2", look::courier(9));
+        auto* cost_label = label_on(_body->cell_parent(), qs(figure_text(cost)) + QLatin1Char(' ') + unit,
+            "ACCENT2", look::courier(9));
         fix_chars(cost_label, 10, 6);
-        layout->addWidget(cost_label);
-        if (!weapon->desc.get().empty()) {
-            auto* desc = label_on(row, qs(weapon->desc.get()), "TEXT_DIM", look::georgia(9));
-            desc->setContentsMargins(0, 0, 6, 0);
-            desc->setWordWrap(true);
-            layout->addWidget(desc, 1);
-        } else {
-            layout->addStretch(1);
-        }
-        QWidget* sub = add_row_frame(40);
-        auto* sub_layout = static_cast<QHBoxLayout*>(sub->layout());
-        auto* adv = label_on(sub,
+        if (weapon->desc.get().empty())
+            _body->add_row(ROW_INDENT, {{name_label}, {figures}, {cost_label}});
+        else
+            _body->add_row(ROW_INDENT,
+                {{name_label}, {figures}, {cost_label}, {description(qs(weapon->desc.get())), true}});
+        auto* adv = label_on(_body->cell_parent(),
             tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages), "GREEN",
             look::georgia(8));
         adv->setContentsMargins(6, 0, 6, 0);
-        sub_layout->addWidget(adv);
-        auto* def =
-            label_on(sub, tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
-                "ACCENT", look::georgia(8));
+        auto* def = label_on(_body->cell_parent(),
+            tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects), "ACCENT",
+            look::georgia(8));
         def->setContentsMargins(6, 0, 6, 0);
-        sub_layout->addWidget(def);
-        sub_layout->addStretch(1);
+        _body->add_row(SUB_ROW_INDENT, {{adv}, {def}});
     }
 }
 
-void Page6Summary::add_skills()
+void Page6Summary::add_skills(const Derived& d)
 {
     const RuleTables& tables = rules();
     const std::string& setting = state.skill_setting.get();
     const QString unit = without_trailing_colons(tq("label_sp_display", "SP:"));
     const QString lv = tq("label_lv_col", "Lv");
-    const Derived d = state.derived();
     for (int combat = 0; combat < 2; ++combat) {
         const auto& table = combat ? tables.COMBAT_SKILLS : tables.SKILLS;
         const auto& levels = combat ? state.combat_levels : state.skill_levels;
@@ -310,13 +279,7 @@ void Page6Summary::add_mecha()
         const QString name =
             mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
         add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
-        auto* rule = new QFrame(_body);
-        rule->setFixedHeight(2);
-        look::paint_background(rule, "ACCENT");
-        auto* holder = new QHBoxLayout;
-        holder->setContentsMargins(16, 1, 16, 4);
-        holder->addWidget(rule);
-        _rows->addLayout(holder);
+        _body->add_rule(2, QColor(look::colour("ACCENT")), 16, 1, 4);
         add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
         add_value_row(tq("label_mp_total_row", "MP total"), qs(whole_number_text(mecha->mp_total)));
         add_value_row(
@@ -336,28 +299,32 @@ void Page6Summary::add_mecha()
     }
 }
 
-void Page6Summary::refresh()
+void Page6Summary::refresh(const Derived& d)
 {
-    // The new content is built in a hidden frame and swapped in whole. Rows added to
-    // shown content would each be shown and laid out on their own, every one of them
-    // asking the whole column to lay out again: time quadratic in the rows. Hidden,
-    // the column is laid out once, when it is shown.
-    setUpdatesEnabled(false);
-    QWidget* old_body = _body;
-    _body = new QWidget(_content);
+    // The new content is built in a hidden frame and swapped in whole: rows added to
+    // shown content would each be shown and laid out on their own. The frame lays its
+    // rows out itself, in one pass once it is shown (SummaryRows). Turning the page's
+    // updates off and on meanwhile would ask every one of its widgets to repaint.
+    // The old content goes first, while the event queue is short: a label that goes
+    // looks through the whole queue for events of its own.
+    if (_body) {
+        // Hidden first: its labels then go without each repainting its place.
+        _body->hide();
+        _holder->removeWidget(_body);
+        delete _body;
+    }
+    _body = new SummaryRows(_content, QColor(look::colour("PANEL")));
     _body->setObjectName(QStringLiteral("summary_body"));
     _body->hide();
-    _rows = new QVBoxLayout(_body);
-    _rows->setContentsMargins(0, 0, 0, 12);
-    _rows->setSpacing(0);
+    _body->set_bottom_space(12);
 
-    const Derived d = state.derived();
     const QString cp = tq("label_cp", "CP");
     if (!state.char_name.get().empty()) {
-        auto* name = label_on(_body, qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
+        auto* name =
+            label_on(_body->cell_parent(), qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
         name->setObjectName(QStringLiteral("summary_name"));
         name->setContentsMargins(16, 12, 16, 0);
-        _rows->addWidget(name);
+        _body->add_line(name);
     }
 
     add_section(tq("section_core_values", "Core Values"));
@@ -406,16 +373,15 @@ void Page6Summary::refresh()
     add_value_row(tq("label_total_sp", "Total SP available"), qs(figure_text(state.sp_total_effective(&d))));
     add_value_row(tq("label_sp_spent", "SP spent"), qs(figure_text(state.sp_spent())));
 
-    add_skills();
+    add_skills(d);
     add_mecha();
-    _rows->addStretch(1);
-    if (old_body) {
-        _holder->removeWidget(old_body);
-        delete old_body;
-    }
+    // Every new label waits in the event queue to be polished, and every event posted
+    // while the rows are shown (a layout or a repaint request) is first compared with
+    // the whole queue: with thousands of labels waiting, time quadratic in the rows.
+    // They are polished now, in one pass over the queue.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     _holder->addWidget(_body);
     _body->show();
-    setUpdatesEnabled(true);
 }
 
 QString Page6Summary::_build_text_summary() const

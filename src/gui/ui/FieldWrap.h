@@ -25,4 +25,9 @@ bool has_long_run(const QString& text);
 // again).
 void fit_wrap(QPlainTextEdit& field, const QString& text);
 
+// True when fit_wrap would change the field's wrap for `text`. A field about to show
+// a new text empties itself first then: changed with the old text still in it, the
+// wrap would lay that text out again, a long run in the word wrap.
+bool wrap_changes(const QPlainTextEdit& field, const QString& text);
+
 }  // namespace zarn

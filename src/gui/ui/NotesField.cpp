@@ -55,6 +55,8 @@ void NotesField::show_cell()
     if (text != _shown_cell || field_text(*this) != _shown_content) {
         _showing = true;
         if (field_text(*this) != text) {
+            if (wrap_changes(*this, text))
+                setPlainText(QString());
             fit_wrap(*this, text);
             setPlainText(text);
         }
