@@ -2,8 +2,9 @@
 # the JSON library, Boost.Multiprecision, Qt and GoogleTest. Each kind of target (the
 # core libraries, the interface library, the core tests, the interface tests) has one,
 # compiled once by a host target and reused by the others of its kind; a precompiled
-# header only serves a compile with the same flags, so a kind is a group of targets
-# whose flags and definitions agree. The project's own headers stay out: they change
+# header only serves a compile with the same flags that defines every macro its host
+# defined (GCC refuses it otherwise, and -Winvalid-pch makes that an error in the
+# test build). The project's own headers stay out: they change
 # too often. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which also
 # shows an include that a source forgot.
 
