@@ -255,6 +255,26 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     }
 
+    // A long name, with or without spaces, wraps in the Summary page's heading
+    // rather than running off the page.
+    void a_long_name_wraps_in_the_summary_heading()
+    {
+        open_app();
+        CharacterTab* tab = app->active_tab();
+        for (const std::string& name :
+            {std::string(300, 'W'), std::string("Kara ") + std::string(200, 'x')}) {
+            tab->state.char_name.set(name);
+            tab->_show_page(5);
+            QApplication::processEvents();
+            auto* heading = find<QLabel>(tab->page(5), QStringLiteral("summary_name"));
+            QVERIFY(heading);
+            QVERIFY2(heading->width() < app->width(), qPrintable(QString::number(heading->width())));
+            QVERIFY(heading->minimumSizeHint().width() < app->width());
+            QVERIFY(heading->height() > 2 * heading->fontMetrics().height());
+            QCOMPARE(heading->text().remove(QChar(0x200B)), QString::fromStdString(name));
+        }
+    }
+
     void the_toolkit_keeps_its_settings_in_a_packaged_folder()
     {
         const Folders development = sandbox->folders;

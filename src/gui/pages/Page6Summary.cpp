@@ -38,6 +38,28 @@ QString without_trailing_colons(QString text)
     return text;
 }
 
+// The text with a zero-width break opportunity inside every run of more than
+// `run` characters without a space, so that a label's word wrap can break a long
+// unbroken name instead of cutting it at the page's edge.
+QString breakable(const QString& text, int run = 24)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / run);
+    int length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace())
+            length = 0;
+        else if (length >= run && !c.isLowSurrogate() && !c.isMark()) {
+            out += QChar(0x200B);
+            length = 0;
+        }
+        out += c;
+        ++length;
+    }
+    return out;
+}
+
 QLabel* label_on(
     QWidget* row, const QString& text, const char* fg, const QFont& font, const char* bg = "PANEL")
 {
@@ -320,9 +342,11 @@ void Page6Summary::refresh(const Derived& d)
 
     const QString cp = tq("label_cp", "CP");
     if (!state.char_name.get().empty()) {
-        auto* name =
-            label_on(_body->cell_parent(), qs(state.char_name.get()), "TEXT", look::georgia(16, true), "BG");
+        auto* name = label_on(_body->cell_parent(), breakable(qs(state.char_name.get())), "TEXT",
+            look::georgia(16, true), "BG");
         name->setObjectName(QStringLiteral("summary_name"));
+        name->setAccessibleName(qs(state.char_name.get()));
+        name->setWordWrap(true);
         name->setContentsMargins(16, 12, 16, 0);
         _body->add_line(name);
     }
