@@ -273,6 +273,25 @@ private slots:
             QVERIFY(heading->height() > 2 * heading->fontMetrics().height());
             QCOMPARE(heading->text().remove(QChar(0x200B)), QString::fromStdString(name));
         }
+        // A row's name and level columns hold a long custom name and a huge level whole.
+        const std::string custom = "Aura of the " + std::string(40, 'W') + " that never ends";
+        auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2), custom);
+        entry->level.set("123456789012345678901234567890");
+        tab->state.attributes->push_back(entry);
+        tab->_show_page(0);
+        tab->_show_page(5);
+        QApplication::processEvents();
+        int whole = 0;
+        for (QLabel* label : tab->page(5)->findChildren<QLabel*>()) {
+            const QString text = label->text().remove(QChar(0x200B));
+            if (text != QString::fromStdString(custom) && !text.endsWith(QLatin1String("1234567890")))
+                continue;
+            QVERIFY2(label->wordWrap(), qPrintable(text));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(text));
+            QVERIFY(label->height() > label->fontMetrics().height());
+            ++whole;
+        }
+        QCOMPARE(whole, 2);
     }
 
     void the_toolkit_keeps_its_settings_in_a_packaged_folder()

@@ -33,7 +33,7 @@ private:
         QStringList texts;
         for (QLabel* label :
             page()->findChild<QWidget*>(QStringLiteral("summary_content"))->findChildren<QLabel*>())
-            texts << label->text();
+            texts << label->text().remove(QChar(0x200B));  // break chances in long runs show nothing
         return texts;
     }
 

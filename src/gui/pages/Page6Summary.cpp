@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zarn {
 
 namespace {
@@ -76,7 +78,15 @@ QLabel* label_on(
 void fix_chars(QLabel* label, int chars, int side_margin)
 {
     label->setContentsMargins(side_margin, 0, side_margin, 0);
-    label->setFixedWidth(char_width_px(label->font(), chars) + 2 * side_margin);
+    const int room = char_width_px(label->font(), chars);
+    label->setFixedWidth(room + 2 * side_margin);
+    // A text longer than its column wraps inside it, a long unbroken run too, and the
+    // row grows to hold it: nothing the player wrote is cut at the column's edge.
+    if (label->fontMetrics().horizontalAdvance(label->text()) > room) {
+        label->setAccessibleName(label->text());
+        label->setText(breakable(label->text(), std::max(3, chars / 2)));
+        label->setWordWrap(true);
+    }
 }
 
 NumberResult plus(NumberResult a, std::int64_t b)
