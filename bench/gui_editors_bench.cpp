@@ -8,7 +8,8 @@
 //  - loading a character of N attributes (default 20000, first argument) with the
 //    Core page shown, then showing its Attributes page (one page of rows).
 //  - showing the Summary page of the large character, and of a character of 3,000
-//    attributes and 500 weapons (the page lays its rows out once: linear);
+//    attributes and 500 weapons (the page lays its rows out once: linear), again and
+//    for the first time in a new tab (no text measured yet);
 //  - loading a character whose details hold 1 MB of text without a space, and
 //    200 kB, 400 kB and 1 MB with a space every 8 characters (the notes field stays
 //    linear: the figures grow with the size, not faster);
@@ -106,6 +107,21 @@ double timed_load(QApplication& qt, CharacterTab& tab, ScriptedDialogs* script, 
     const auto start = Clock::now();
     tab._load();
     qt.processEvents();
+    tab.repaint();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The first showing of the Summary page in a new tab holding the character of that
+// file: the page has measured none of its texts yet.
+double first_summary_show(QApplication& qt, ScriptedDialogs* script, const std::string& path)
+{
+    CharacterTab tab(nullptr, nullptr);
+    tab.resize(1260, 800);
+    tab.show();
+    qt.processEvents();
+    timed_load(qt, tab, script, path);
+    const auto start = Clock::now();
+    tab._show_page(PAGE_SUMMARY);
     tab.repaint();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -247,6 +263,7 @@ int main(int argc, char** argv)
     print("showing the Skills page", skills_ms, 30);
     print("showing the Mecha page", mecha_ms, 30);
     print("showing the Summary page", summary_ms, 30);
+    print("showing the Summary page, first time in a new tab", first_summary_show(qt, script, LARGE), 30);
     print("loading the large character, every page built", load_ms, 300);
 
     // A character of very many attributes, as a hostile or generated file may hold:
@@ -300,6 +317,8 @@ int main(int argc, char** argv)
     std::printf("Character of %zu attributes and %zu weapons\n", tab.state.attributes->size(),
         tab.state.weapons->size());
     print("showing the Summary page", big_summary_ms, 300);
+    print("showing the Summary page, first time in a new tab",
+        first_summary_show(qt, script, big_file.string()), 300);
     std::filesystem::remove(big_file);
 
     // Character Details of 1 MB without a space, and of 200 kB to 1 MB with spaces.

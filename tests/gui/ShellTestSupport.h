@@ -16,6 +16,7 @@
 #include "startup/LanguageRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace zarn::shell_test {
 
@@ -118,6 +120,31 @@ inline void click(QWidget* root, const QString& name)
 {
     if (auto* button = find<QAbstractButton>(root, name))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A text of the Summary page as a screen reader finds it: its words and where it
+// stands in the page's rows widget.
+struct SummaryText {
+    QString text;
+    QRect rect;
+};
+
+// The Summary page's texts, in reading order, read through the accessibility
+// interface of its rows (the page paints them; there is no widget per text).
+inline std::vector<SummaryText> summary_texts(QWidget* page)
+{
+    std::vector<SummaryText> texts;
+    auto* rows = page->findChild<QWidget*>(QStringLiteral("summary_body"));
+    if (!rows)
+        return texts;
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(rows);
+    for (int i = 0; pane && i < pane->childCount(); ++i) {
+        const QAccessibleInterface* child = pane->child(i);
+        const QRect on_screen = child->rect();
+        texts.push_back({child->text(QAccessible::Name),
+            QRect(rows->mapFromGlobal(on_screen.topLeft()), on_screen.size())});
+    }
+    return texts;
 }
 
 }  // namespace zarn::shell_test

@@ -9,6 +9,7 @@
 #include "startup/Prefs.h"
 #include "ui/ColourScheme.h"
 #include "ui/FlatButton.h"
+#include "ui/Look.h"
 #include "ui/NotesField.h"
 #include "ui/ScrollRegion.h"
 #include "ui/ToolkitSettings.h"
@@ -199,8 +200,8 @@ private slots:
         tab->state.combat_levels.find("Blades")->get()->set(1);
         tab->_show_page(5);
         QStringList summary;
-        for (QLabel* label : tab->page(5)->findChildren<QLabel*>())
-            summary << label->text();
+        for (const SummaryText& text : summary_texts(tab->page(5)))
+            summary << text.text;
         QVERIFY(summary.contains(QStringLiteral("T-sp-spent")));
         QVERIFY(summary.contains(QStringLiteral("T-combat")));
 
@@ -261,19 +262,21 @@ private slots:
     {
         open_app();
         CharacterTab* tab = app->active_tab();
+        const int line = QFontMetrics(look::georgia(16, true)).height();
         for (const std::string& name :
             {std::string(300, 'W'), std::string("Kara ") + std::string(200, 'x')}) {
             tab->state.char_name.set(name);
             tab->_show_page(5);
             QApplication::processEvents();
-            auto* heading = find<QLabel>(tab->page(5), QStringLiteral("summary_name"));
-            QVERIFY(heading);
-            QVERIFY2(heading->width() < app->width(), qPrintable(QString::number(heading->width())));
-            QVERIFY(heading->minimumSizeHint().width() < app->width());
-            QVERIFY(heading->height() > 2 * heading->fontMetrics().height());
-            QCOMPARE(heading->text().remove(QChar(0x200B)), QString::fromStdString(name));
+            const std::vector<SummaryText> texts = summary_texts(tab->page(5));
+            QVERIFY(!texts.empty());
+            const SummaryText& heading = texts.front();
+            QCOMPARE(heading.text, QString::fromStdString(name));
+            QVERIFY2(heading.rect.right() < app->width(), qPrintable(QString::number(heading.rect.right())));
+            QVERIFY(heading.rect.height() > 2 * line);
         }
-        // A row's name and level columns hold a long custom name and a huge level whole.
+        // A row's name and level columns hold a long custom name and a huge level whole:
+        // the text wraps inside its column and the row grows, overlapping nothing.
         const std::string custom = "Aura of the " + std::string(40, 'W') + " that never ends";
         auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2), custom);
         entry->level.set("123456789012345678901234567890");
@@ -281,14 +284,16 @@ private slots:
         tab->_show_page(0);
         tab->_show_page(5);
         QApplication::processEvents();
+        const std::vector<SummaryText> texts = summary_texts(tab->page(5));
         int whole = 0;
-        for (QLabel* label : tab->page(5)->findChildren<QLabel*>()) {
-            const QString text = label->text().remove(QChar(0x200B));
-            if (text != QString::fromStdString(custom) && !text.endsWith(QLatin1String("1234567890")))
+        for (const SummaryText& text : texts) {
+            if (text.text != QString::fromStdString(custom)
+                && !text.text.endsWith(QLatin1String("1234567890")))
                 continue;
-            QVERIFY2(label->wordWrap(), qPrintable(text));
-            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(text));
-            QVERIFY(label->height() > label->fontMetrics().height());
+            QVERIFY2(text.rect.height() > QFontMetrics(look::georgia(9)).height(), qPrintable(text.text));
+            QVERIFY(text.rect.right() < app->width());
+            for (const SummaryText& other : texts)
+                QVERIFY2(&other == &text || !other.rect.intersects(text.rect), qPrintable(other.text));
             ++whole;
         }
         QCOMPARE(whole, 2);
@@ -371,11 +376,14 @@ private slots:
         CharacterTab* tab = app->active_tab();
         tab->state.char_name.set("Kara");
         tab->_show_page(5);
-        auto* name = find<QLabel>(tab->page(5), QStringLiteral("summary_name"));
-        QVERIFY(name);
-        // A Latin name stands at the right like the rows around it.
-        QVERIFY(name->alignment() & Qt::AlignRight);
-        QVERIFY(name->alignment() & Qt::AlignAbsolute);
+        QApplication::processEvents();
+        const std::vector<SummaryText> texts = summary_texts(tab->page(5));
+        QVERIFY(!texts.empty());
+        QCOMPARE(texts.front().text, QStringLiteral("Kara"));
+        // A Latin name stands at the right like the rows around it, 16 px in.
+        auto* rows = tab->page(5)->findChild<QWidget*>(QStringLiteral("summary_body"));
+        QCOMPARE(texts.front().rect.right() + 1, rows->width() - 16);
+        QVERIFY(texts.front().rect.left() > rows->width() / 2);
     }
 };
 

@@ -9,9 +9,9 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPointer>
 
 using namespace zarn;
@@ -31,9 +31,8 @@ private:
     QStringList shown_texts()
     {
         QStringList texts;
-        for (QLabel* label :
-            page()->findChild<QWidget*>(QStringLiteral("summary_content"))->findChildren<QLabel*>())
-            texts << label->text().remove(QChar(0x200B));  // break chances in long runs show nothing
+        for (const SummaryText& text : summary_texts(page()))
+            texts << text.text;
         return texts;
     }
 
@@ -69,7 +68,7 @@ private slots:
         // An empty name shows no name line; the page follows changes while shown.
         tab->state.char_name.set("");
         QVERIFY(!shown_texts().contains(QStringLiteral("New Character")));
-        QVERIFY(!page()->findChild<QLabel*>(QStringLiteral("summary_name")));
+        QCOMPARE(shown_texts().value(0), QStringLiteral("Core Values"));
     }
 
     void weapons_and_mecha_are_listed_with_their_numbers()
@@ -127,6 +126,28 @@ private slots:
         QVERIFY(skill_cost.ok());
         QVERIFY2(texts.contains(QString::fromStdString(figure_text(skill_cost)) + " SP"),
             qPrintable(texts.join('|')));
+    }
+
+    // Screen readers find every text with its role and place, and a point on a text
+    // leads back to it; a refresh hands out new children for the new texts.
+    void the_texts_reach_screen_readers_with_their_places()
+    {
+        click(tab, QStringLiteral("page_button_5"));
+        auto* rows = page()->findChild<QWidget*>(QStringLiteral("summary_body"));
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY(pane->childCount() > 10);
+        for (int i : {0, pane->childCount() / 2, pane->childCount() - 1}) {
+            QAccessibleInterface* child = pane->child(i);
+            QCOMPARE(child->role(), QAccessible::StaticText);
+            QCOMPARE(pane->indexOfChild(child), i);
+            QCOMPARE(child->parent(), pane);
+            QVERIFY(!child->rect().isEmpty());
+            QCOMPARE(pane->childAt(child->rect().center().x(), child->rect().center().y()), child);
+        }
+        const QAccessible::Id first = QAccessible::uniqueId(pane->child(0));
+        tab->state.char_name.set("Other");
+        QVERIFY(!QAccessible::accessibleInterface(first));
+        QCOMPARE(pane->child(0)->text(QAccessible::Name), QStringLiteral("Other"));
     }
 
     void copy_puts_the_exact_summary_on_the_clipboard_and_confirms()

@@ -415,11 +415,11 @@ void CharacterTab::_show_page(int index)
         return;
     _current_page = index;
     CharacterPage* shown = page(index);
-    _stack->setCurrentWidget(shown);
-    _style_page_buttons();
     if (index == PAGE_SUMMARY)
         shown->refresh(state.derived());
-    else if (index == PAGE_MECHA)
+    _stack->setCurrentWidget(shown);
+    _style_page_buttons();
+    if (index == PAGE_MECHA)
         shown->on_show();
 }
 

@@ -3,6 +3,7 @@
 #include "pages/SummaryRows.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Fonts.h"
 #include "ui/Look.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zarn {
 
@@ -38,55 +40,6 @@ QString without_trailing_colons(QString text)
     while (text.endsWith(QLatin1Char(':')))
         text.chop(1);
     return text;
-}
-
-// The text with a zero-width break opportunity inside every run of more than
-// `run` characters without a space, so that a label's word wrap can break a long
-// unbroken name instead of cutting it at the page's edge.
-QString breakable(const QString& text, int run = 24)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / run);
-    int length = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace())
-            length = 0;
-        else if (length >= run && !c.isLowSurrogate() && !c.isMark()) {
-            out += QChar(0x200B);
-            length = 0;
-        }
-        out += c;
-        ++length;
-    }
-    return out;
-}
-
-QLabel* label_on(
-    QWidget* row, const QString& text, const char* fg, const QFont& font, const char* bg = "PANEL")
-{
-    auto* label = new QLabel(text, row);
-    look::style_label(label, fg, bg, font);
-    // A label aligns by the direction of its own text, so a Latin name would stand at
-    // the left among right-aligned rows in a right-to-left language: every text starts
-    // at the page's leading edge.
-    label->setAlignment(
-        (label->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
-    return label;
-}
-
-void fix_chars(QLabel* label, int chars, int side_margin)
-{
-    label->setContentsMargins(side_margin, 0, side_margin, 0);
-    const int room = char_width_px(label->font(), chars);
-    label->setFixedWidth(room + 2 * side_margin);
-    // A text longer than its column wraps inside it, a long unbroken run too, and the
-    // row grows to hold it: nothing the player wrote is cut at the column's edge.
-    if (label->fontMetrics().horizontalAdvance(label->text()) > room) {
-        label->setAccessibleName(label->text());
-        label->setText(breakable(label->text(), std::max(3, chars / 2)));
-        label->setWordWrap(true);
-    }
 }
 
 NumberResult plus(NumberResult a, std::int64_t b)
@@ -124,9 +77,11 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : Charact
     look::paint_background(header, "PANEL");
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 6, 0, 6);
-    auto* title =
-        label_on(header, tq("label_char_summary", "Character Summary"), "ACCENT", look::georgia(14, true));
+    auto* title = new QLabel(tq("label_char_summary", "Character Summary"), header);
+    look::style_label(title, "ACCENT", "PANEL", look::georgia(14, true));
     title->setContentsMargins(12, 0, 12, 0);
+    title->setAlignment(
+        (title->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     header_row->addWidget(title);
     auto* copy = mk_btn(header, tq("btn_copy", "\U0001F4CB Copy"), [this] { _copy_summary(); },
         {.bg = look::colour("CARD"), .small = true});
@@ -143,36 +98,56 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : Charact
     column->addWidget(outer, 1);
     _content = inner;
     _content->setObjectName(QStringLiteral("summary_content"));
-    _holder = new QVBoxLayout(_content);
-    _holder->setContentsMargins(0, 0, 0, 0);
-    _holder->setSpacing(0);
+    auto* holder = new QVBoxLayout(_content);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->setSpacing(0);
+    _body = new SummaryRows(_content, colour("PANEL"));
+    _body->setObjectName(QStringLiteral("summary_body"));
+    _body->set_bottom_space(12);
+    holder->addWidget(_body);
+}
+
+QColor Page6Summary::colour(const char* role)
+{
+    for (const auto& [known, value] : _colours)
+        if (std::strcmp(known, role) == 0)
+            return value;
+    _colours.emplace_back(role, QColor(look::colour(role)));
+    return _colours.back().second;
+}
+
+SummaryRows::Text Page6Summary::text(
+    const QString& words, const Face face, const char* colour_role, const QMargins& margins, int chars)
+{
+    const PageFont& font = _fonts[static_cast<int>(face)];
+    return {words, font.font, colour(colour_role), margins,
+        chars < 0 ? -1 : font.digit_width * chars + margins.left() + margins.right()};
 }
 
 void Page6Summary::add_heading(
-    const QString& text, int points, const char* colour, int side, int above, int below)
+    const QString& words, int points, const char* colour_role, int side, int above, int below)
 {
-    auto* label = label_on(_body->cell_parent(), text, colour, look::georgia(points, true), "BG");
-    label->setContentsMargins(side, above, side, below);
-    _body->add_line(label);
+    _body->add_line(
+        {words, look::georgia(points, true), colour(colour_role), QMargins(side, above, side, below)});
 }
 
 void Page6Summary::add_section(const QString& title)
 {
     add_heading(title, 12, "ACCENT", 16, 12, 2);
-    _body->add_rule(1, QColor(look::colour("BORDER")), 16, 0, 4);
+    _body->add_rule(1, colour("BORDER"), 16, 0, 4);
 }
 
-void Page6Summary::add_value_row(const QString& label_text, const QString& value, const char* colour)
+void Page6Summary::add_value_row(const QString& label, const QString& value, const char* colour_role)
 {
-    auto* label = label_on(_body->cell_parent(), label_text, "TEXT_DIM", look::georgia(9));
-    fix_chars(label, 28, 6);
-    _body->add_row(ROW_INDENT, {{label}, {label_on(_body->cell_parent(), value, colour, look::courier(10))}});
+    _body->add_row(ROW_INDENT,
+        {text(label, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), 28),
+            text(value, Face::Value, colour_role)});
 }
 
-void Page6Summary::add_cost_row(const QString& label_text, const QString& info, const QString& cost,
-    const QString& desc, const char* colour)
+void Page6Summary::add_cost_row(const QString& label, const QString& info, const QString& cost,
+    const QString& desc, const char* colour_role)
 {
-    add_four_cell_row({label_text, 28}, {info, 12}, cost, colour, desc);
+    add_four_cell_row({label, 28}, {info, 12}, cost, colour_role, desc);
 }
 
 void Page6Summary::add_skill_row(
@@ -182,27 +157,24 @@ void Page6Summary::add_skill_row(
 }
 
 void Page6Summary::add_four_cell_row(
-    const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc)
+    const Cell& name, const Cell& middle, const QString& cost, const char* colour_role, const QString& desc)
 {
-    auto* name_label = label_on(_body->cell_parent(), name.text, "TEXT_DIM", look::georgia(9));
-    fix_chars(name_label, name.chars, 6);
-    auto* middle_label = label_on(_body->cell_parent(), middle.text, "TEXT", look::courier(9));
-    fix_chars(middle_label, middle.chars, 0);
-    middle_label->setAlignment(Qt::AlignCenter);
-    auto* cost_label = label_on(_body->cell_parent(), cost, colour, look::courier(9));
-    fix_chars(cost_label, 10, 6);
+    SummaryRows::Text centre = text(middle.text, Face::Figure, "TEXT", {}, middle.chars);
+    centre.centred = true;
+    const SummaryRows::Text name_cell =
+        text(name.text, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), name.chars);
+    const SummaryRows::Text cost_cell = text(cost, Face::Figure, colour_role, QMargins(6, 0, 6, 0), 10);
     if (desc.isEmpty())
-        _body->add_row(ROW_INDENT, {{name_label}, {middle_label}, {cost_label}});
+        _body->add_row(ROW_INDENT, {name_cell, centre, cost_cell});
     else
-        _body->add_row(ROW_INDENT, {{name_label}, {middle_label}, {cost_label}, {description(desc), true}});
+        _body->add_row(ROW_INDENT, {name_cell, centre, cost_cell, description(desc)});
 }
 
-QLabel* Page6Summary::description(const QString& text)
+SummaryRows::Text Page6Summary::description(const QString& words)
 {
-    auto* label = label_on(_body->cell_parent(), text, "TEXT_DIM", look::georgia(9));
-    label->setContentsMargins(0, 0, 6, 0);
-    label->setWordWrap(true);
-    return label;
+    SummaryRows::Text cell = text(words, Face::Name, "TEXT_DIM", QMargins(0, 0, 6, 0));
+    cell.fill = true;
+    return cell;
 }
 
 void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit)
@@ -228,31 +200,24 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         const NumberResult damage = weapon_damage(*weapon);
         const QString name =
             weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
-        auto* name_label = label_on(_body->cell_parent(), name, "TEXT_DIM", look::georgia(9));
-        fix_chars(name_label, 28, 6);
-        auto* figures = label_on(_body->cell_parent(),
-            tq("label_lv_col", "Lv") + QLatin1Char(' ') + qs(whole_number_text(weapon->level))
-                + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg") + QLatin1Char(' ')
-                + qs(figure_text(damage)),
-            "TEXT", look::courier(9));
-        figures->setContentsMargins(4, 0, 4, 0);
-        auto* cost_label = label_on(_body->cell_parent(), qs(figure_text(cost)) + QLatin1Char(' ') + unit,
-            "ACCENT2", look::courier(9));
-        fix_chars(cost_label, 10, 6);
+        const SummaryRows::Text name_cell = text(name, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), 28);
+        const SummaryRows::Text figures = text(tq("label_lv_col", "Lv") + QLatin1Char(' ')
+                + qs(whole_number_text(weapon->level)) + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg")
+                + QLatin1Char(' ') + qs(figure_text(damage)),
+            Face::Figure, "TEXT", QMargins(4, 0, 4, 0));
+        const SummaryRows::Text cost_cell = text(qs(figure_text(cost)) + QLatin1Char(' ') + unit,
+            Face::Figure, "ACCENT2", QMargins(6, 0, 6, 0), 10);
         if (weapon->desc.get().empty())
-            _body->add_row(ROW_INDENT, {{name_label}, {figures}, {cost_label}});
+            _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell});
         else
-            _body->add_row(ROW_INDENT,
-                {{name_label}, {figures}, {cost_label}, {description(qs(weapon->desc.get())), true}});
-        auto* adv = label_on(_body->cell_parent(),
-            tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages), "GREEN",
-            look::georgia(8));
-        adv->setContentsMargins(6, 0, 6, 0);
-        auto* def = label_on(_body->cell_parent(),
-            tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects), "ACCENT",
-            look::georgia(8));
-        def->setContentsMargins(6, 0, 6, 0);
-        _body->add_row(SUB_ROW_INDENT, {{adv}, {def}});
+            _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell, description(qs(weapon->desc.get()))});
+        const SummaryRows::Text adv =
+            text(tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages),
+                Face::Small, "GREEN", QMargins(6, 0, 6, 0));
+        const SummaryRows::Text def =
+            text(tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
+                Face::Small, "ACCENT", QMargins(6, 0, 6, 0));
+        _body->add_row(SUB_ROW_INDENT, {adv, def});
     }
 }
 
@@ -311,7 +276,7 @@ void Page6Summary::add_mecha()
         const QString name =
             mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
         add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
-        _body->add_rule(2, QColor(look::colour("ACCENT")), 16, 1, 4);
+        _body->add_rule(2, colour("ACCENT"), 16, 1, 4);
         add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
         add_value_row(tq("label_mp_total_row", "MP total"), qs(whole_number_text(mecha->mp_total)));
         add_value_row(
@@ -333,33 +298,19 @@ void Page6Summary::add_mecha()
 
 void Page6Summary::refresh(const Derived& d)
 {
-    // The new content is built in a hidden frame and swapped in whole: rows added to
-    // shown content would each be shown and laid out on their own. The frame lays its
-    // rows out itself, in one pass once it is shown (SummaryRows). Turning the page's
-    // updates off and on meanwhile would ask every one of its widgets to repaint.
-    // The old content goes first, while the event queue is short: a label that goes
-    // looks through the whole queue for events of its own.
-    if (_body) {
-        // Hidden first: its labels then go without each repainting its place.
-        _body->hide();
-        _holder->removeWidget(_body);
-        delete _body;
-    }
-    _body = new SummaryRows(_content, QColor(look::colour("PANEL")));
-    _body->setObjectName(QStringLiteral("summary_body"));
-    _body->hide();
-    _body->set_bottom_space(12);
+    // The rows are described again from the state and painted by one widget; texts
+    // measured before are not measured again.
+    _colours.clear();
+    const QFont faces[] = {look::georgia(9), look::courier(10), look::courier(9), look::georgia(8)};
+    for (int i = 0; i < 4; ++i)
+        _fonts[i] = {faces[i], char_width_px(faces[i], 1)};
+    _body->clear();
+    _body->set_panel_colour(colour("PANEL"));
 
     const QString cp = tq("label_cp", "CP");
-    if (!state.char_name.get().empty()) {
-        auto* name = label_on(_body->cell_parent(), breakable(qs(state.char_name.get())), "TEXT",
-            look::georgia(16, true), "BG");
-        name->setObjectName(QStringLiteral("summary_name"));
-        name->setAccessibleName(qs(state.char_name.get()));
-        name->setWordWrap(true);
-        name->setContentsMargins(16, 12, 16, 0);
-        _body->add_line(name);
-    }
+    if (!state.char_name.get().empty())
+        _body->add_line(
+            {qs(state.char_name.get()), look::georgia(16, true), colour("TEXT"), QMargins(16, 12, 16, 0)});
 
     add_section(tq("section_core_values", "Core Values"));
     add_value_row(tq("label_stat_formula_row", "Stat Formula"), qs(display_name(state.stat_formula.get())));
@@ -409,13 +360,7 @@ void Page6Summary::refresh(const Derived& d)
 
     add_skills(d);
     add_mecha();
-    // Every new label waits in the event queue to be polished, and every event posted
-    // while the rows are shown (a layout or a repaint request) is first compared with
-    // the whole queue: with thousands of labels waiting, time quadratic in the rows.
-    // They are polished now, in one pass over the queue.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
-    _holder->addWidget(_body);
-    _body->show();
+    _body->finish();
 }
 
 QString Page6Summary::_build_text_summary() const

@@ -3,20 +3,23 @@
 // scrolling page (core and derived values, CP totals, attributes, defects, weapons,
 // SP totals, bought skills, one block per mecha), and a Copy button that puts the
 // fixed-width text summary on the clipboard. It computes nothing of its own and never
-// writes to the state; refresh() throws the content away and builds it again.
+// writes to the state; refresh() describes the rows again from the state.
 
 #include "pages/CharacterPage.h"
+#include "pages/SummaryRows.h"
 #include "model/EntryList.h"
 
+#include <QColor>
+#include <QFont>
+#include <QMargins>
 #include <QString>
 
-class QLabel;
-class QVBoxLayout;
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 namespace zarn {
-
-class SummaryRows;
 
 class Page6Summary : public CharacterPage {
     Q_OBJECT
@@ -28,6 +31,19 @@ public:
     QString _build_text_summary() const;
 
 private:
+    // The faces of the rows' texts: names and descriptions, a value row's value,
+    // figures, a weapon's advantages and defects.
+    enum class Face { Name, Value, Figure, Small };
+    struct PageFont {
+        QFont font;
+        int digit_width = 0;  // the width of a "0": columns are so many of them wide
+    };
+    // A text in that face and colour; `chars` digits wide plus its margins, or as wide
+    // as its text when -1.
+    SummaryRows::Text text(const QString& words, Face face, const char* colour_role,
+        const QMargins& margins = {}, int chars = -1);
+    // The colour of a role of the scheme in force (looked up once per refresh).
+    QColor colour(const char* role);
     void add_heading(const QString& text, int points, const char* colour, int side, int above, int below);
     void add_section(const QString& title);
     void add_value_row(const QString& label, const QString& value, const char* colour = "TEXT");
@@ -43,16 +59,17 @@ private:
     // Name, centred middle, cost in `colour` and, when given, the wrapped description.
     void add_four_cell_row(
         const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc);
-    // A description cell: wrapped text.
-    QLabel* description(const QString& text);
+    // A description cell: wrapped text filling the rest of the row.
+    SummaryRows::Text description(const QString& text);
     void add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit);
     void add_weapon_rows(const EntryList<WeaponEntry>& list, const QString& unit);
     void add_skills(const Derived& d);
     void add_mecha();
 
     QWidget* _content = nullptr;
-    QVBoxLayout* _holder = nullptr;  // holds the one content frame shown
-    SummaryRows* _body = nullptr;  // the content frame; replaced whole by each refresh
+    SummaryRows* _body = nullptr;  // the rows, described again by each refresh
+    PageFont _fonts[4];
+    std::vector<std::pair<const char*, QColor>> _colours;
 };
 
 }  // namespace zarn

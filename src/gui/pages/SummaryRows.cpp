@@ -1,55 +1,120 @@
 #include "pages/SummaryRows.h"
 
+#include "pages/SummaryRowsAccessible.h"
+
+#include <QAccessible>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zarn {
 
 namespace {
 
-// The size a layout would give the widget: its hint within its own limits.
-QSize hinted(const QWidget* widget)
+// Measures kept per font before the cache starts again, so that a page refreshed
+// for ever with changing texts does not keep every text it ever showed.
+constexpr qsizetype CACHE_LIMIT = 50000;
+
+int horizontal(const QMargins& m)
 {
-    return widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
+    return m.left() + m.right();
 }
 
-int height_at(const QWidget* widget, int width)
+int vertical(const QMargins& m)
 {
-    if (!widget->hasHeightForWidth())
-        return hinted(widget).height();
-    return std::clamp(widget->heightForWidth(width), widget->minimumHeight(), widget->maximumHeight());
+    return m.top() + m.bottom();
 }
 
 }  // namespace
 
 SummaryRows::SummaryRows(QWidget* parent, const QColor& panel) : QWidget(parent), _panel(panel)
 {
+    install_summary_rows_accessible();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-QWidget* SummaryRows::cell_parent()
+SummaryRows::~SummaryRows()
 {
-    if (_blocks.size() * BLOCK_ROWS <= _rows.size())
-        _blocks.push_back(new QWidget(this));
-    return _blocks.back();
+    forget_accessible_children();
+}
+
+void SummaryRows::clear()
+{
+    _rows.clear();
+    _cells.clear();
+    forget_accessible_children();
+    forget_measures();
+}
+
+void SummaryRows::set_panel_colour(const QColor& panel)
+{
+    _panel = panel;
+}
+
+int SummaryRows::font_index(const QFont& font)
+{
+    for (std::size_t i = 0; i < _fonts.size(); ++i)
+        if (_fonts[i] == font)
+            return static_cast<int>(i);
+    _fonts.push_back(font);
+    _natural.emplace_back();
+    return static_cast<int>(_fonts.size() - 1);
+}
+
+QSize SummaryRows::natural_size(int font, const QString& text)
+{
+    QHash<QString, QSize>& known = _natural[static_cast<std::size_t>(font)];
+    if (const auto found = known.constFind(text); found != known.cend())
+        return *found;
+    if (known.size() >= CACHE_LIMIT)
+        known.clear();
+    const QFont& f = _fonts[static_cast<std::size_t>(font)];
+    QTextLayout layout(text, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal width = 0;
+    qreal height = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        width = line.naturalTextWidth();
+        height = line.height();
+    }
+    layout.endLayout();
+    // At least a line of the font, for an empty text too; a fallback font for
+    // another script may make the line taller.
+    const QSize size(static_cast<int>(std::ceil(width)),
+        std::max(QFontMetrics(f).height(), static_cast<int>(std::ceil(height))));
+    known.insert(text, size);
+    return size;
 }
 
 void SummaryRows::add(const Row& row)
 {
-    cell_parent();
     _rows.push_back(row);
-    forget_measures();
 }
 
-void SummaryRows::add_line(QWidget* widget)
+void SummaryRows::add_cell(const Text& text)
+{
+    const int font = font_index(text.font);
+    _cells.push_back({text, font, natural_size(font, text.text)});
+}
+
+void SummaryRows::add_line(const Text& text)
 {
     add({Kind::Line, 0, 0, 0, 0, _cells.size(), 1, {}});
-    _cells.push_back({widget, true});
+    Text line = text;
+    line.fill = true;
+    add_cell(line);
 }
 
 void SummaryRows::add_rule(int thickness, const QColor& colour, int side, int above, int below)
@@ -57,10 +122,11 @@ void SummaryRows::add_rule(int thickness, const QColor& colour, int side, int ab
     add({Kind::Rule, side, above, thickness, below, _cells.size(), 0, colour});
 }
 
-void SummaryRows::add_row(int indent, std::initializer_list<Cell> cells)
+void SummaryRows::add_row(int indent, std::initializer_list<Text> texts)
 {
-    add({Kind::Panel, indent, 0, 0, 0, _cells.size(), cells.size(), {}});
-    _cells.insert(_cells.end(), cells.begin(), cells.end());
+    add({Kind::Panel, indent, 0, 0, 0, _cells.size(), texts.size(), {}});
+    for (const Text& text : texts)
+        add_cell(text);
 }
 
 void SummaryRows::set_bottom_space(int pixels)
@@ -69,38 +135,115 @@ void SummaryRows::set_bottom_space(int pixels)
     forget_measures();
 }
 
+void SummaryRows::finish()
+{
+    forget_accessible_children();
+    _accessible_ids.assign(_cells.size(), 0);
+    forget_measures();
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+}
+
 void SummaryRows::forget_measures()
 {
     _measured_width = -1;
     updateGeometry();
 }
 
-void SummaryRows::cell_widths(const Row& row, int width) const
+void SummaryRows::forget_accessible_children()
+{
+    for (unsigned id : _accessible_ids)
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
+    _accessible_ids.clear();
+}
+
+QString SummaryRows::text(int index) const
+{
+    if (index < 0 || index >= text_count())
+        return {};
+    return _cells[static_cast<std::size_t>(index)].text.text;
+}
+
+qreal SummaryRows::lay_out(QTextLayout& layout, const Cell& cell, int room) const
+{
+    QTextOption option;
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    option.setAlignment((cell.text.centred ? Qt::AlignHCenter : start) | Qt::AlignAbsolute);
+    // Each text reads in the direction of its own script (a Latin figure stays
+    // "5 CP" in a right-to-left page); where it stands follows the page.
+    option.setTextDirection(cell.text.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setText(cell.text.text);
+    layout.setFont(_fonts[static_cast<std::size_t>(cell.font)]);
+    layout.setTextOption(option);
+    // Lines as the toolkit sets a label's text: the font's leading between lines,
+    // each line on a whole pixel, and the lines' exact heights.
+    const qreal leading = QFontMetricsF(layout.font()).leading();
+    layout.beginLayout();
+    qreal y = -leading;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, room));
+        y = std::ceil(y + leading);
+        line.setPosition(QPointF(0, y));
+        y += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    return std::max<qreal>(0, y);
+}
+
+int SummaryRows::lines_height(const Cell& cell, int room) const
+{
+    if (cell.natural.width() <= room)
+        return cell.natural.height();
+    QTextLayout layout;
+    return std::max(cell.natural.height(), static_cast<int>(std::ceil(lay_out(layout, cell, room))));
+}
+
+int SummaryRows::panel_height(const Row& row, int width) const
 {
     int fixed = 0;
     const Cell* fill = nullptr;
     for (std::size_t i = row.first; i < row.first + row.count; ++i) {
         const Cell& cell = _cells[i];
-        if (cell.fill) {
+        if (cell.text.fill) {
             fill = &cell;
             continue;
         }
-        _widths[i] = hinted(cell.widget).width();
-        fixed += _widths[i];
+        const int w =
+            cell.text.width >= 0 ? cell.text.width : cell.natural.width() + horizontal(cell.text.margins);
+        _places[i].box.setWidth(w);
+        fixed += w;
     }
     if (fill)
-        _widths[static_cast<std::size_t>(fill - _cells.data())] = std::max(0, width - 2 * row.indent - fixed);
-}
-
-int SummaryRows::panel_height(const Row& row, int width) const
-{
-    cell_widths(row, width);
+        _places[static_cast<std::size_t>(fill - _cells.data())].box.setWidth(
+            std::max(0, width - 2 * row.indent - fixed));
     int content = 0;
     for (std::size_t i = row.first; i < row.first + row.count; ++i) {
-        const QWidget* widget = _cells[i].widget;
-        content = std::max(content, _cells[i].fill ? height_at(widget, _widths[i]) : hinted(widget).height());
+        const Cell& cell = _cells[i];
+        Place& place = _places[i];
+        const int room = place.box.width() - horizontal(cell.text.margins);
+        place.wraps = cell.natural.width() > room;
+        place.lines_height = lines_height(cell, room);
+        content = std::max(content, place.lines_height + vertical(cell.text.margins));
     }
     return content + 2 * (PANEL_GAP + PANEL_PAD);
+}
+
+void SummaryRows::place_panel(const Row& row, int top, int height, int width) const
+{
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const int inset = PANEL_GAP + PANEL_PAD;
+    int x = row.indent;
+    for (std::size_t i = row.first; i < row.first + row.count; ++i) {
+        QRect& box = _places[i].box;
+        const int w = box.width();
+        box = QRect(mirrored ? width - x - w : x, top + inset, w, height - 2 * inset);
+        x += w;
+    }
 }
 
 void SummaryRows::measure(int width) const
@@ -108,22 +251,67 @@ void SummaryRows::measure(int width) const
     if (width == _measured_width)
         return;
     _tops.assign(_rows.size() + 1, 0);
-    _widths.assign(_cells.size(), 0);
+    _places.assign(_cells.size(), {});
     int y = 0;
     for (std::size_t r = 0; r < _rows.size(); ++r) {
         const Row& row = _rows[r];
         _tops[r] = y;
         switch (row.kind) {
-        case Kind::Line:
-            _widths[row.first] = width;
-            y += height_at(_cells[row.first].widget, width);
+        case Kind::Line: {
+            const Cell& cell = _cells[row.first];
+            Place& place = _places[row.first];
+            const int room = width - horizontal(cell.text.margins);
+            place.wraps = cell.natural.width() > room;
+            place.lines_height = lines_height(cell, room);
+            const int height = place.lines_height + vertical(cell.text.margins);
+            place.box = QRect(0, y, width, height);
+            y += height;
             break;
+        }
         case Kind::Rule: y += row.above + row.thickness + row.below; break;
-        case Kind::Panel: y += panel_height(row, width); break;
+        case Kind::Panel: {
+            const int height = panel_height(row, width);
+            place_panel(row, y, height, width);
+            y += height;
+            break;
+        }
         }
     }
     _tops[_rows.size()] = y;
     _measured_width = width;
+}
+
+QRect SummaryRows::text_rect(int index) const
+{
+    if (index < 0 || index >= text_count())
+        return {};
+    measure(width());
+    const Cell& cell = _cells[static_cast<std::size_t>(index)];
+    const Place& place = _places[static_cast<std::size_t>(index)];
+    const QRect content = place.box.marginsRemoved(cell.text.margins);
+    const int top = content.top() + (content.height() - place.lines_height) / 2;
+    if (place.wraps)
+        return {content.left(), top, content.width(), place.lines_height};
+    const int w = cell.natural.width();
+    int left = content.left();
+    if (cell.text.centred)
+        left += (content.width() - w) / 2;
+    else if (layoutDirection() == Qt::RightToLeft)
+        left = content.right() + 1 - w;
+    return {left, top, w, place.lines_height};
+}
+
+int SummaryRows::text_at(const QPoint& point) const
+{
+    measure(width());
+    const auto below = std::upper_bound(_tops.begin(), _tops.end() - 1, point.y());
+    if (below == _tops.begin())
+        return -1;
+    const Row& row = _rows[static_cast<std::size_t>(below - _tops.begin() - 1)];
+    for (std::size_t i = row.first; i < row.first + row.count; ++i)
+        if (_places[i].box.contains(point))
+            return static_cast<int>(i);
+    return -1;
 }
 
 int SummaryRows::heightForWidth(int width) const
@@ -137,8 +325,10 @@ QSize SummaryRows::sizeHint() const
     int width = 0;
     for (const Row& row : _rows) {
         int wide = 2 * row.indent;
-        for (std::size_t i = row.first; i < row.first + row.count; ++i)
-            wide += hinted(_cells[i].widget).width();
+        for (std::size_t i = row.first; i < row.first + row.count; ++i) {
+            const Text& text = _cells[i].text;
+            wide += text.width >= 0 ? text.width : _cells[i].natural.width() + horizontal(text.margins);
+        }
         width = std::max(width, wide);
     }
     // The height at the width last laid out, rather than a pass at another width.
@@ -151,54 +341,13 @@ QSize SummaryRows::minimumSizeHint() const
     return {0, 0};
 }
 
-void SummaryRows::place()
-{
-    const int width = this->width();
-    measure(width);
-    const bool mirrored = layoutDirection() == Qt::RightToLeft;
-    for (std::size_t b = 0; b < _blocks.size(); ++b) {
-        const std::size_t first = b * BLOCK_ROWS;
-        const std::size_t end = std::min(first + BLOCK_ROWS, _rows.size());
-        _blocks[b]->setGeometry(0, _tops[first], width, _tops[end] - _tops[first]);
-    }
-    for (std::size_t r = 0; r < _rows.size(); ++r) {
-        const Row& row = _rows[r];
-        // Cells stand in their block.
-        const int top = _tops[r] - _tops[r / BLOCK_ROWS * BLOCK_ROWS];
-        const int height = _tops[r + 1] - _tops[r];
-        if (row.kind == Kind::Line) {
-            _cells[row.first].widget->setGeometry(0, top, width, height);
-            continue;
-        }
-        if (row.kind != Kind::Panel)
-            continue;
-        int x = row.indent;
-        const int inset = PANEL_GAP + PANEL_PAD;
-        for (std::size_t i = row.first; i < row.first + row.count; ++i) {
-            const int w = _widths[i];
-            _cells[i].widget->setGeometry(mirrored ? width - x - w : x, top + inset, w, height - 2 * inset);
-            x += w;
-        }
-    }
-}
-
 bool SummaryRows::event(QEvent* event)
 {
-    // A cell whose text or font changed asks its parent to lay out again.
-    if (event->type() == QEvent::LayoutRequest) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
         forget_measures();
-        place();
-        return true;
+        update();
     }
-    if (event->type() == QEvent::LayoutDirectionChange)
-        place();
     return QWidget::event(event);
-}
-
-void SummaryRows::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    place();
 }
 
 void SummaryRows::paintEvent(QPaintEvent* event)
@@ -209,6 +358,7 @@ void SummaryRows::paintEvent(QPaintEvent* event)
     // The rows in the area only, found by their tops.
     const auto first = std::upper_bound(_tops.begin(), _tops.end() - 1, area.top());
     std::size_t r = first == _tops.begin() ? 0 : static_cast<std::size_t>(first - _tops.begin() - 1);
+    QTextLayout layout;
     for (; r < _rows.size() && _tops[r] <= area.bottom(); ++r) {
         const Row& row = _rows[r];
         const int span = width() - 2 * row.indent;
@@ -218,6 +368,16 @@ void SummaryRows::paintEvent(QPaintEvent* event)
                 _panel);
         else if (row.kind == Kind::Rule)
             painter.fillRect(QRect(row.indent, _tops[r] + row.above, span, row.thickness), row.colour);
+        for (std::size_t i = row.first; i < row.first + row.count; ++i) {
+            const Cell& cell = _cells[i];
+            const Place& place = _places[i];
+            const QRect content = place.box.marginsRemoved(cell.text.margins);
+            // Centred in the cell as the toolkit centres a label's text: by the exact
+            // height of its lines.
+            const qreal lines = lay_out(layout, cell, content.width());
+            painter.setPen(cell.text.colour);
+            layout.draw(&painter, QPointF(content.left(), content.top() + (content.height() - lines) / 2));
+        }
     }
 }
 
