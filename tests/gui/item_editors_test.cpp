@@ -355,10 +355,10 @@ private slots:
         QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
         QVERIFY(state().unsaved());
 
-        // An element with one cost shows no chooser.
+        // An element with one cost shows no chooser (its row has none, or a hidden one).
         add_entry(attributes(), QStringLiteral("Tough"));
-        QVERIFY(
-            !find<QComboBox>(attributes(), QStringLiteral("row_cost_chooser_1"))->isVisibleTo(attributes()));
+        const auto* single = attributes()->findChild<QComboBox*>(QStringLiteral("row_cost_chooser_1"));
+        QVERIFY(!single || !single->isVisibleTo(attributes()));
         QVERIFY(!form_costs->isVisibleTo(attributes()));
     }
 

@@ -391,13 +391,21 @@ void CharacterTab::_rebuild_nav_labels()
     _set_tooltips();
 }
 
-void CharacterTab::_build_pages()
+void CharacterTab::_drop_pages()
 {
     _pages_built = false;
-    if (_container) {
-        _pages = {};
-        delete _container;
-    }
+    if (!_container)
+        return;
+    _pages = {};
+    // Hidden first: its widgets then go without each asking to be repainted.
+    _container->hide();
+    delete _container;
+    _container = nullptr;
+}
+
+void CharacterTab::_build_pages()
+{
+    _drop_pages();
     _container = new QWidget(this);
     _container->setObjectName(QStringLiteral("page_container"));
     look::paint_background(_container, "BG");
@@ -738,11 +746,14 @@ void CharacterTab::rebuild_for_language()
     const int page = _current_page;
     const bool unsaved = state.unsaved();
     {
+        // The old pages go before the state is refilled, so that nothing they watch
+        // makes them follow it; the new pages are then built once, from the refilled
+        // state.
         SilencedNotify silenced(state);
-        _build_pages();
+        _drop_pages();
         if (record.ok())
             (void)state.from_dict(*record);
-        _rebuild_page_contents();
+        _build_pages();
     }
     state.set_unsaved(unsaved);
     _update_all();

@@ -66,6 +66,8 @@ public:
     // Destroys the page container with its pages (if any) and builds it anew, with the
     // page shown (and, unless this tab defers them, every other page).
     void _build_pages();
+    // Destroys the page container with its pages, if any.
+    void _drop_pages();
     void _rebuild_nav_labels();
     // The language switch of one tab: rebuilds the pages in the language now in
     // force and reloads the character into them, keeping the page shown, the pages'

@@ -256,11 +256,20 @@ LevelledRow LevelledList::make_row(std::size_t k)
     line2->addSpacing(2);
     lines->addLayout(line2);
 
+    // The third line, the choice of a cost per level, is made when an entry first
+    // needs it (add_cost_line): most entries have one cost.
+    return row;
+}
+
+void LevelledList::add_cost_line(std::size_t k)
+{
+    const ColourRoles& c = colours();
+    LevelledRow& row = slot(k);
     row.line3 = new QWidget(row.frame);
     auto* line3 = new QHBoxLayout(row.line3);
     line3->setContentsMargins(8, 0, 0, 0);
     line3->setSpacing(0);
-    row.cost_lv_label = mk_label(row.line3, {}, c.TEXT_DIM, bg, georgia(8));
+    row.cost_lv_label = mk_label(row.line3, {}, c.TEXT_DIM, row.bg, georgia(8));
     line3->addWidget(row.cost_lv_label);
     row.cost_chooser = mk_chooser(row.line3, 3, georgia(8));
     row.cost_chooser->setObjectName(part_name("cost_chooser", k));
@@ -269,9 +278,8 @@ LevelledRow LevelledList::make_row(std::size_t k)
     line3->addSpacing(4);
     line3->addWidget(row.cost_chooser);
     line3->addStretch(1);
-    row.line3->hide();
-    lines->addWidget(row.line3);
-    return row;
+    // The row's last line, below its description.
+    static_cast<QBoxLayout*>(row.frame->layout())->addWidget(row.line3);
 }
 
 const CompiledFormula* LevelledList::_formula() const
@@ -301,12 +309,14 @@ void LevelledList::bind_row(std::size_t k, std::size_t i)
         // A base cost the table does not offer (an older file) stays shown as it is.
         if (!choices.contains(current))
             choices << current;
+        if (!row.line3)
+            add_cost_line(k);
         row.cost_lv_label->setText(
             tq("label_cost_lv", "Cost/Lv") + QLatin1Char(' ') + _options.cost_label + QLatin1Char(':'));
         set_choices(row.cost_chooser, choices);
         row.cost_chooser->setCurrentIndex(static_cast<int>(choices.indexOf(current)));
         row.line3->show();
-    } else {
+    } else if (row.line3) {
         row.line3->hide();
     }
 }

@@ -49,6 +49,7 @@ struct LevelledListOptions {
 
 struct LevelledRow : PooledRow {
     QLabel* name = nullptr;
+    // The cost-per-level line: made when the row first shows an entry with a choice.
     QWidget* line3 = nullptr;
     QLabel* cost_lv_label = nullptr;
     QComboBox* cost_chooser = nullptr;
@@ -65,6 +66,8 @@ public:
 private:
     LevelledRow make_row(std::size_t k) override;
     void bind_row(std::size_t k, std::size_t i) override;
+    // Makes row k's cost-per-level line (a label and a chooser) at the row's end.
+    void add_cost_line(std::size_t k);
     void figures_written(std::size_t i) override;
     void text_written() override;
     void changed() override;
