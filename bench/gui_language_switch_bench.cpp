@@ -1,12 +1,22 @@
 // Figure for the language switch: ten characters open like a player's (the large
 // character fixture: attributes, weapons, defects, skills with levels, modifiers and
 // notes, mecha; or, when it cannot be loaded, a filled large character), every page
-// of every tab built, and accessibility on with a stand-in for the platform bridge
-// that, like a screen reader's bridge, looks up every object an event names. The
-// time of one switch of the whole main window from English to another language and
-// back. The other language is the first shipped translation; without one, the
-// English file under another code (the work is the same). Target: under 1 s per switch,
-// with the busy pointer shown while it runs (checked from inside the switch).
+// of every tab built. The time of one switch of the whole main window from English
+// to another language and back. The other language is the first shipped translation;
+// without one, the English file under another code (the work is the same). Target:
+// under 1 s per switch, with the busy pointer shown while it runs (checked from
+// inside the switch).
+//
+// Offscreen, the toolkit has no accessibility bridge and sends no accessibility
+// events. With the platform's bridge (what a screen reader turns on), every widget
+// made, shown or renamed becomes an event the bridge handles. To measure that, run
+// under a display with an accessibility bus, the bridge forced on:
+//   dbus-run-session -- sh -c 'dbus-send --session --dest=org.a11y.Bus
+//     /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null; QT_QPA_PLATFORM=xcb
+//     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/bench/gui_language_switch_bench'
+// (one command line; the first command starts the accessibility bus).
+// The program then waits for the bridge, counts the events it is handed and prints
+// whether it was on.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/gui_language_switch_bench
 
 #include "BuildPaths.h"
@@ -58,16 +68,27 @@ fs::path translation()
     return {};
 }
 
-// What a platform accessibility bridge does for each event: it finds the object's
-// interface, gives it an id and reads its name.
+// Counts the accessibility events and hands each on to the platform's bridge (the
+// toolkit gives an event to the bridge when no handler is installed).
 std::size_t bridge_events = 0;
-void bridge_stand_in(QAccessibleEvent* event)
+void count_and_forward(QAccessibleEvent* event)
 {
     ++bridge_events;
-    if (QAccessibleInterface* iface = event->accessibleInterface()) {
-        (void)QAccessible::uniqueId(iface);
-        (void)iface->text(QAccessible::Name);
-    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(count_and_forward);
+}
+
+// The platform's bridge connects to the accessibility bus after start-up: waits up
+// to 5 s for it when it was asked for.
+bool accessibility_on(QApplication& qt)
+{
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return QAccessible::isActive();
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!QAccessible::isActive() && Clock::now() < until)
+        qt.processEvents(QEventLoop::AllEvents, 50);
+    return QAccessible::isActive();
 }
 
 }  // namespace
@@ -98,8 +119,8 @@ int main(int argc, char** argv)
     _apply_scheme_dict(_scheme_colours(nlohmann::ordered_json::object()));
     setup_widget_kit();
 
-    QAccessible::installUpdateHandler(bridge_stand_in);
-    QAccessible::setActive(true);
+    const bool accessible = accessibility_on(qt);
+    QAccessible::installUpdateHandler(count_and_forward);
 
     auto* app = new ZARNApp;
     app->show();
@@ -162,7 +183,10 @@ int main(int argc, char** argv)
         RUNS * 2);
     std::printf("    median %8.1f ms   slowest %8.1f ms   (target under 1000 ms)\n", times[times.size() / 2],
         times.back());
-    std::printf("    accessibility events per switch: %zu\n", bridge_events / times.size());
+    if (accessible)
+        std::printf("    accessibility bridge on: %zu events per switch\n", bridge_events / times.size());
+    else
+        std::printf("    accessibility bridge off (offscreen, or no accessibility bus: see the header)\n");
     std::printf("    tab refreshes during the switches: %zu, %zu of them under the busy pointer\n", refreshes,
         busy_refreshes);
     if (QGuiApplication::overrideCursor())

@@ -7,7 +7,9 @@
 
 namespace zarn {
 
-SummaryTextAccessible::SummaryTextAccessible(SummaryRows* rows, int index) : _rows(rows), _index(index) {}
+SummaryTextAccessible::SummaryTextAccessible(SummaryRows* rows, int index) : _rows(rows), _index(index)
+{
+}
 
 bool SummaryTextAccessible::isValid() const
 {
@@ -61,7 +63,9 @@ QString SummaryTextAccessible::text(QAccessible::Text t) const
     return _rows->text(_index);
 }
 
-void SummaryTextAccessible::setText(QAccessible::Text, const QString&) {}
+void SummaryTextAccessible::setText(QAccessible::Text, const QString&)
+{
+}
 
 QRect SummaryTextAccessible::rect() const
 {
