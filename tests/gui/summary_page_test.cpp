@@ -8,6 +8,7 @@
 #include "output/TextSummary.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
+#include "ui/Look.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -126,6 +127,35 @@ private slots:
         QVERIFY(skill_cost.ok());
         QVERIFY2(texts.contains(QString::fromStdString(figure_text(skill_cost)) + " SP"),
             qPrintable(texts.join('|')));
+    }
+
+    // Nothing runs off the page: a weapon's long advantage list and huge figures, and
+    // a stat of many digits, wrap inside their rows, overlapping nothing.
+    void long_lists_and_figures_wrap_inside_the_page()
+    {
+        auto blade = std::make_shared<WeaponEntry>();
+        for (int i = 0; i < 40; ++i)
+            blade->advantages.push_back(WeaponModRef("Devastating", i + 2));
+        blade->level.set(std::string(120, '9'));
+        tab->state.weapons->push_back(blade);
+        tab->state.body.set(std::string(200, '7'));
+        tab->state._on_var();
+        click(tab, QStringLiteral("page_button_5"));
+        const auto* rows = page()->findChild<QWidget*>(QStringLiteral("summary_body"));
+        const std::vector<SummaryText> texts = summary_texts(page());
+        const int line = QFontMetrics(look::georgia(8)).height();
+        int wrapped = 0;
+        for (const SummaryText& text : texts) {
+            QVERIFY2(text.rect.left() >= 0 && text.rect.right() < rows->width(), qPrintable(text.text));
+            for (const SummaryText& other : texts)
+                QVERIFY2(&other == &text || !other.rect.intersects(text.rect), qPrintable(other.text));
+            if (text.text.startsWith(QStringLiteral("Adv: Devastating")) || text.text.startsWith("Lv 999")
+                || text.text == QString(200, QLatin1Char('7'))) {
+                QVERIFY2(text.rect.height() >= 2 * line, qPrintable(text.text));
+                ++wrapped;
+            }
+        }
+        QCOMPARE(wrapped, 3);
     }
 
     // Screen readers find every text with its role and place, and a point on a text

@@ -42,6 +42,13 @@ QString without_trailing_colons(QString text)
     return text;
 }
 
+// A text as wide as its words while the row has room, wrapping when it has not.
+SummaryRows::Text shrinking(SummaryRows::Text text)
+{
+    text.shrink = true;
+    return text;
+}
+
 NumberResult plus(NumberResult a, std::int64_t b)
 {
     return a ? add(*a, Number::integer(b)) : a;
@@ -141,7 +148,7 @@ void Page6Summary::add_value_row(const QString& label, const QString& value, con
 {
     _body->add_row(ROW_INDENT,
         {text(label, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), 28),
-            text(value, Face::Value, colour_role)});
+            shrinking(text(value, Face::Value, colour_role))});
 }
 
 void Page6Summary::add_cost_row(const QString& label, const QString& info, const QString& cost,
@@ -201,22 +208,22 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         const QString name =
             weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
         const SummaryRows::Text name_cell = text(name, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), 28);
-        const SummaryRows::Text figures = text(tq("label_lv_col", "Lv") + QLatin1Char(' ')
+        const SummaryRows::Text figures = shrinking(text(tq("label_lv_col", "Lv") + QLatin1Char(' ')
                 + qs(whole_number_text(weapon->level)) + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg")
                 + QLatin1Char(' ') + qs(figure_text(damage)),
-            Face::Figure, "TEXT", QMargins(4, 0, 4, 0));
+            Face::Figure, "TEXT", QMargins(4, 0, 4, 0)));
         const SummaryRows::Text cost_cell = text(qs(figure_text(cost)) + QLatin1Char(' ') + unit,
             Face::Figure, "ACCENT2", QMargins(6, 0, 6, 0), 10);
         if (weapon->desc.get().empty())
             _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell});
         else
             _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell, description(qs(weapon->desc.get()))});
-        const SummaryRows::Text adv =
+        const SummaryRows::Text adv = shrinking(
             text(tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages),
-                Face::Small, "GREEN", QMargins(6, 0, 6, 0));
+                Face::Small, "GREEN", QMargins(6, 0, 6, 0)));
         const SummaryRows::Text def =
-            text(tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
-                Face::Small, "ACCENT", QMargins(6, 0, 6, 0));
+            shrinking(text(tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
+                Face::Small, "ACCENT", QMargins(6, 0, 6, 0)));
         _body->add_row(SUB_ROW_INDENT, {adv, def});
     }
 }

@@ -206,6 +206,7 @@ int SummaryRows::lines_height(const Cell& cell, int room) const
 int SummaryRows::panel_height(const Row& row, int width) const
 {
     int fixed = 0;
+    qint64 shrinking = 0;
     const Cell* fill = nullptr;
     for (std::size_t i = row.first; i < row.first + row.count; ++i) {
         const Cell& cell = _cells[i];
@@ -216,11 +217,36 @@ int SummaryRows::panel_height(const Row& row, int width) const
         const int w =
             cell.text.width >= 0 ? cell.text.width : cell.natural.width() + horizontal(cell.text.margins);
         _places[i].box.setWidth(w);
-        fixed += w;
+        if (cell.text.shrink)
+            shrinking += w;
+        else
+            fixed += w;
     }
+    int left = std::max(0, width - 2 * row.indent - fixed);
+    // A filling text keeps half the width left, or less when its words need less;
+    // texts that do not fit the rest share it in proportion to their lengths, each
+    // keeping room for a few characters, and wrap in it.
+    const int fill_least = fill
+        ? static_cast<int>(std::min<qint64>(fill->natural.width() + horizontal(fill->text.margins), left / 2))
+        : 0;
+    const int room = left - fill_least;
+    if (shrinking > room) {
+        for (std::size_t i = row.first; i < row.first + row.count; ++i) {
+            const Cell& cell = _cells[i];
+            if (!cell.text.shrink)
+                continue;
+            QRect& box = _places[i].box;
+            const int least = horizontal(cell.text.margins)
+                + 4 * QFontMetrics(_fonts[static_cast<std::size_t>(cell.font)]).averageCharWidth();
+            box.setWidth(std::min(
+                box.width(), std::max(least, static_cast<int>(qint64(box.width()) * room / shrinking))));
+        }
+    }
+    for (std::size_t i = row.first; i < row.first + row.count; ++i)
+        if (_cells[i].text.shrink)
+            left -= _places[i].box.width();
     if (fill)
-        _places[static_cast<std::size_t>(fill - _cells.data())].box.setWidth(
-            std::max(0, width - 2 * row.indent - fixed));
+        _places[static_cast<std::size_t>(fill - _cells.data())].box.setWidth(std::max(0, left));
     int content = 0;
     for (std::size_t i = row.first; i < row.first + row.count; ++i) {
         const Cell& cell = _cells[i];

@@ -12,7 +12,8 @@
 //
 // A panel is indented on both sides and keeps 1 px free above and below, with 2 px
 // of its own colour around its cells. A cell is as wide as its fixed width, or as
-// its text; a filling cell takes the width left. A text longer than its cell wraps
+// its text (less, when such texts do not fit the row); a filling cell takes the
+// width left. A text longer than its cell wraps
 // inside it, at spaces where it can and anywhere in a long unbroken run, and the row
 // grows to hold it: nothing is cut. Cells stand in reading order, from the right in
 // a right-to-left layout, and every text starts at the page's leading edge unless
@@ -46,6 +47,9 @@ public:
         QMargins margins;  // space inside the cell around the text
         int width = -1;  // the cell's fixed width, margins included; -1: as wide as its text
         bool fill = false;  // takes the width the other cells leave
+        // As wide as its text while the row has room; narrower, and wrapping, when
+        // the row's texts do not fit.
+        bool shrink = false;
         bool centred = false;
     };
 
