@@ -34,6 +34,8 @@ using look::tq;
 // Rows stand this far in from both sides; a weapon's advantage and defect row further.
 constexpr int ROW_INDENT = 20;
 constexpr int SUB_ROW_INDENT = 40;
+// The space inside a cell on either side of its text.
+constexpr QMargins CELL_SIDES(6, 0, 6, 0);
 
 QString without_trailing_colons(QString text)
 {
@@ -147,7 +149,7 @@ void Page6Summary::add_section(const QString& title)
 void Page6Summary::add_value_row(const QString& label, const QString& value, const char* colour_role)
 {
     _body->add_row(ROW_INDENT,
-        {text(label, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), 28),
+        {text(label, Face::Name, "TEXT_DIM", CELL_SIDES, 28),
             shrinking(text(value, Face::Value, colour_role))});
 }
 
@@ -168,9 +170,8 @@ void Page6Summary::add_four_cell_row(
 {
     SummaryRows::Text centre = text(middle.text, Face::Figure, "TEXT", {}, middle.chars);
     centre.centred = true;
-    const SummaryRows::Text name_cell =
-        text(name.text, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), name.chars);
-    const SummaryRows::Text cost_cell = text(cost, Face::Figure, colour_role, QMargins(6, 0, 6, 0), 10);
+    const SummaryRows::Text name_cell = text(name.text, Face::Name, "TEXT_DIM", CELL_SIDES, name.chars);
+    const SummaryRows::Text cost_cell = text(cost, Face::Figure, colour_role, CELL_SIDES, 10);
     if (desc.isEmpty())
         _body->add_row(ROW_INDENT, {name_cell, centre, cost_cell});
     else
@@ -207,23 +208,23 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         const NumberResult damage = weapon_damage(*weapon);
         const QString name =
             weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
-        const SummaryRows::Text name_cell = text(name, Face::Name, "TEXT_DIM", QMargins(6, 0, 6, 0), 28);
+        const SummaryRows::Text name_cell = text(name, Face::Name, "TEXT_DIM", CELL_SIDES, 28);
         const SummaryRows::Text figures = shrinking(text(tq("label_lv_col", "Lv") + QLatin1Char(' ')
                 + qs(whole_number_text(weapon->level)) + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg")
                 + QLatin1Char(' ') + qs(figure_text(damage)),
             Face::Figure, "TEXT", QMargins(4, 0, 4, 0)));
-        const SummaryRows::Text cost_cell = text(qs(figure_text(cost)) + QLatin1Char(' ') + unit,
-            Face::Figure, "ACCENT2", QMargins(6, 0, 6, 0), 10);
+        const SummaryRows::Text cost_cell =
+            text(qs(figure_text(cost)) + QLatin1Char(' ') + unit, Face::Figure, "ACCENT2", CELL_SIDES, 10);
         if (weapon->desc.get().empty())
             _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell});
         else
             _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell, description(qs(weapon->desc.get()))});
         const SummaryRows::Text adv = shrinking(
             text(tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages),
-                Face::Small, "GREEN", QMargins(6, 0, 6, 0)));
+                Face::Small, "GREEN", CELL_SIDES));
         const SummaryRows::Text def =
             shrinking(text(tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
-                Face::Small, "ACCENT", QMargins(6, 0, 6, 0)));
+                Face::Small, "ACCENT", CELL_SIDES));
         _body->add_row(SUB_ROW_INDENT, {adv, def});
     }
 }

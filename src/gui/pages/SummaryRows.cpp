@@ -195,6 +195,11 @@ qreal SummaryRows::lay_out(QTextLayout& layout, const Cell& cell, int room) cons
     return std::max<qreal>(0, y);
 }
 
+int SummaryRows::own_width(const Cell& cell)
+{
+    return cell.text.width >= 0 ? cell.text.width : cell.natural.width() + horizontal(cell.text.margins);
+}
+
 int SummaryRows::lines_height(const Cell& cell, int room) const
 {
     if (cell.natural.width() <= room)
@@ -214,8 +219,7 @@ int SummaryRows::panel_height(const Row& row, int width) const
             fill = &cell;
             continue;
         }
-        const int w =
-            cell.text.width >= 0 ? cell.text.width : cell.natural.width() + horizontal(cell.text.margins);
+        const int w = own_width(cell);
         _places[i].box.setWidth(w);
         if (cell.text.shrink)
             shrinking += w;
@@ -351,10 +355,8 @@ QSize SummaryRows::sizeHint() const
     int width = 0;
     for (const Row& row : _rows) {
         int wide = 2 * row.indent;
-        for (std::size_t i = row.first; i < row.first + row.count; ++i) {
-            const Text& text = _cells[i].text;
-            wide += text.width >= 0 ? text.width : _cells[i].natural.width() + horizontal(text.margins);
-        }
+        for (std::size_t i = row.first; i < row.first + row.count; ++i)
+            wide += own_width(_cells[i]);
         width = std::max(width, wide);
     }
     // The height at the width last laid out, rather than a pass at another width.

@@ -116,6 +116,8 @@ private:
     void add_cell(const Text& text);
     int font_index(const QFont& font);
     QSize natural_size(int font, const QString& text);
+    // The cell's width before the row shares out its room: fixed, or its text's.
+    static int own_width(const Cell& cell);
     // The height of the text's lines at that width (one line when it fits).
     int lines_height(const Cell& cell, int room) const;
     // Works out each row's top and each cell's place for that width (kept until the
