@@ -3,6 +3,7 @@
 #include "editors/EditorWidgets.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
+#include "ui/Look.h"
 #include "ui/WidgetKit.h"
 
 #include <QCheckBox>

@@ -354,7 +354,7 @@ void Page1::_build_derived(QVBoxLayout* into, QWidget* inner)
     for (const char* value : {"HP", "EP", "ACV", "DCV", "SV"}) {
         const QString name = QLatin1String(value);
         const std::string key = "label_" + name.toLower().toStdString();
-        QLabel* caption = make_label(panel, look::tq(key, value), look::Role::TEXT_DIM, look::georgia(10));
+        QLabel* caption = make_label(panel, qs(t(key, value)), look::Role::TEXT_DIM, look::georgia(10));
         caption->setContentsMargins(14, 0, 14, 0);
         row->addWidget(caption);
         QLabel* figure = make_label(panel, QStringLiteral("—"), look::Role::GREEN, look::courier(13, true),

@@ -87,7 +87,7 @@ private:
     };
     std::vector<TabPair> _tab_pairs;
     std::size_t _tab_first = 0;
-    RowPager* _tab_pager = nullptr;
+    editors::RowPager* _tab_pager = nullptr;
     // Watchers that keep the name buttons in step with the mecha names.
     std::vector<Subscription> _name_watches;
     Subscription _mechas_watch;
