@@ -8,6 +8,7 @@
 #include "output/sheet/SheetDocument.h"
 #include "output/sheet/SheetFlow.h"
 #include "output/sheet/SheetLayout.h"
+#include "output/sheet/SheetPages.h"
 #include "output/sheet/SheetPlan.h"
 #include "output/sheet/SheetTables.h"
 #include "output/sheet/SheetText.h"
@@ -15,8 +16,11 @@
 #include "rules/RuleTables.h"
 #include "util/FileIo.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -326,42 +330,51 @@ void SheetBuilder::build()
     }
 }
 
-Result<std::string> draw_sheet(const CharacterState& state,
-    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page)
+Result<SheetPages> lay_out(
+    const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders)
 {
     const Result<SheetPlan> plan = plan_sheet(state);
     if (!plan)
-        return Result<std::string>::failure(plan.error());
+        return Result<SheetPages>::failure(plan.error());
 
     TextShaper& shaper = TextShaper::instance();
     shaper.set_language(rules().LANG);
     SheetTexts texts(shaper);
-    PdfCanvas canvas;
-    canvas.set_info("ZARN 2E \u2014 " + state.char_name.get(), "ZARN Character Creator");
-    bool logo = false;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> logo(nullptr, cairo_surface_destroy);
     if (const auto path = find_sheet_logo(logo_folders))
-        logo = canvas.load_logo(*path);
+        logo.reset(PdfCanvas::decode_logo(*path));
 
-    SheetDocument doc;
-    SheetBuilder(state, *plan, texts, doc, logo).build();
+    auto doc = std::make_unique<SheetDocument>();
+    SheetBuilder(state, *plan, texts, *doc, logo != nullptr).build();
 
-    const int total = doc.page_count();
+    const int total = doc->page_count();
     const std::string page_word = tx("pdf_page", "Page");
     const std::string of_word = tx("pdf_of", "/");
-    const Status painted = doc.paint(
-        canvas,
-        [&](int page) {
-            if (before_page)
-                before_page(page, canvas);
-        },
-        [&](int page) {
-            const Shaped number = texts.line(
-                page_word + ' ' + std::to_string(page) + ' ' + of_word + ' ' + std::to_string(total),
-                Face::Regular, 7);
-            canvas.text(*number, PAGE_W - MARGIN, 6 * MM, Align::Right, GREY3);
-        });
-    if (!painted)
-        return Result<std::string>::failure(painted.error());
+    std::vector<Shaped> numbers;
+    for (int page = 1; page <= total; ++page)
+        numbers.push_back(
+            texts.line(page_word + ' ' + std::to_string(page) + ' ' + of_word + ' ' + std::to_string(total),
+                Face::Regular, 7));
+    return SheetPages(std::move(doc), std::move(numbers), logo.release());
+}
+
+Result<std::string> draw_sheet(const CharacterState& state,
+    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page)
+{
+    const Result<SheetPages> pages = lay_out(state, logo_folders);
+    if (!pages)
+        return Result<std::string>::failure(pages.error());
+
+    PdfCanvas canvas;
+    canvas.set_info("ZARN 2E \u2014 " + state.char_name.get(), "ZARN Character Creator");
+    for (int page = 0; page < pages->page_count(); ++page) {
+        if (before_page)
+            before_page(page + 1, canvas);
+        pages->paint(page, canvas);
+        if (Status s = canvas.status(); !s)
+            return Result<std::string>::failure(s.error());
+        canvas.end_page();
+    }
     return canvas.finish();
 }
 
@@ -393,6 +406,20 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state,
         return Result<std::string>::failure(std::string("The sheet could not be drawn: ") + e.what());
     } catch (...) {
         return Result<std::string>::failure("The sheet could not be drawn.");
+    }
+}
+
+Result<SheetPages> lay_out_sheet(
+    const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders)
+{
+    try {
+        return lay_out(state, logo_folders);
+    } catch (const std::bad_alloc&) {
+        return Result<SheetPages>::failure("Not enough memory to draw the sheet.");
+    } catch (const std::exception& e) {
+        return Result<SheetPages>::failure(std::string("The sheet could not be drawn: ") + e.what());
+    } catch (...) {
+        return Result<SheetPages>::failure("The sheet could not be drawn.");
     }
 }
 
