@@ -98,7 +98,8 @@ std::unique_ptr<CharacterState> full_character()
 
 }  // namespace
 
-TEST_F(FileTypes, FilesTheProgramWritesHaveTheirOwnTypes)
+// One database for both halves: building it takes a while.
+TEST_F(FileTypes, TheProgramsFilesHaveTheirOwnTypesAndOtherJsonStaysJson)
 {
     auto character = full_character();
     ASSERT_TRUE(save_character_file(*character, dir / "Kara.json").ok());
@@ -123,10 +124,7 @@ TEST_F(FileTypes, FilesTheProgramWritesHaveTheirOwnTypes)
     EXPECT_EQ(type_of(dir / "empty arsenal.json"), "application/x-zarn2nd-arsenal+json");
     EXPECT_EQ(type_of(std::filesystem::path(ZARN_SOURCE_DIR) / "ZARN2nd_Native_Arsenal.json"),
         "application/x-zarn2nd-arsenal+json");
-}
 
-TEST_F(FileTypes, OtherJsonFilesStayJson)
-{
     const std::pair<const char*, const char*> others[] = {
         {"package.json", R"({"name": "my-web-app", "version": "1.0.0"})"},
         {"list.json", R"([{"name": "Kara", "cp_total": "30", "stat_formula": "Default"}])"},
