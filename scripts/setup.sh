@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   fonts-droid-fallback poppler-utils
   dpkg-dev desktop-file-utils appstream
+  shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()

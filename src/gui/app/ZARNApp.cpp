@@ -2,6 +2,7 @@
 
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/LanguageDirection.h"
 #include "ui/ToolkitTranslation.h"
@@ -11,6 +12,7 @@
 #include "app/TabStrip.h"
 #include "app/WindowState.h"
 #include "model/CharacterState.h"
+#include "output/ArsenalFile.h"
 #include "pages/CharacterPage.h"
 #include "pages/PageSet.h"
 #include "rules/RulesConfig.h"
@@ -155,6 +157,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     setObjectName(QStringLiteral("main_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
+    setWindowIcon(app_icon());
     look::paint_background(this, look::Role::BG);
     resize(1260, 760);
     setMinimumSize(1100, 640);
@@ -369,6 +372,11 @@ CharacterTab* ZARNApp::_tab_to_fill()
 
 bool ZARNApp::open_character_file(const QString& path, bool announce)
 {
+    // The desktop hands arsenal files to the program too: they go to the arsenal.
+    if (begins_as_arsenal_file(path.toStdString())) {
+        _open_arsenal();
+        return load_arsenal_window_file(_arsenal, path);
+    }
     if (CharacterTab* open = tab_for_file(path)) {
         _switch_to(static_cast<int>(_tabs.indexOf(open)));
         return true;

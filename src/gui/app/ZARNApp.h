@@ -61,6 +61,8 @@ public:
     // it into the active tab when that is an untouched new character, or else into a
     // new tab. A file that fails gives the "Could not load:" box and leaves no tab
     // behind; with announce a success gives the "Loaded" box. True when it is open.
+    // An arsenal file (the desktop hands those to the program too) is loaded into the
+    // arsenal window instead.
     bool open_character_file(const QString& path, bool announce = false);
     void open_character_files(const QStringList& paths);
     // Ctrl+O: the Load dialog, then open_character_file.
