@@ -602,7 +602,7 @@ void CharacterTab::_load()
         load_file(*path, true);
 }
 
-bool CharacterTab::load_file(const QString& path, bool announce)
+bool CharacterTab::load_file(const QString& path, bool announce, QString* error)
 {
     const Status loaded = [&] {
         SilencedNotify silenced(state);
@@ -612,8 +612,11 @@ bool CharacterTab::load_file(const QString& path, bool announce)
         return status;
     }();
     if (!loaded.ok()) {
-        dialogs().error(
-            this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
+        if (error)
+            *error = qs(loaded.error());
+        else
+            dialogs().error(
+                this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
         return false;
     }
     _file_path = path;
