@@ -3,6 +3,7 @@
 // loop. Each step either succeeds or ends the process with a message; everything
 // after the folders is open_main_window, the path the interface tests drive.
 
+#include "app/InstanceChannel.h"
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv)
 
     // 1. Folders.
     zarn::init_folders(zarn::running_executable(argc > 0 ? argv[0] : nullptr));
+    // A program running on these folders takes the files and comes to the front.
+    if (zarn::InstanceChannel::hand_over(command_line.files))
+        return 0;
 
     // 2. to 6. Language, language list, rules, colour scheme, main window.
     const zarn::ProgramStart started = zarn::open_main_window(zarn::_run_install_dialog);
@@ -83,6 +87,8 @@ int main(int argc, char** argv)
 
     // 7. Until the main window is closed (it deletes itself, which ends the loop).
     started.window->show();
+    // Later starts hand their files to this window.
+    zarn::listen_for_later_starts(*started.window);
     // Once the window is on screen: unsaved characters of a crashed run, then the
     // files named on the command line.
     QPointer<zarn::ZARNApp> window = started.window;

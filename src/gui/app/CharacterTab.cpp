@@ -553,7 +553,7 @@ void CharacterTab::load()
         load_file(*path, true);
 }
 
-bool CharacterTab::load_file(const QString& path, bool announce)
+bool CharacterTab::load_file(const QString& path, bool announce, QString* error)
 {
     // The pages follow the refilled lists; the tab refreshes once, afterwards.
     const Status loaded = [&] {
@@ -561,8 +561,11 @@ bool CharacterTab::load_file(const QString& path, bool announce)
         return load_character_file(state, to_path(path));
     }();
     if (!loaded.ok()) {
-        dialogs().error(
-            this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
+        if (error)
+            *error = qs(loaded.error());
+        else
+            dialogs().error(
+                this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
         return false;
     }
     _file_path = path;
