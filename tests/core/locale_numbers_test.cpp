@@ -25,10 +25,7 @@ namespace {
 
 class LocaleNumbers : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::setlocale(LC_ALL, "");
-    }
+    static void SetUpTestSuite() { std::setlocale(LC_ALL, ""); }
 
     void SetUp() override
     {

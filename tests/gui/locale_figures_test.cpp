@@ -24,7 +24,8 @@ private slots:
 
         Sandbox sandbox;
         const QString eng = QStringLiteral("zarn2nd_config_eng.toml");
-        const QString installed = QString::fromStdString((sandbox.folders.config_dir / eng.toStdString()).string());
+        const QString installed =
+            QString::fromStdString((sandbox.folders.config_dir / eng.toStdString()).string());
         QFile::remove(installed);
         QVERIFY(QFile::copy(QStringLiteral(ZARN_FIXTURES_DIR "/../../language_files/") + eng, installed));
         QVERIFY(use_language("eng"));
