@@ -120,10 +120,10 @@ void SheetBuilder::prepare_header()
     const std::string name = _state.char_name.get().empty() ? std::string("Unnamed") : _state.char_name.get();
     _name_label =
         _texts.fitted(tx("pdf_char_name", "Character Name"), Face::Regular, 6, HEADER_CW / 2 - 5, 1);
-    // A long name wraps to a second line; what does not fit then ends in "…" (the
-    // text layer keeps it whole).
-    _name_first = _texts.wrapped(name, Face::Bold, 10, HEADER_CW / 2 - 5, 2);
-    _name_other = shown_only(_texts.wrapped(name, Face::Bold, 10, HEADER_CW - 5, 2));
+    // A long name wraps to a second line, then is made smaller; what does not fit
+    // even at the smallest size ends in "…" (the text layer keeps it whole).
+    _name_first = _texts.shrunk(name, Face::Bold, 10, HEADER_CW / 2 - 5, 2);
+    _name_other = shown_only(_texts.shrunk(name, Face::Bold, 10, HEADER_CW - 5, 2));
 
     const double point_w = (HEADER_CW - HEADER_CW / 2 - 2 * MM) / 2;
     const Derived d = _state.derived();
@@ -156,8 +156,9 @@ void SheetBuilder::header(bool first)
     _doc.text(_name_label, cx + 2, by + box_h - 3.5 * MM, Align::Left, DIM);
     const Shaped& name = first ? _name_first : _name_other;
     const double lines = static_cast<double>(std::max<std::size_t>(1, name->line_count()));
-    _doc.text(
-        name, cx + name_w / 2, by + 3 * MM + (lines - 1) * NAME_PITCH, Align::Centre, BLACK, NAME_PITCH);
+    // Lines of a smaller name stand closer.
+    const double pitch = NAME_PITCH * name->size() / 10;
+    _doc.text(name, cx + name_w / 2, by + 3 * MM + (lines - 1) * pitch, Align::Centre, BLACK, pitch);
 
     if (!first)
         return;
@@ -330,8 +331,10 @@ void SheetBuilder::build()
     }
 }
 
-Result<SheetPages> lay_out(
-    const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders)
+// `unprintable`, when given, receives the characters that print as a box (see
+// sheet_pdf_bytes).
+Result<SheetPages> lay_out(const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders,
+    std::vector<char32_t>* unprintable = nullptr)
 {
     const Result<SheetPlan> plan = plan_sheet(state);
     if (!plan)
@@ -346,6 +349,8 @@ Result<SheetPages> lay_out(
 
     auto doc = std::make_unique<SheetDocument>();
     SheetBuilder(state, *plan, texts, *doc, logo != nullptr).build();
+    if (unprintable)
+        *unprintable = doc->unprintable();
 
     const int total = doc->page_count();
     const std::string page_word = tx("pdf_page", "Page");
@@ -359,14 +364,15 @@ Result<SheetPages> lay_out(
 }
 
 Result<std::string> draw_sheet(const CharacterState& state,
-    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page)
+    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page,
+    std::vector<char32_t>* unprintable)
 {
-    const Result<SheetPages> pages = lay_out(state, logo_folders);
+    const Result<SheetPages> pages = lay_out(state, logo_folders, unprintable);
     if (!pages)
         return Result<std::string>::failure(pages.error());
 
     PdfCanvas canvas;
-    canvas.set_info("ZARN 2E \u2014 " + state.char_name.get(), "ZARN Character Creator");
+    canvas.set_info("ZARN 2E \u2014 " + printable_utf8(state.char_name.get()), "ZARN Character Creator");
     for (int page = 0; page < pages->page_count(); ++page) {
         if (before_page)
             before_page(page + 1, canvas);
@@ -394,12 +400,13 @@ std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::file
 }
 
 Result<std::string> sheet_pdf_bytes(const CharacterState& state,
-    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page)
+    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page,
+    std::vector<char32_t>* unprintable)
 {
     // Whatever fails while drawing becomes the export's failure, never the end of
     // the process.
     try {
-        return draw_sheet(state, logo_folders, before_page);
+        return draw_sheet(state, logo_folders, before_page, unprintable);
     } catch (const std::bad_alloc&) {
         return Result<std::string>::failure("Not enough memory to draw the sheet.");
     } catch (const std::exception& e) {
@@ -429,9 +436,9 @@ void release_sheet_fonts()
 }
 
 Status export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
-    const std::vector<std::filesystem::path>& logo_folders)
+    const std::vector<std::filesystem::path>& logo_folders, std::vector<char32_t>* unprintable)
 {
-    const Result<std::string> bytes = sheet_pdf_bytes(state, logo_folders);
+    const Result<std::string> bytes = sheet_pdf_bytes(state, logo_folders, {}, unprintable);
     if (!bytes)
         return Error{bytes.error()};
 

@@ -1,5 +1,7 @@
 #include "output/sheet/SheetDocument.h"
 
+#include <algorithm>
+
 namespace zarn::sheet {
 
 void SheetDocument::new_page()
@@ -23,6 +25,18 @@ void SheetDocument::text(const Shaped& text, double x, double y, Align align, Rg
     if (!text || from >= text->line_count() || from >= to)
         return;
     _pages.back().emplace_back(TextOp{text, x, y, align, colour, pitch, from, to});
+}
+
+std::vector<char32_t> SheetDocument::unprintable() const
+{
+    std::vector<char32_t> out;
+    for (const auto& page : _pages)
+        for (const Op& op : page)
+            if (const auto* t = std::get_if<TextOp>(&op))
+                out.insert(out.end(), t->text->unprintable().begin(), t->text->unprintable().end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 void SheetDocument::logo(double x, double y, double w, double h)

@@ -20,6 +20,9 @@ public:
     // Starts a new page; the drawing calls go to the last page started.
     void new_page();
     int page_count() const { return static_cast<int>(_pages.size()); }
+    // The characters of the drawn texts that print as the missing-glyph box or as
+    // U+FFFD (ShapedText::unprintable), sorted, each once.
+    std::vector<char32_t> unprintable() const;
 
     void box(double x, double y, double w, double h, Rgb fill, Rgb outline = {}, double line_width = 0);
     void line(double x1, double y1, double x2, double y2, Rgb colour, double width);
