@@ -109,6 +109,11 @@ Shaped SheetTexts::fitted(std::string_view text, Face face, double size, double 
 
 Shaped SheetTexts::shrunk(std::string_view text, Face face, double size, double width, int max_lines)
 {
+    // No glyph of the faces is narrower than a fifth of the size: a text of more
+    // characters than that allows is cut at the smallest size without trying others.
+    const double most_chars = std::max(width, 1.0) * std::max(max_lines, 1) / (MIN_HEADING_SIZE * 0.2);
+    if (static_cast<double>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size()))) > most_chars)
+        return wrapped(text, face, MIN_HEADING_SIZE, width, max_lines);
     Shaped at_size = wrapped(text, face, size, width, max_lines);
     if (!at_size->ellipsized() || size <= MIN_HEADING_SIZE)
         return at_size;
