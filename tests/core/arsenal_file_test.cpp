@@ -167,5 +167,28 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
     std::filesystem::remove(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json");
 }
 
+// The program hands a file it is given to the arsenal when it begins as one.
+TEST(ArsenalFileTest, TellsArsenalFilesFromCharactersByTheirFirstKey)
+{
+    TempDir dir;
+    const std::pair<const char*, bool> cases[] = {
+        {"{\n  \"arsenal\": []\n}\n", true},
+        {"  \r\n{\"arsenal\":[{\"name\": \"Lance\"}]}", true},
+        {"{\n  \"name\": \"Kara\",\n  \"arsenal\": []\n}", false},
+        {"[{\"name\": \"Lance\"}]", false},
+        {"{\"arsenals\": []}", false},
+        {"{", false},
+        {"", false},
+    };
+    int n = 0;
+    for (const auto& [bytes, arsenal] : cases) {
+        const auto path = dir / ("case" + std::to_string(n++) + ".json");
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(begins_as_arsenal_file(path), arsenal) << bytes;
+    }
+    EXPECT_FALSE(begins_as_arsenal_file(dir / "missing.json"));
+    EXPECT_TRUE(begins_as_arsenal_file(std::filesystem::path(ZARN_SOURCE_DIR) / STARTER_ARSENAL_FILE));
+}
+
 }  // namespace
 }  // namespace zarn::test

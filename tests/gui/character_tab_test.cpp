@@ -428,6 +428,21 @@ private slots:
         QVERIFY(!tab->unsaved());
     }
 
+    void a_sheet_with_characters_no_font_has_is_written_and_names_them()
+    {
+        // A private-use character (no font has it) and a noncharacter.
+        tab->state.char_name.set("Ann \uE000 \uFFFF");
+        const QString path = sandbox->path(QStringLiteral("ann.pdf"));
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_pdf"));
+        QCOMPARE(script->last().kind, Kind::Info);
+        QVERIFY(QFile(path).size() > 1000);
+        const QString text = script->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Sheet saved:\n") + path), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("U+E000")) && text.contains(QStringLiteral("U+FFFF")),
+            qPrintable(text));
+    }
+
     void cancelling_any_file_dialog_changes_nothing()
     {
         retype(find<QLineEdit>(tab, QStringLiteral("name_entry")), QStringLiteral("Kara"));

@@ -38,6 +38,7 @@ public:
     bool empty() const { return _items.empty(); }
     const Ptr& operator[](std::size_t i) const { return _items[i]; }
     const Ptr& at(std::size_t i) const { return _items.at(i); }
+    const Ptr& back() const { return _items.back(); }
     auto begin() const { return _items.begin(); }
     auto end() const { return _items.end(); }
 

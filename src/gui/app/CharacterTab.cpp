@@ -14,6 +14,7 @@
 #include "model/IntOr.h"
 #include "model/MechaState.h"
 #include "pages/Page5Mecha.h"
+#include "output/sheet/UnprintableReport.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
@@ -553,7 +554,7 @@ void CharacterTab::load()
         load_file(*path, true);
 }
 
-bool CharacterTab::load_file(const QString& path, bool announce)
+bool CharacterTab::load_file(const QString& path, bool announce, QString* error)
 {
     // The pages follow the refilled lists; the tab refreshes once, afterwards.
     const Status loaded = [&] {
@@ -561,8 +562,11 @@ bool CharacterTab::load_file(const QString& path, bool announce)
         return load_character_file(state, to_path(path));
     }();
     if (!loaded.ok()) {
-        dialogs().error(
-            this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
+        if (error)
+            *error = qs(loaded.error());
+        else
+            dialogs().error(
+                this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
         return false;
     }
     _file_path = path;
@@ -609,15 +613,19 @@ void CharacterTab::export_pdf()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    if (const Status written = export_character_sheet(state, *path); !written) {
+    std::vector<char32_t> unprintable;
+    if (const Status written = export_character_sheet(state, *path, &unprintable); !written) {
         dialogs().error(this,
             written.error_kind() == ErrorKind::MissingFolder ? QStringLiteral("Template missing")
                                                              : QStringLiteral("Export failed"),
             QString::fromStdString(written.error()));
         return;
     }
-    dialogs().info(this, look::tq("msg_exported_title", "Exported"),
-        look::tq("msg_sheet_saved", "Sheet saved:") + QLatin1Char('\n') + *path);
+    // The sheet is written also when some characters print as boxes; the box names them.
+    QString text = look::tq("msg_sheet_saved", "Sheet saved:") + QLatin1Char('\n') + *path;
+    if (!unprintable.empty())
+        text += QStringLiteral("\n\n") + qs(sheet::unprintable_message(unprintable));
+    dialogs().info(this, look::tq("msg_exported_title", "Exported"), text);
 }
 
 void CharacterTab::save_mecha()

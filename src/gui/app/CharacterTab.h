@@ -85,9 +85,9 @@ public:
     // may fill such a tab instead of opening another.
     bool untouched() const;
     // Loads that file into this tab (the Load button after its dialog). With announce
-    // the "Loaded" box follows; a failure shows the "Could not load:" box. True when
-    // loaded.
-    bool load_file(const QString& path, bool announce);
+    // the "Loaded" box follows; a failure shows the "Could not load:" box, or with
+    // `error` gives the reason there instead. True when loaded.
+    bool load_file(const QString& path, bool announce, QString* error = nullptr);
     // Ctrl+S: saves to the character's own file without a dialog, or shows the Save
     // dialog when it has none.
     void quick_save();

@@ -2,6 +2,7 @@
 
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/LanguageDirection.h"
 #include "ui/ToolkitTranslation.h"
@@ -11,6 +12,7 @@
 #include "app/TabStrip.h"
 #include "app/WindowState.h"
 #include "model/CharacterState.h"
+#include "output/ArsenalFile.h"
 #include "pages/CharacterPage.h"
 #include "pages/PageSet.h"
 #include "rules/RulesConfig.h"
@@ -18,6 +20,7 @@
 #include "startup/LanguageRules.h"
 #include "startup/Folders.h"
 #include "startup/Prefs.h"
+#include "startup/RecoveryFiles.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 #include "util/QtText.h"
@@ -46,7 +49,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace zarn {
 
@@ -136,14 +143,83 @@ QStringList dropped_files(const QMimeData* mime)
     return files;
 }
 
-QString same_file_key(const QString& path)
+// A file as the system knows it: its device and inode (the same for every link to
+// it), and its path with links resolved, for a file that does not exist (yet).
+struct FileKey {
+    QString path;
+    std::optional<std::pair<dev_t, ino_t>> node;
+    bool same(const FileKey& other) const
+    {
+        return path == other.path || (node && other.node && *node == *other.node);
+    }
+};
+
+FileKey file_key(const QString& path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    FileKey key{canonical.isEmpty() ? info.absoluteFilePath() : canonical, std::nullopt};
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        key.node = std::make_pair(st.st_dev, st.st_ino);
+    return key;
 }
 
+// The open tabs by their files, taken once for a batch of files.
+class OpenFiles {
+public:
+    explicit OpenFiles(const QList<CharacterTab*>& tabs)
+    {
+        for (CharacterTab* tab : tabs)
+            if (!tab->file_path().isEmpty())
+                add(file_key(tab->file_path()), tab);
+    }
+    void add(const FileKey& key, CharacterTab* tab)
+    {
+        _by_path.emplace(key.path, tab);
+        if (key.node)
+            _by_node.emplace(*key.node, tab);
+    }
+    CharacterTab* find(const FileKey& key) const
+    {
+        if (const auto it = _by_path.find(key.path); it != _by_path.end())
+            return it->second;
+        if (key.node)
+            if (const auto it = _by_node.find(*key.node); it != _by_node.end())
+                return it->second;
+        return nullptr;
+    }
+
+private:
+    std::map<QString, CharacterTab*> _by_path;
+    std::map<std::pair<dev_t, ino_t>, CharacterTab*> _by_node;
+};
+
 }  // namespace
+
+// Opening or restoring many characters: the tab bar is rebuilt once at the end and
+// the pointer shows the wait meanwhile.
+class ZARNApp::Batch {
+public:
+    explicit Batch(ZARNApp& app) : _app(app)
+    {
+        if (_app._batch_depth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Batch()
+    {
+        if (--_app._batch_depth > 0)
+            return;
+        if (std::exchange(_app._strip_stale, false))
+            _app._rebuild_tab_buttons();
+        QApplication::restoreOverrideCursor();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    ZARNApp& _app;
+};
 
 ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 {
@@ -155,6 +231,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     setObjectName(QStringLiteral("main_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
+    setWindowIcon(app_icon());
     look::paint_background(this, look::Role::BG);
     resize(1260, 760);
     setMinimumSize(1100, 640);
@@ -256,6 +333,10 @@ CharacterTab* ZARNApp::active_tab() const
 
 void ZARNApp::_rebuild_tab_buttons()
 {
+    if (_batch_depth > 0) {
+        _strip_stale = true;
+        return;
+    }
     _strip->_rebuild_tab_buttons(_tabs, _active_idx);
 }
 
@@ -281,12 +362,17 @@ void ZARNApp::_new_tab()
 
 void ZARNApp::_add_tab(bool defer_hidden_pages)
 {
-    auto* tab = new CharacterTab(_area, defer_hidden_pages);
+    // In a batch the tab stays hidden, with only the page it would show built.
+    auto* tab = new CharacterTab(_area, defer_hidden_pages || _batch_depth > 0);
     connect(tab, &CharacterTab::open_file_requested, this,
         [this](const QString& path) { open_character_file(path, true); });
     _area_stack->addWidget(tab);
     _tabs << tab;
     _new_btn->setText(look::tq("btn_new_tab", "+ New Character"));
+    if (_batch_depth > 0) {
+        _strip_stale = true;
+        return;
+    }
     _rebuild_tab_buttons();
     _switch_to(_tabs.size() - 1);
 }
@@ -352,9 +438,9 @@ void ZARNApp::step_tab(int step)
 
 CharacterTab* ZARNApp::tab_for_file(const QString& path) const
 {
-    const QString wanted = same_file_key(path);
+    const FileKey wanted = file_key(path);
     for (CharacterTab* tab : _tabs)
-        if (!tab->file_path().isEmpty() && same_file_key(tab->file_path()) == wanted)
+        if (!tab->file_path().isEmpty() && file_key(tab->file_path()).same(wanted))
             return tab;
     return nullptr;
 }
@@ -369,26 +455,73 @@ CharacterTab* ZARNApp::_tab_to_fill()
 
 bool ZARNApp::open_character_file(const QString& path, bool announce)
 {
+    // The desktop hands arsenal files to the program too: they go to the arsenal.
+    if (begins_as_arsenal_file(path.toStdString())) {
+        _open_arsenal();
+        return load_arsenal_window_file(_arsenal, path);
+    }
     if (CharacterTab* open = tab_for_file(path)) {
         _switch_to(static_cast<int>(_tabs.indexOf(open)));
         return true;
     }
-    const int before = _active_idx;
+    CharacterTab* before = active_tab();
     CharacterTab* target = _tab_to_fill();
-    const bool made = target != _tabs.value(before);
     if (target->load_file(path, announce))
         return true;
-    if (made) {
-        _remove_tab(static_cast<int>(_tabs.indexOf(target)));
-        _switch_to(before);
-    }
+    if (target != before)
+        _drop_failed_tab(target, before);
     return false;
+}
+
+void ZARNApp::_drop_failed_tab(CharacterTab* tab, CharacterTab* back_to)
+{
+    _remove_tab(static_cast<int>(_tabs.indexOf(tab)));
+    if (const int index = static_cast<int>(_tabs.indexOf(back_to)); index >= 0)
+        _switch_to(index);
 }
 
 void ZARNApp::open_character_files(const QStringList& paths)
 {
-    for (const QString& path : paths)
-        open_character_file(path);
+    if (paths.isEmpty())
+        return;
+    QStringList failures;
+    CharacterTab* shown = nullptr;
+    {
+        Batch batch(*this);
+        OpenFiles open(_tabs);
+        for (const QString& path : paths) {
+            const FileKey key = file_key(path);
+            if (CharacterTab* tab = open.find(key)) {
+                shown = tab;
+                continue;
+            }
+            CharacterTab* untouched = active_tab() && active_tab()->untouched() ? active_tab() : nullptr;
+            // The untouched tab is filled once: a file that loaded makes it touched.
+            CharacterTab* target = _tab_to_fill();
+            QString error;
+            if (target->load_file(path, false, &error)) {
+                open.add(key, target);
+                shown = target;
+                continue;
+            }
+            // Each failure names its file (the reason usually does already).
+            failures << (error.contains(QFileInfo(path).fileName()) ? error
+                                                                    : path + QStringLiteral(": ") + error);
+            if (target != untouched)
+                _drop_failed_tab(target, active_tab());
+        }
+        if (shown)
+            _switch_to(static_cast<int>(_tabs.indexOf(shown)));
+    }
+    _report_failures(failures);
+}
+
+void ZARNApp::_report_failures(const QStringList& failures)
+{
+    if (failures.isEmpty())
+        return;
+    dialogs().error(this, QStringLiteral("Error"),
+        QStringLiteral("Could not load:\n") + failures.join(QStringLiteral("\n")));
 }
 
 void ZARNApp::open_with_dialog()
@@ -402,19 +535,45 @@ void ZARNApp::open_with_dialog()
         open_character_file(*path, true);
 }
 
-bool ZARNApp::restore_character(
-    const nlohmann::ordered_json& record, const QString& file, int page, QString* error)
+bool ZARNApp::restore_character(const RecoveryEntry& entry, QString* error)
 {
-    const int before = _active_idx;
+    CharacterTab* before = active_tab();
     CharacterTab* target = _tab_to_fill();
-    const bool made = target != _tabs.value(before);
-    if (target->restore_record(record, file, page, error))
+    const bool made = target != before;
+    const QString file = QFile::decodeName(QByteArray::fromStdString(entry.file));
+    // Adopted first: the restore's own recovery write replaces the file that ended
+    // program left, and nothing removes it before.
+    if (target->recovery())
+        target->recovery()->adopt(entry.path);
+    if (target->restore_record(entry.record, file, entry.page, error))
         return true;
-    if (made) {
-        _remove_tab(static_cast<int>(_tabs.indexOf(target)));
-        _switch_to(before);
-    }
+    if (target->recovery())
+        target->recovery()->drop_adopted();
+    if (made)
+        _drop_failed_tab(target, before);
     return false;
+}
+
+void ZARNApp::restore_characters(const std::vector<RecoveryEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    QStringList failures;
+    {
+        Batch batch(*this);
+        CharacterTab* shown = nullptr;
+        for (const RecoveryEntry& entry : entries) {
+            CharacterTab* untouched = active_tab() && active_tab()->untouched() ? active_tab() : nullptr;
+            QString error;
+            if (restore_character(entry, &error))
+                shown = untouched ? untouched : _tabs.back();
+            else
+                failures << error;
+        }
+        if (shown)
+            _switch_to(static_cast<int>(_tabs.indexOf(shown)));
+    }
+    _report_failures(failures);
 }
 
 void ZARNApp::_open_arsenal()

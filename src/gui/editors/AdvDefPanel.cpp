@@ -152,6 +152,7 @@ void build_section(QWidget* content, QVBoxLayout* column, const Section& section
         if (item.levelled) {
             spin = level_box(cell, max, level);
             spin->setObjectName(QLatin1String(section.prefix) + QStringLiteral("level_") + qs(item.key));
+            spin->setAccessibleName(box->text());  // the level of the ticked item beside it
             line->addWidget(spin);
         }
         line->addStretch(1);

@@ -150,6 +150,7 @@ QWidget* MechaEditor::_build_top_bar()
     row->addWidget(name_label);
     KitEntry* name = mk_entry(bar, _mecha->name, 24, courier(10));
     name->setObjectName(QStringLiteral("mecha_name_entry"));
+    name_label->setBuddy(name);  // each label names its control for assistive technology
     row->addWidget(name);
     QLabel* total_label =
         mk_label(bar, tq("label_mp_total_colon", "   MP total:"), c.TEXT, c.PANEL, georgia(10));
@@ -157,6 +158,7 @@ QWidget* MechaEditor::_build_top_bar()
     row->addWidget(total_label);
     KitEntry* total = mk_entry(bar, _mecha->mp_total, 6);
     total->setObjectName(QStringLiteral("mecha_mp_total_entry"));
+    total_label->setBuddy(total);
     row->addWidget(total);
     _mp_label = mk_label(bar, {}, c.GREEN, c.PANEL, courier(10, true));
     _mp_label->setObjectName(QStringLiteral("mecha_mp_label"));
@@ -184,6 +186,7 @@ QWidget* MechaEditor::_build_details(QWidget* parent)
     row->addWidget(label, 0, Qt::AlignTop);
     auto* box = new MechaDetailsBox(panel, _mecha->details);
     box->setObjectName(QStringLiteral("mecha_details_box"));
+    label->setBuddy(box);
     auto* box_holder = new QVBoxLayout;
     box_holder->setContentsMargins(0, 2, 0, 2);
     box_holder->addWidget(box);

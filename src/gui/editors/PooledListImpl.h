@@ -142,6 +142,9 @@ void PooledList<Entry, Row>::add_level_and_modifier(
     row.modifier->setObjectName(part_name("modifier", k));
     for (auto [label, box] :
         {std::pair<QWidget*, QWidget*>{level_label, row.level}, {modifier_label, row.modifier}}) {
+        // The label beside a spin box names it for assistive technology.
+        if (auto* text = qobject_cast<QLabel*>(label))
+            text->setBuddy(box);
         line->addWidget(label);
         line->addSpacing(2);
         line->addWidget(box);

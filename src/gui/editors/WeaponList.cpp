@@ -85,28 +85,36 @@ void WeaponList::_build_add_panel()
         return label;
     };
 
-    grid->addWidget(form_label(tq("label_name_add", "Name:"), 6, 6), 0, 0);
+    QLabel* name_label = form_label(tq("label_name_add", "Name:"), 6, 6);
+    grid->addWidget(name_label, 0, 0);
     KitEntry* name = mk_entry(form, _form_name, 18, courier(10));
     name->setObjectName(QStringLiteral("weapon_form_name"));
+    name_label->setBuddy(name);  // each label names its control for assistive technology
     auto* name_holder = new QHBoxLayout;
     name_holder->setContentsMargins(4, 0, 4, 0);
     name_holder->addWidget(name, 1);
     grid->addLayout(name_holder, 0, 1, 1, 5);
 
-    grid->addWidget(form_label(tq("label_level_add", "Level:"), 6, 6), 1, 0);
+    QLabel* level_label = form_label(tq("label_level_add", "Level:"), 6, 6);
+    grid->addWidget(level_label, 1, 0);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(4, 0, 4, 0);
     line->setSpacing(0);
     _form_level_box = mk_int_spinbox(form, this->form().level, 4, courier(10), 1, 20);
     _form_level_box->setObjectName(QStringLiteral("weapon_form_level"));
+    level_label->setBuddy(_form_level_box);
     line->addWidget(_form_level_box);
-    line->addWidget(form_label(tq("label_modifier_add", "Modifier:"), 8, 4));
+    QLabel* modifier_label = form_label(tq("label_modifier_add", "Modifier:"), 8, 4);
+    line->addWidget(modifier_label);
     IntSpinBox* modifier = mk_int_spinbox(form, this->form().modifier, 4, courier(10), -99, 99);
     modifier->setObjectName(QStringLiteral("weapon_form_modifier"));
+    modifier_label->setBuddy(modifier);
     line->addWidget(modifier);
-    line->addWidget(form_label(tq("label_gear_colon", "Gear:"), 8, 4));
+    QLabel* gear_label = form_label(tq("label_gear_colon", "Gear:"), 8, 4);
+    line->addWidget(gear_label);
     _form_gear = mk_check(form, {}, c.TEXT, c.PANEL, georgia(9));
     _form_gear->setObjectName(QStringLiteral("weapon_form_gear"));
+    gear_label->setBuddy(_form_gear);
     connect(_form_gear, &QCheckBox::toggled, this,
         [this](bool on) { _form_level_box->set_range(on ? 0 : 1, 20); });
     line->addWidget(_form_gear);
@@ -116,7 +124,9 @@ void WeaponList::_build_add_panel()
     GrowingText* desc = mk_text2(form, this->form().desc, 30, courier(10));
     desc->setObjectName(QStringLiteral("weapon_form_desc"));
     desc->setTabChangesFocus(true);
-    place_form_desc(grid, 2, form_label(tq("label_desc", "Desc:"), 6, 6), desc, 6);
+    QLabel* desc_label = form_label(tq("label_desc", "Desc:"), 6, 6);
+    desc_label->setBuddy(desc);
+    place_form_desc(grid, 2, desc_label, desc, 6);
 
     _staging_toggle = mk_toggle(form, c.PANEL, 8);
     _staging_toggle->setObjectName(QStringLiteral("weapon_form_adv_def"));
@@ -191,6 +201,7 @@ WeaponRow WeaponList::make_row(std::size_t k)
     const QString& bg = row.bg;
     row.name = mk_entry(row.frame, TextCellRef(), 18, georgia(9));
     row.name->setObjectName(part_name("name", k));
+    row.name->setAccessibleName(tq("label_name_add", "Name:"));
     line1->addSpacing(6);
     line1->addWidget(row.name);
     line1->addSpacing(2);
@@ -216,9 +227,11 @@ WeaponRow WeaponList::make_row(std::size_t k)
     };
     add_level_and_modifier(line2, row, k, small_label(tq("label_level_add", "Level:"), 6),
         small_label(tq("label_mod_short", "Mod:"), 8));
-    line2->addWidget(small_label(tq("label_gear_colon", "Gear:"), 8));
+    QLabel* gear_label = small_label(tq("label_gear_colon", "Gear:"), 8);
+    line2->addWidget(gear_label);
     row.gear = mk_check(row.frame, {}, c.TEXT, bg, georgia(8));
     row.gear->setObjectName(part_name("gear", k));
+    gear_label->setBuddy(row.gear);
     connect(row.gear, &QCheckBox::toggled, this, [this, k](bool on) { _on_gear(k, on); });
     line2->addWidget(row.gear);
     line2->addStretch(1);
@@ -226,8 +239,10 @@ WeaponRow WeaponList::make_row(std::size_t k)
 
     auto* line3 = new QHBoxLayout;
     line3->setSpacing(0);
-    line3->addWidget(small_label(tq("label_desc", "Desc:"), 6), 0, Qt::AlignTop);
+    QLabel* desc_label = small_label(tq("label_desc", "Desc:"), 6);
+    line3->addWidget(desc_label, 0, Qt::AlignTop);
     row.desc = make_desc(row.frame, k);
+    desc_label->setBuddy(row.desc);
     line3->addSpacing(2);
     line3->addWidget(row.desc, 1);
     line3->addSpacing(2);

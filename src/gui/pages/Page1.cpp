@@ -123,11 +123,12 @@ void Page1::_build_name(QVBoxLayout* into, QWidget* inner)
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(0);
     row->addSpacing(8);
-    row->addWidget(make_label(
-        panel, look::tq("label_name_colon", "Character Name:"), look::Role::TEXT, look::georgia(10)));
+    QLabel* label = make_label(panel, look::tq("label_name_colon", "Character Name:"), look::Role::TEXT, look::georgia(10));
+    row->addWidget(label);
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.char_name, 32);
     entry->setObjectName(QStringLiteral("name_entry"));
+    label->setBuddy(entry);  // the label names the field for assistive technology
     row->addWidget(entry);
     row->addStretch(1);
     into->addWidget(panel);
@@ -143,11 +144,13 @@ void Page1::_build_cp(QVBoxLayout* into, QWidget* inner)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);
-    row->addWidget(make_label(
-        panel, look::tq("label_cp_total_colon", "CP total:"), look::Role::TEXT, look::georgia(10)));
+    QLabel* label =
+        make_label(panel, look::tq("label_cp_total_colon", "CP total:"), look::Role::TEXT, look::georgia(10));
+    row->addWidget(label);
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.cp_total, 6);
     entry->setObjectName(QStringLiteral("cp_total_entry"));
+    label->setBuddy(entry);
     row->addWidget(entry);
     row->addStretch(1);
     column->addLayout(row);
@@ -271,6 +274,7 @@ void Page1::_build_stats(QVBoxLayout* into, QWidget* inner)
 
         QWidget* spin = mk_int_spinbox(panel, *cells[r], 5, look::courier(8), 1, 10);
         spin->setObjectName(QStringLiteral("stat_spin_") + stat);
+        caption->setBuddy(spin);
         auto* spin_cell = new QHBoxLayout;
         spin_cell->setContentsMargins(16, 4, 16, 4);
         spin_cell->addWidget(spin);
@@ -333,6 +337,7 @@ void Page1::_build_modifiers(QVBoxLayout* into, QWidget* inner)
         pair_row->addWidget(caption);
         QWidget* spin = mk_int_spinbox(pair, *m.cell, 5, look::courier(8), -99, 99);
         spin->setObjectName(QStringLiteral("mod_spin_") + QLatin1String(m.name));
+        caption->setBuddy(spin);
         pair_row->addWidget(spin);
         row->addWidget(pair);
     }
@@ -397,6 +402,7 @@ void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
         inside->addWidget(heading);
         auto* field = new NotesField(panel, *note.cell, 32);
         field->setObjectName(QStringLiteral("notes_") + QLatin1String(note.name));
+        heading->setBuddy(field);
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(8, 0, 8, 6);
         holder->addWidget(field);

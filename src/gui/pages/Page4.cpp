@@ -134,6 +134,7 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     row->addWidget(base);
     KitEntry* sp = mk_entry(bar, state.sp_total, 6, courier(10));
     sp->setObjectName(QStringLiteral("base_sp_entry"));
+    base->setBuddy(sp);  // each label names its control for assistive technology
     row->addWidget(sp);
     row->addSpacing(16);
     QLabel* setting =
@@ -142,6 +143,7 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     row->addWidget(setting);
     _setting_selector = mk_chooser(bar, 18, georgia(9));
     _setting_selector->setObjectName(QStringLiteral("setting_selector"));
+    setting->setBuddy(_setting_selector);
     for (const std::string& key : rules().SETTINGS)
         _setting_selector->addItem(qs(display_name(key)));
     connect(_setting_selector, &QComboBox::activated, this,
@@ -276,6 +278,12 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
         desc_holder->setContentsMargins(6, 1, 6, 1);
         desc_holder->addWidget(desc, 1);
         grid->addLayout(desc_holder, row, 5);
+
+        // The row's controls are named by the skill and their column's heading.
+        const QString skill = names[order[position]];
+        level->setAccessibleName(skill + QStringLiteral(": ") + headings[1]);
+        mod->setAccessibleName(skill + QStringLiteral(": ") + headings[3]);
+        desc->setAccessibleName(skill + QStringLiteral(": ") + headings[5]);
 
         cost_lbls[key] = cost;
         total_lbls[key] = total;

@@ -1,6 +1,8 @@
 #include "windows/ArsenalWindow.h"
 
 #include "windows/MainWindowLink.h"
+#include "ui/AccessibleWindow.h"
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "editors/WeaponList.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,10 +34,12 @@ QString with(QString text, const char* field, const QString& value)
     return text.replace(QLatin1Char('{') + QLatin1String(field) + QLatin1Char('}'), value);
 }
 
-FileDialogOptions arsenal_dialog(const QString& title)
+// The save dialog proposes "arsenal.json"; the open dialog proposes no name, so that
+// it starts with nothing typed that might not exist.
+FileDialogOptions arsenal_dialog(const QString& title, const QString& proposed_name)
 {
     const std::optional<std::string> start = _default_dir(ARSENAL_DIR());
-    return {title, start ? qs(*start) : QString(), QStringLiteral("arsenal.json"), QStringLiteral("json"),
+    return {title, start ? qs(*start) : QString(), proposed_name, QStringLiteral("json"),
         {{QStringLiteral("ZARN Arsenal"), QStringLiteral("*.json")},
             {QStringLiteral("All files"), QStringLiteral("*.*")}}};
 }
@@ -45,6 +50,8 @@ ArsenalWindow::ArsenalWindow(MainWindowLink* main_window)
     : QWidget(main_window ? main_window->main_widget() : nullptr, Qt::Window), _main_window(main_window)
 {
     setObjectName(QStringLiteral("arsenal_window"));
+    setWindowIcon(app_icon());
+    expose_as_window(this);
     look::paint_background(this, look::Role::BG);
     resize(720, 760);
     setMinimumSize(560, 480);
@@ -129,8 +136,16 @@ void ArsenalWindow::_focus_weapon(std::size_t index)
     });
 }
 
+void ArsenalWindow::_fit_rows()
+{
+    if (_rows_region && _rows_region->height() != _rows_region->inner()->height())
+        _rows_region->setFixedHeight(_rows_region->inner()->height());
+}
+
 bool ArsenalWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && _rows_region && watched == _rows_region->inner())
+        _fit_rows();
     const bool view_resized =
         event->type() == QEvent::Resize && _region && watched == _region->canvas()->viewport();
     const bool content_changed = event->type() == QEvent::LayoutRequest && watched == _body;
@@ -151,6 +166,25 @@ void ArsenalWindow::_fit_body()
     const int height = std::max(view, needed);
     if (_body->minimumHeight() != height || _body->maximumHeight() != height)
         _body->setFixedHeight(height);
+}
+
+void ArsenalWindow::place_beside(const QWidget& main_window)
+{
+    const QRect owner = main_window.frameGeometry();
+    const QScreen* screen = main_window.screen();
+    const QRect room = screen ? screen->availableGeometry() : owner;
+    // The frame the window manager adds is not known before the window is shown: the
+    // main window's serves as the estimate.
+    const QSize frame = owner.size() - main_window.size();
+    const QSize outer = size() + frame;
+    for (const QPoint at : {QPoint(owner.right() + 1 + BESIDE_GAP, owner.top()),
+             QPoint(owner.left() - BESIDE_GAP - outer.width(), owner.top())}) {
+        if (room.contains(QRect(at, outer))) {
+            move(at);
+            return;
+        }
+    }
+    move(owner.center() - QRect(QPoint(0, 0), outer).center());
 }
 
 void ArsenalWindow::closeEvent(QCloseEvent* event)
@@ -176,6 +210,7 @@ void ArsenalWindow::_refresh_title()
 
 void ArsenalWindow::_build()
 {
+    _rows_region = nullptr;
     while (QLayoutItem* item = _body_layout->takeAt(0)) {
         if (QLayout* inner = item->layout())
             while (QLayoutItem* child = inner->takeAt(0)) {
@@ -219,9 +254,14 @@ void ArsenalWindow::_build()
         _focus_weapon(_arsenal->size() - 1);
     });
     connect(_list, &editors::WeaponList::row_action, this, [this](std::size_t i) { _copy_to_char(i); });
-    // However short the window, the rows keep room for a few of them.
-    if (auto* rows = _list->findChild<QWidget*>(QStringLiteral("weapon_rows_region")))
-        rows->setMinimumHeight(ROWS_MIN_HEIGHT);
+    // The window's region scrolls the form and the rows together, so the rows' own
+    // region shows all its rows at once, without a second scroll bar.
+    _rows_region = _list->findChild<ScrollRegion*>(QStringLiteral("weapon_rows_region"));
+    if (_rows_region) {
+        _rows_region->canvas()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _rows_region->inner()->installEventFilter(this);
+        _fit_rows();
+    }
     _body_layout->addWidget(_list, 1);
 
     _empty = new QLabel(tq("arsenal_empty", "No weapons yet."), _body);
@@ -281,8 +321,8 @@ void ArsenalWindow::_copy_to_char(std::size_t idx)
 
 void ArsenalWindow::_save()
 {
-    const std::optional<QString> path =
-        dialogs().save_file(this, arsenal_dialog(tq("arsenal_save_title", "Save Arsenal")));
+    const std::optional<QString> path = dialogs().save_file(
+        this, arsenal_dialog(tq("arsenal_save_title", "Save Arsenal"), QStringLiteral("arsenal.json")));
     if (!path)
         return;
     if (const Status saved = save_arsenal_file(path->toStdString(), *_arsenal); !saved) {
@@ -297,21 +337,26 @@ void ArsenalWindow::_save()
 void ArsenalWindow::_load()
 {
     const std::optional<QString> path =
-        dialogs().open_file(this, arsenal_dialog(tq("arsenal_load_title", "Load Arsenal")));
-    if (!path)
-        return;
-    auto loaded = load_arsenal_file(path->toStdString());
+        dialogs().open_file(this, arsenal_dialog(tq("arsenal_load_title", "Load Arsenal"), {}));
+    if (path)
+        load_file(*path);
+}
+
+bool ArsenalWindow::load_file(const QString& path)
+{
+    auto loaded = load_arsenal_file(path.toStdString());
     if (!loaded) {
         dialogs().error(this, tq("msg_error", "Error"),
             loaded.error_kind() == ErrorKind::Schema
                 ? tq("arsenal_invalid_file", "Invalid arsenal file.")
                 : tq("msg_error", "Error") + QStringLiteral(":\n") + qs(loaded.error()));
-        return;
+        return false;
     }
     _arsenal->assign(*loaded);
     _after_change();
     _set_status(
         with(tq("arsenal_status_loaded", "Loaded {n} weapon(s)."), "n", QString::number(_arsenal->size())));
+    return true;
 }
 
 QString ArsenalWindow::status() const

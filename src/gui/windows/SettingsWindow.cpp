@@ -1,5 +1,7 @@
 #include "windows/SettingsWindow.h"
 
+#include "ui/AccessibleWindow.h"
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "windows/MainWindowLink.h"
@@ -126,6 +128,8 @@ SettingsWindow::SettingsWindow(MainWindowLink& main_window)
     : QWidget(main_window.main_widget(), Qt::Window | Qt::Dialog), app(main_window)
 {
     setObjectName(QStringLiteral("settings_window"));
+    setWindowIcon(app_icon());
+    expose_as_window(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(look::tq("settings_title", "Settings"));
@@ -311,6 +315,10 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
 
         row.entry = mk_entry(line, *row.hex, 9, kit_font(QStringLiteral("Courier"), 9));
         row.entry->setObjectName(QStringLiteral("hex_%1").arg(QLatin1String(key.role)));
+        // The swatch shows only a colour and the label stands apart: both controls are
+        // named after the role's label (their roles tell them apart).
+        row.entry->setAccessibleName(colour_label(key));
+        row.swatch->setAccessibleName(colour_label(key));
         // Under the section's style sheet the entry's palette alone is not drawn.
         row.entry->setStyleSheet(
             QStringLiteral("QLineEdit{background:%1;color:%2;border:none;}")
