@@ -112,7 +112,7 @@ TEST_F(FileTypes, TheProgramsFilesHaveTheirOwnTypesAndOtherJsonStaysJson)
         mecha->attributes->push_back(levelled("Hull Plating", 2, "2"));
     ASSERT_TRUE(save_mecha_file(*mecha, *character, dir / "Walker.json").ok());
 
-    WeaponList weapons;
+    WeaponEntries weapons;
     ASSERT_TRUE(save_arsenal_file(dir / "empty arsenal.json", weapons).ok());
     weapons.push_back(weapon("2", false, {{"Devastating", 1}}));
     ASSERT_TRUE(save_arsenal_file(dir / "arsenal.json", weapons).ok());
