@@ -383,8 +383,9 @@ private slots:
         QVERIFY(!find<QFrame>(attributes(), QStringLiteral("row_1"))->isVisibleTo(attributes()));
         QCOMPARE(first->palette().color(QPalette::Window), QColor(colours().BG));
         // Exactly one set of this editor's watchers on the entry's level cell: the
-        // editor's and the spin box's binding.
-        QCOMPARE(state().attributes->at(0)->level.watcher_count(), std::size_t{2});
+        // editor's and the spin box's binding, beside the list's own, which reports
+        // the write to the character.
+        QCOMPARE(state().attributes->at(0)->level.watcher_count(), std::size_t{3});
     }
 
     void tab_moves_through_a_row_and_reaches_the_add_button()

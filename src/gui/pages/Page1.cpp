@@ -123,7 +123,8 @@ void Page1::_build_name(QVBoxLayout* into, QWidget* inner)
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(0);
     row->addSpacing(8);
-    QLabel* label = make_label(panel, look::tq("label_name_colon", "Character Name:"), look::Role::TEXT, look::georgia(10));
+    QLabel* label = make_label(
+        panel, look::tq("label_name_colon", "Character Name:"), look::Role::TEXT, look::georgia(10));
     row->addWidget(label);
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.char_name, 32);

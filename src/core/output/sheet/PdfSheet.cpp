@@ -333,8 +333,8 @@ void SheetBuilder::build()
 
 // `unprintable`, when given, receives the characters that print as a box (see
 // sheet_pdf_bytes).
-Result<SheetPages> lay_out(const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders,
-    std::vector<char32_t>* unprintable = nullptr)
+Result<SheetPages> lay_out(const CharacterState& state,
+    const std::vector<std::filesystem::path>& logo_folders, std::vector<char32_t>* unprintable = nullptr)
 {
     const Result<SheetPlan> plan = plan_sheet(state);
     if (!plan)

@@ -92,7 +92,8 @@ std::string unprintable_message(const std::vector<char32_t>& characters)
     if (characters.size() > MAX_NAMED)
         chars += ", \u2026";
     std::string message = t("msg_sheet_unprintable",
-        "These characters could not be printed; the sheet shows a box or \u201c\uFFFD\u201d in their place: {chars}");
+        "These characters could not be printed; the sheet shows a box or \u201c\uFFFD\u201d in their place: "
+        "{chars}");
     replace_all(message, "{chars}", chars);
     if (!packages.empty()) {
         std::string list;
