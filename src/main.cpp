@@ -10,6 +10,7 @@
 #include "startup/Folders.h"
 #include "windows/InstallDialog.h"
 #include "windows/ProgramRestart.h"
+#include "ui/AppIcon.h"
 #include "ui/FontConfigPreload.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     // The font caches load while the application object starts.
     zarn::FontConfigPreload::start();
     QApplication app(argc, argv);
+    // The icon and desktop entry name of every window, the toolkit's dialogs included.
+    zarn::apply_program_identity();
 
     // 1. Folders.
     zarn::init_folders(zarn::running_executable(argc > 0 ? argv[0] : nullptr));

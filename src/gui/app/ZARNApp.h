@@ -63,6 +63,8 @@ public:
     // it into the active tab when that is an untouched new character, or else into a
     // new tab. A file that fails gives the "Could not load:" box and leaves no tab
     // behind; with announce a success gives the "Loaded" box. True when it is open.
+    // An arsenal file (the desktop hands those to the program too) is loaded into the
+    // arsenal window instead.
     bool open_character_file(const QString& path, bool announce = false);
     // Opens many files as one batch, in time linear in their number: new tabs are built
     // hidden, the tab bar is rebuilt once and the pointer shows the wait. The tab of the

@@ -18,7 +18,9 @@ std::optional<QString> run_file_dialog(
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!options.default_suffix.isEmpty())
         dialog.setDefaultSuffix(options.default_suffix);
-    if (!options.proposed_name.isEmpty())
+    // An open dialog starts with no name typed: a proposed name that does not exist
+    // would only keep Open disabled.
+    if (mode == QFileDialog::AcceptSave && !options.proposed_name.isEmpty())
         dialog.selectFile(options.proposed_name);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
