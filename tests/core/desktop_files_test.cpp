@@ -89,9 +89,9 @@ TEST(RecoveryFiles, OffersOnlyFilesWhoseWriterHasEnded)
 {
     TempDir dir;
     const ordered_json record = ordered_json::parse(R"({"name": "Kara", "body": "3"})");
-    ProcessIdentity ended{ended_process_id(), "1"};
+    ProcessIdentity ended{ended_process_id(), "1", ""};
     ProcessIdentity self = ProcessIdentity::of_this_process();
-    ProcessIdentity reused{self.pid, self.started + "0"};  // this id, but another start
+    ProcessIdentity reused{self.pid, self.started + "0", ""};  // this id, but another start
     write(dir / "recovery-1-1.json", recovery_file_bytes(ended, "/x/Kara.json", 3, record));
     write(dir / "recovery-2-1.json", recovery_file_bytes(self, "", 0, record));
     write(dir / "recovery-3-1.json", recovery_file_bytes(reused, "", 9, record));
