@@ -279,6 +279,7 @@ void CharacterTab::_build_nav()
         {"btn_save", "btn_save", "💾 Save", &CharacterTab::_save},
         {"btn_load", "btn_load", "📂 Load", &CharacterTab::_load},
         {"btn_pdf", "btn_pdf", "📄 PDF", &CharacterTab::_export_pdf},
+        {"btn_print", "btn_print", "🖨 Print", &CharacterTab::open_preview},
         {"btn_save_mecha", "btn_save_mecha", "🛡 Save Mecha", &CharacterTab::_save_mecha},
         {"btn_load_mecha", "btn_load_mecha", "🛠 Load Mecha", &CharacterTab::_load_mecha},
     };
@@ -365,8 +366,11 @@ void CharacterTab::_set_tooltips()
                 with_key(look::tq("tip_load", "Load a character into this tab; {key} opens one in a new tab"),
                     Shortcut::Open));
         else if (key == "btn_pdf")
+            b.button->setToolTip(look::tq("tip_pdf_export", "Export the character sheet as a PDF file"));
+        else if (key == "btn_print")
             b.button->setToolTip(
-                with_key(look::tq("tip_pdf", "Export the character sheet as PDF ({key})"), Shortcut::Pdf));
+                with_key(look::tq("tip_print", "See the character sheet as it prints, and print it ({key})"),
+                    Shortcut::Preview));
     }
     for (int i = 0; i < _page_buttons.size(); ++i)
         _page_buttons[i].button->setToolTip(
@@ -672,6 +676,11 @@ void CharacterTab::_export_pdf()
     }
     dialogs().info(this, look::tq("msg_exported_title", "Exported"),
         look::tq("msg_sheet_saved", "Sheet saved:") + QLatin1Char('\n') + *path);
+}
+
+void CharacterTab::open_preview()
+{
+    open_sheet_preview(*this);
 }
 
 void CharacterTab::_save_mecha()

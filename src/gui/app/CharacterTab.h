@@ -100,6 +100,8 @@ public:
     bool restore_record(const nlohmann::ordered_json& record, const QString& file, int page, QString* error);
     TabRecovery* recovery() const { return _recovery; }
     void _export_pdf();
+    // The sheet preview window of this character (one per tab, made on first use).
+    void open_preview();
     void _save_mecha();
     void _load_mecha();
 
