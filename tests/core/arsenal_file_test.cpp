@@ -31,7 +31,7 @@ std::vector<WeaponEntryPtr> read(const std::string& text)
 TEST(ArsenalFileTest, SavedWeaponsLoadBackTheSame)
 {
     TempDir dir;
-    WeaponList list;
+    WeaponEntries list;
     auto first = weapon("abc", false, {{"Devastating", 2}, {"Burning", 1}}, {{"Fragile", 1}}, "-3");
     first->name.set("Lance \u2014 \u65e5\u672c");
     first->desc.set("two\nlines");
@@ -56,7 +56,7 @@ TEST(ArsenalFileTest, SavedWeaponsLoadBackTheSame)
     EXPECT_EQ(weapons[0]->advantages, first->advantages);
     EXPECT_EQ(weapons[0]->defects, first->defects);
     EXPECT_TRUE(weapons[1]->gear.get());
-    WeaponList again;
+    WeaponEntries again;
     for (const auto& w : weapons)
         again.push_back(w);
     EXPECT_EQ(arsenal_to_json(again), arsenal_to_json(list));
@@ -157,7 +157,7 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
             EXPECT_TRUE(rules().WD_DICT.count(ref.name)) << ref.name;
     }
     // It is written in the program's own file form.
-    WeaponList list;
+    WeaponEntries list;
     for (const auto& w : weapons)
         list.push_back(w);
     EXPECT_EQ(save_arsenal_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json", list).ok(),

@@ -12,10 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace zarn;
 using namespace zarn::shell_test;
@@ -224,12 +226,23 @@ private slots:
 
     void the_status_clears_itself_unless_replaced()
     {
+        // "second" replaces "first" halfway through the first one's time: it is
+        // cleared a whole period after it was set, not when the first timer runs out.
+        constexpr int period = ArsenalWindow::STATUS_CLEAR_MS;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 second_at = -1;
         arsenal->_set_status(QStringLiteral("first"));
-        QTest::qWait(ArsenalWindow::STATUS_CLEAR_MS / 2);
-        arsenal->_set_status(QStringLiteral("second"));
-        QTest::qWait(ArsenalWindow::STATUS_CLEAR_MS / 2 + 300);
-        QCOMPARE(status(), QStringLiteral("second"));  // the first timer left it alone
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), ArsenalWindow::STATUS_CLEAR_MS);
+        QTimer::singleShot(period / 2, arsenal, [&] {
+            arsenal->_set_status(QStringLiteral("second"));
+            second_at = clock.elapsed();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("second"), 2 * period);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 2 * period);
+        // Timers may run a little early, never much: the first one would have cleared
+        // it about half a period after "second".
+        QVERIFY2(clock.elapsed() - second_at >= period * 3 / 4,
+            qPrintable(QString::number(clock.elapsed() - second_at)));
     }
 
     void closing_hides_and_the_button_shows_the_same_list()
@@ -258,25 +271,24 @@ private slots:
         arsenal->resize(arsenal->minimumSize());
         click(arsenal, QStringLiteral("weapon_form_adv_def"));
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_form_panel"))->isVisible());
-        QTest::qWait(50);
         auto* region = find<ScrollRegion>(arsenal, QStringLiteral("arsenal_region"));
         QScrollBar* bar = region->canvas()->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
-        QTest::qWait(20);
+        QTRY_COMPARE(bar->value(), bar->maximum());
         auto* rows = find<QWidget>(arsenal, QStringLiteral("weapon_rows_region"));
         const int row_height = find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->height();
         // The part of the rows area the window's region shows.
         QWidget* view = region->canvas()->viewport();
-        const int shown =
-            QRect(rows->mapTo(view, QPoint(0, 0)), rows->size()).intersected(view->rect()).height();
-        QVERIFY2(
-            shown >= 2 * row_height, qPrintable(QStringLiteral("%1 < 2 x %2").arg(shown).arg(row_height)));
+        const auto shown = [&] {
+            return QRect(rows->mapTo(view, QPoint(0, 0)), rows->size()).intersected(view->rect()).height();
+        };
+        QTRY_VERIFY2(shown() >= 2 * row_height,
+            qPrintable(QStringLiteral("%1 < 2 x %2").arg(shown()).arg(row_height)));
         // At its first size the rows take the spare height without scrolling the form.
         arsenal->resize(720, 760);
         click(arsenal, QStringLiteral("weapon_form_adv_def"));
-        QTest::qWait(50);
-        QCOMPARE(bar->maximum(), 0);
+        QTRY_COMPARE(bar->maximum(), 0);
         QVERIFY(rows->height() > ArsenalWindow::ROWS_MIN_HEIGHT);
     }
 
@@ -324,12 +336,12 @@ private slots:
             lance->advantages.emplace_back("Devastating", 1);
         arsenal->arsenal()->push_back(lance);
         click(arsenal, QStringLiteral("arsenal_quick_add"));
-        QTest::qWait(20);
         auto* long_one = find<AdvDefToggle>(arsenal, QStringLiteral("weapon_adv_def_0"));
         auto* short_one = find<AdvDefToggle>(arsenal, QStringLiteral("weapon_adv_def_1"));
         QVERIFY(long_one && short_one);
         QVERIFY(long_one->text().endsWith(QStringLiteral("Devastating, Devastating  [+20]")));
-        QVERIFY(long_one->elided());
+        // Cut once the row has its width.
+        QTRY_VERIFY(long_one->elided());
         QCOMPARE(long_one->toolTip(), long_one->text());
         QCOMPARE(long_one->accessibleName(), long_one->text());
         // The toggle stays within its row.

@@ -38,7 +38,6 @@ private:
         auto entry = std::make_shared<LevelledEntry>(key, Number::integer(2));
         entry->level.set(level);
         state.attributes->push_back(entry);
-        state._on_var();
     }
 
 private slots:
@@ -283,10 +282,7 @@ private slots:
         CharacterState& state = tab->state;
         add_attribute(state, "Tough", "1");
         add_attribute(state, "Quick", "1");
-        // The list editor's deletion: history first, then the entry goes.
-        state.push_undo(state.attributes, 0, state.attributes->at(0));
-        state.attributes->erase(0);
-        state._on_var();
+        delete_attribute(*tab, 0);
         script->file_answers.push_back(sandbox->path(QStringLiteral("u.json")));
         click(tab, QStringLiteral("btn_save"));
         QVERIFY(!tab->unsaved());

@@ -223,7 +223,8 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
+        // The strip has brought the new active tab into view.
+        QTRY_VERIFY(shown_in_scroll_areas(find<QWidget>(app, QStringLiteral("tab_button_4"))));
         // Tab from the first file button round the window: every flat button shown
         // and enabled is visited.
         find<QWidget>(app->active_tab(), QStringLiteral("btn_save"))->setFocus(Qt::TabFocusReason);
@@ -259,7 +260,8 @@ private slots:
         app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app));
         QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
-        QTest::qWait(20);
+        QTRY_VERIFY(app->findChild<QWidget*>(QStringLiteral("tab_close_0"))
+            && shown_in_scroll_areas(app->findChild<QWidget*>(QStringLiteral("tab_button_1"))));
 
         // Buttons on every background the window has: the top bar, a tab, the
         // navigation bar, a page button, an editor's add button.
@@ -320,7 +322,7 @@ private slots:
         QCOMPARE(app->isRightToLeft(), mirrored);
         CharacterTab* tab = app->active_tab();
         CharacterState& state = tab->state;
-        tab->_show_page(1);
+        tab->show_page(1);
         // Rows made after the page: two attributes, then one weapon.
         for (int i = 0; i < 2; ++i) {
             QTest::mouseClick(
@@ -330,7 +332,7 @@ private slots:
             tab->page(1)->findChild<QAbstractButton*>(QStringLiteral("weapon_add_button")), Qt::LeftButton);
         QCOMPARE(state.attributes->size(), std::size_t(2));
         QCOMPARE(state.weapons->size(), std::size_t(1));
-        QTest::qWait(20);
+        QTRY_VERIFY(find<QWidget>(tab->page(1), QStringLiteral("weapon_name_0"))->isVisible());
 
         // From the attribute form's add button Tab goes through the attribute rows;
         // from the weapon form's add button, into the weapon row.
@@ -367,13 +369,14 @@ private slots:
     {
         start();
         app->resize(1100, 640);
-        QTest::qWait(20);
         CharacterTab* tab = app->active_tab();
         auto* name = find<QWidget>(tab, QStringLiteral("name_entry"));
         auto* canvas = qobject_cast<ScrollCanvas*>(
             find<QWidget>(tab, QStringLiteral("core_scroll"))->findChild<ScrollCanvas*>());
         QVERIFY(canvas);
-        // The last field of the page: the canvas scrolls down to it...
+        // The last field of the page: the canvas scrolls down to it, once the page
+        // is laid out at the smaller size...
+        (void)QTest::qWaitFor([&] { return canvas->verticalScrollBar()->maximum() >= 40; }, 1000);
         if (canvas->verticalScrollBar()->maximum() < 40)
             QSKIP("the Core page fits the window: nothing to scroll");
         QList<QWidget*> order = reading_order(tab->page(0));
@@ -437,8 +440,7 @@ private slots:
         for (int i = 1; i < 10; ++i) {
             QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTest::qWait(20);
-            QVERIFY2(active_shown(), qPrintable(QString::number(i)));
+            QTRY_VERIFY2(active_shown(), qPrintable(QString::number(i)));
         }
         QVERIFY(strip->content_width() > strip->canvas_width());
         QVERIFY(strip->left_arrow()->isEnabled());
@@ -449,17 +451,14 @@ private slots:
         QVERIFY(shown_in_scroll_areas(find<QWidget>(app, QStringLiteral("tab_button_0"))));
         key(Qt::Key_Return);
         QCOMPARE(app->active_index(), 0);
-        QTest::qWait(20);
-        QVERIFY(active_shown());
+        QTRY_VERIFY(active_shown());
         retype(find<QLineEdit>(app->active_tab(), QStringLiteral("name_entry")), QStringLiteral("Renamed"));
-        QTest::qWait(20);
-        QVERIFY(active_shown());
+        QTRY_VERIFY(active_shown());
 
         // The first arrow scrolls towards the first tab, in either direction.
         app->_switch_to(9);
-        QTest::qWait(20);
+        QTRY_VERIFY(strip->offset() > 0);
         const int far = strip->offset();
-        QVERIFY(far > 0);
         QTest::mouseClick(strip->left_arrow(), Qt::LeftButton);
         QVERIFY(strip->offset() < far);
 
@@ -472,7 +471,7 @@ private slots:
             // The last tab made active from the keyboard: in view, with the focus ring.
             find<QWidget>(app, QStringLiteral("tab_button_9"))->setFocus(Qt::TabFocusReason);
             key(Qt::Key_Return);
-            QTest::qWait(30);
+            QTRY_VERIFY(active_shown());
             app->grab(QRect(0, 0, app->width(), 80))
                 .save(QString::fromLocal8Bit(shots)
                     + QStringLiteral("/tab_strip_%1.png")

@@ -35,10 +35,12 @@ private:
     {
         return app->findChild<QAbstractButton*>(QStringLiteral("tab_close_%1").arg(i)) != nullptr;
     }
+    // Runs what is posted (layouts, deferred deletions); whatever waits for a timer
+    // is waited for by the QTRY_ check after it.
     void settle()
     {
+        QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
     }
     void rename(CharacterTab* tab, const QString& name)
     {
@@ -78,7 +80,7 @@ private slots:
 
         click(app, QStringLiteral("btn_new_tab"));
         settle();
-        QCOMPARE(app->tabs().size(), 2);
+        QTRY_COMPARE(app->tabs().size(), 2);
         QCOMPARE(app->active_index(), 1);
         QVERIFY(has_close(0));
         QVERIFY(has_close(1));
@@ -89,10 +91,10 @@ private slots:
         auto* entry = find<QLineEdit>(app, QStringLiteral("name_entry"));
         retype(entry, QStringLiteral("Kara"));
         settle();
-        QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
+        QTRY_COMPARE(tab_text(0), QStringLiteral("Kara •"));
         retype(entry, QString());
         settle();
-        QCOMPARE(tab_text(0), QStringLiteral("Unnamed •"));
+        QTRY_COMPARE(tab_text(0), QStringLiteral("Unnamed •"));
     }
 
     // A keystroke in a name changes that tab's button once, and no other button: the
@@ -117,7 +119,7 @@ private slots:
         entry->end(false);
         QTest::keyClick(entry, 'Z');
         settle();
-        QCOMPARE(relabelled.count(), 1);
+        QTRY_COMPARE(relabelled.count(), 1);
         QVERIFY(first_button && own_button && own_close);
         QCOMPARE(own_button->text(), QStringLiteral("New CharacterZ •"));
         QCOMPARE(own_close->accessibleName(), QStringLiteral("× New CharacterZ •"));
@@ -152,7 +154,7 @@ private slots:
         settle();
         click(app, QStringLiteral("tab_close_%1").arg(closed));
         settle();
-        QCOMPARE(app->tabs().size(), 4);
+        QTRY_COMPARE(app->tabs().size(), 4);
         QCOMPARE(app->active_index(), expected_active);
         CharacterTab* shown = app->active_tab();
         QCOMPARE(QString::fromStdString(shown->state.char_name.get()), expected_name);
@@ -180,7 +182,7 @@ private slots:
         script->yes_no_answers.push_back(answer);
         click(app, QStringLiteral("tab_close_1"));
         settle();
-        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
+        QTRY_COMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
         QCOMPARE(script->last().title, QStringLiteral("Unsaved changes"));
         QCOMPARE(script->last().text, QStringLiteral("'Zed' has unsaved changes.\nClose without saving?"));
         QCOMPARE(app->tabs().size(), answer ? 1 : 2);
@@ -203,7 +205,7 @@ private slots:
         script->yes_no_answers.push_back(true);
         QVERIFY(app->close());
         settle();
-        QVERIFY(app.isNull());
+        QTRY_VERIFY(app.isNull());
     }
 
     void quitting_without_unsaved_characters_asks_nothing()
@@ -211,7 +213,7 @@ private slots:
         click(app, QStringLiteral("btn_new_tab"));
         QVERIFY(app->close());
         settle();
-        QVERIFY(app.isNull());
+        QTRY_VERIFY(app.isNull());
         QVERIFY(script->calls.isEmpty());
     }
 
@@ -225,7 +227,7 @@ private slots:
             ++opened;
         }
         settle();
-        QVERIFY(strip->left_arrow()->isEnabled());
+        QTRY_VERIFY(strip->left_arrow()->isEnabled());
         QVERIFY(strip->right_arrow()->isEnabled());
         // The newest tab is brought to the right edge of the bar.
         const int end = strip->content_width() - strip->canvas_width();
@@ -243,7 +245,7 @@ private slots:
         while (app->tabs().size() > 1)
             click(app, QStringLiteral("tab_close_%1").arg(0));
         settle();
-        QVERIFY(!strip->left_arrow()->isEnabled());
+        QTRY_VERIFY(!strip->left_arrow()->isEnabled());
         QVERIFY(!strip->right_arrow()->isEnabled());
     }
 
@@ -266,9 +268,9 @@ private slots:
         auto entry = std::make_shared<LevelledEntry>();
         entry->name = "Tough";
         state.attributes->push_back(entry);
-        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+        delete_attribute(*app->active_tab(), 0);
 
-        // Pressed while the focus is in a text field: the field keeps its own undo too.
+        // Pressed while the focus is in a text field with no typing to undo.
         auto* name = find<QLineEdit>(app, QStringLiteral("name_entry"));
         name->setFocus();
         QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, modifiers);
@@ -276,6 +278,49 @@ private slots:
         QCOMPARE(state.attributes->at(0).get(), entry.get());
         // Nothing more to undo: nothing changes.
         QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, modifiers);
+        QCOMPARE(state.attributes->size(), std::size_t(1));
+    }
+
+    void ctrl_z_in_a_field_with_typing_undoes_only_the_typing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("line") << QStringLiteral("name_entry");
+        QTest::newRow("spin box") << QStringLiteral("stat_spin_Body");
+        QTest::newRow("multi-line") << QStringLiteral("notes_char_details");
+    }
+
+    // A text field with typing to undo takes Ctrl+Z alone: a typo fixed in a
+    // description does not bring back a deleted attribute. Once the field has
+    // nothing left to undo, Ctrl+Z goes on to the deletion.
+    void ctrl_z_in_a_field_with_typing_undoes_only_the_typing()
+    {
+        QFETCH(QString, field);
+        CharacterTab* tab = app->active_tab();
+        CharacterState& state = tab->state;
+        state.attributes->push_back(std::make_shared<LevelledEntry>("Tough", Number::integer(2)));
+        delete_attribute(*tab, 0);
+        const std::string cp_after_deletion = text_of(tab, QStringLiteral("status_line")).toStdString();
+
+        auto* target = find<QWidget>(app, field);
+        target->setFocus();
+        if (auto* line = target->findChild<QLineEdit*>(); line || (line = qobject_cast<QLineEdit*>(target)))
+            line->selectAll();
+        const auto texts = [&] {
+            return state.char_name.get() + '|' + state.body.get() + '|' + state.char_details.get();
+        };
+        const std::string before = texts();
+        QTest::keyClicks(target, QStringLiteral("7"));
+        QVERIFY(texts() != before);
+
+        // However many steps the field's own undo takes, the deletion stays.
+        for (int press = 0; press < 4 && texts() != before; ++press) {
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(state.attributes->empty());
+        }
+        QCOMPARE(texts(), before);
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")).toStdString(), cp_after_deletion);
+
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state.attributes->size(), std::size_t(1));
     }
 
@@ -299,7 +344,7 @@ private slots:
         CharacterState& state = app->active_tab()->state;
         auto entry = std::make_shared<LevelledEntry>();
         state.attributes->push_back(entry);
-        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+        delete_attribute(*app->active_tab(), 0);
 
         QDialog dialog(app);
         auto* field = new QLineEdit(&dialog);
@@ -333,7 +378,7 @@ private slots:
 
         QVERIFY(app->switch_language("fra"));
         settle();
-        QCOMPARE(rules().LANG, std::string("fra"));
+        QTRY_COMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(first->state.char_name.get(), std::string("Kara"));
         QCOMPARE(first->state.body.get(), std::string("3"));
         QCOMPARE(first->current_page(), 3);
@@ -363,7 +408,7 @@ private slots:
 
         QVERIFY(app->switch_language("fra"));
         settle();
-        QCOMPARE(tab->state.char_name.get(), std::string("Kara"));
+        QTRY_COMPARE(tab->state.char_name.get(), std::string("Kara"));
         QCOMPARE(tab->state.skill_levels.begin()->second->text(), std::string("lots"));
         QVERIFY(tab->unsaved());
         QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));

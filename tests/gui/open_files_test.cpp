@@ -87,7 +87,8 @@ private:
         QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(on, &dropped);
         QVERIFY(dropped.isAccepted());
-        QTest::qWait(20);
+        // The files are opened once the drop is over, on the next pass of the loop.
+        QApplication::processEvents();
     }
 
 private slots:
@@ -135,7 +136,7 @@ private slots:
         const QString kara = character(QStringLiteral("Kara"));
         // Dropped on a text field too: the window takes the file, the field no text.
         drop(name, {kara});
-        QCOMPARE(names_of(app), std::string("Ann*,Kara"));
+        QTRY_COMPARE(names_of(app), std::string("Ann*,Kara"));
         QCOMPARE(name->text(), QStringLiteral("Ann"));
         QCOMPARE(app->active_index(), 1);
         // Dropped again (a link to it too): its tab is shown, nothing opens twice.
@@ -144,7 +145,7 @@ private slots:
         QVERIFY(QFile::link(kara, link));
         drop(app, {link, kara});
         QCOMPARE(app->tabs().size(), 2);
-        QCOMPARE(app->active_index(), 1);
+        QTRY_COMPARE(app->active_index(), 1);
         // Something other than local files is not taken.
         QMimeData text;
         text.setText(QStringLiteral("hello"));

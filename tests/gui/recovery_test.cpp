@@ -46,7 +46,6 @@ void add_attribute(CharacterState& state, const std::string& name)
     entry->name = name;
     entry->level.set("2");
     state.attributes->push_back(entry);
-    state._on_var();
 }
 
 std::string record_text(const CharacterState& state)
@@ -71,7 +70,7 @@ int run_child(const QString& folder, const QString& expected)
         return 4;
     first->state.body.set("4");
     add_attribute(first->state, "Flight");
-    first->_show_page(2);
+    first->show_page(2);
     app->_new_tab();
     CharacterTab* second = app->active_tab();
     second->state.char_name.set("Zoë «draft»");
@@ -79,7 +78,9 @@ int run_child(const QString& folder, const QString& expected)
     for (CharacterTab* tab : {first, second})
         tab->recovery()->set_delay_ms(50);
     // A keystroke restarts the wait; the files appear once the edits stop.
-    QTest::qWait(400);
+    if (!QTest::qWaitFor(
+            [&] { return !first->recovery()->pending() && !second->recovery()->pending(); }, 10000))
+        return 6;
     RecoveryStore::instance().flush();
     QFile out(expected);
     if (!out.open(QIODevice::WriteOnly))
@@ -89,8 +90,8 @@ int run_child(const QString& folder, const QString& expected)
     out.close();
     std::puts("ready");
     std::fflush(stdout);
-    for (;;)
-        QTest::qWait(1000);
+    // Runs until the test kills it.
+    return QApplication::exec();
 }
 
 }  // namespace
@@ -233,7 +234,7 @@ private slots:
 
         const QString path = sandbox->path(QStringLiteral("Ann.json"));
         script->file_answers.push_back(path);
-        tab->_save();
+        tab->save();
         QVERIFY(!tab->recovery()->pending());
         RecoveryStore::instance().flush();
         QVERIFY(recovery_files(sandbox->folders).isEmpty());

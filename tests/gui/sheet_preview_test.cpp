@@ -81,7 +81,6 @@ private:
             row->level.set("1");
             tab->state.attributes->push_back(row);
         }
-        tab->state._on_var();
     }
 
     SheetPreviewWindow* open_preview()
@@ -249,13 +248,11 @@ private slots:
         QTRY_VERIFY(preview->up_to_date());
         const QImage good = preview->page_image(0);
         (*tab->state.skill_levels.find(rules().SKILLS.at_index(0).first))->set_text("abc");
-        tab->state._on_var();
         QTRY_VERIFY(!preview->error_text().isEmpty());
         QVERIFY(preview->error_text().startsWith(QStringLiteral("The sheet could not be drawn:")));
         QCOMPARE(text_of(preview, QStringLiteral("preview_status")), preview->error_text());
         QCOMPARE(preview->page_image(0), good);
         (*tab->state.skill_levels.find(rules().SKILLS.at_index(0).first))->set(1);
-        tab->state._on_var();
         QTRY_VERIFY(preview->error_text().isEmpty());
     }
 

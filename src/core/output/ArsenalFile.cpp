@@ -74,14 +74,14 @@ Result<std::vector<WeaponEntryPtr>> load_arsenal_file(const std::filesystem::pat
     return arsenal_from_json(*document);
 }
 
-Json arsenal_to_json(const WeaponList& weapons)
+Json arsenal_to_json(const WeaponEntries& weapons)
 {
     Json document = Json::object();
     document["arsenal"] = record::weapon_list_to_json(weapons);
     return document;
 }
 
-Status save_arsenal_file(const std::filesystem::path& path, const WeaponList& weapons)
+Status save_arsenal_file(const std::filesystem::path& path, const WeaponEntries& weapons)
 {
     return safe_save(path, to_file_form(arsenal_to_json(weapons)));
 }

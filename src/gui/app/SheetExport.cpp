@@ -33,7 +33,7 @@ void open_sheet_preview(CharacterTab& tab)
     if (!preview) {
         preview = new SheetPreviewWindow(&tab, tab.state, logo_folders());
         QObject::connect(&tab, &CharacterTab::refreshed, preview, &SheetPreviewWindow::character_changed);
-        QObject::connect(preview, &SheetPreviewWindow::save_pdf_requested, &tab, &CharacterTab::_export_pdf);
+        QObject::connect(preview, &SheetPreviewWindow::save_pdf_requested, &tab, &CharacterTab::export_pdf);
         if (tab.app)
             QObject::connect(tab.app, &ZARNApp::language_switched, preview, &SheetPreviewWindow::retext);
     }

@@ -23,7 +23,8 @@ constexpr int STRIP_HEIGHT = 36;
 
 FlatButton* make_arrow(QWidget* parent, const QString& text, const char* name)
 {
-    auto* arrow = new FlatButton(parent, text, look::button_colours("CARD", "TEXT_DIM", "CARD", "TEXT"),
+    auto* arrow = new FlatButton(parent, text,
+        look::button_colours(look::Role::CARD, look::Role::TEXT_DIM, look::Role::CARD, look::Role::TEXT),
         look::georgia(8), QMargins(2, 4, 2, 4));
     arrow->setObjectName(QString::fromLatin1(name));
     return arrow;
@@ -33,7 +34,7 @@ FlatButton* make_arrow(QWidget* parent, const QString& text, const char* name)
 
 TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
 {
-    look::paint_background(this, "CARD");
+    look::paint_background(this, look::Role::CARD);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -50,12 +51,12 @@ TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
     _canvas->setWidgetResizable(false);
     _canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     _canvas->setFocusPolicy(Qt::NoFocus);
-    look::paint_background(_canvas, "CARD");
-    look::paint_background(_canvas->viewport(), "CARD");
+    look::paint_background(_canvas, look::Role::CARD);
+    look::paint_background(_canvas->viewport(), look::Role::CARD);
 
     _content = new QFrame;
     _content->setObjectName(QStringLiteral("tab_buttons"));
-    look::paint_background(_content, "CARD");
+    look::paint_background(_content, look::Role::CARD);
     _content_layout = new QHBoxLayout(_content);
     _content_layout->setContentsMargins(0, 0, 0, 0);
     _content_layout->setSpacing(0);
@@ -152,8 +153,10 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
     _active_idx = active_idx;
 
     const bool closable = tabs.size() > 1;
-    const FlatButtonColours active_colours = look::button_colours("NAV_ACT", "white", "NAV_ACT", "white");
-    const FlatButtonColours other_colours = look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
+    const FlatButtonColours active_colours =
+        look::button_colours(look::Role::NAV_ACT, look::Role::White, look::Role::NAV_ACT, look::Role::White);
+    const FlatButtonColours other_colours = look::button_colours(
+        look::Role::NAV_INACT, look::Role::TEXT_DIM, look::Role::NAV_ACT, look::Role::White);
     const QFont font = look::georgia(9, true);
 
     for (int i = 0; i < tabs.size(); ++i) {
@@ -161,7 +164,7 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         const bool active = i == active_idx;
         auto* frame = new QFrame(_content);
         frame->setObjectName(QStringLiteral("tab_frame_%1").arg(i));
-        look::paint_background(frame, "CARD");
+        look::paint_background(frame, look::Role::CARD);
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(0, 0, 1, 0);
         row->setSpacing(0);
@@ -176,7 +179,7 @@ void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active
         FlatButton* close = nullptr;
         if (closable) {
             FlatButtonColours colours = active ? active_colours : other_colours;
-            colours.active_background = QColor(look::colour("RED_C"));
+            colours.active_background = QColor(look::colour(look::Role::RED_C));
             close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
             close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
             close->setAccessibleName(QStringLiteral("× %1").arg(tab->tab_label()));

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -32,12 +33,14 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedLayout>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -81,6 +84,28 @@ bool is_redo_key(const QKeyEvent* key)
 {
     // Ctrl+Y (Ctrl+Z with Shift is the undo, in both letter cases).
     return key->key() == Qt::Key_Y && ctrl_only(key) && !(key->modifiers() & Qt::ShiftModifier);
+}
+
+// Whether the text field with the keyboard focus (a line, a spin box's line, a
+// multi-line field) has typing of its own to undo (or redo): the key is then the
+// field's alone.
+bool field_takes(const QWidget* focus, bool undo)
+{
+    if (!focus)
+        return false;
+    const QLineEdit* line = qobject_cast<const QLineEdit*>(focus);
+    if (!line) {
+        if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(focus))
+            line = spin->findChild<QLineEdit*>();
+    }
+    if (line)
+        return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
+    const QTextDocument* document = nullptr;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focus); plain && !plain->isReadOnly())
+        document = plain->document();
+    else if (const auto* rich = qobject_cast<const QTextEdit*>(focus); rich && !rich->isReadOnly())
+        document = rich->document();
+    return document && (undo ? document->isUndoAvailable() : document->isRedoAvailable());
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab type a tab in a multi-line text field: the field keeps
@@ -130,7 +155,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     setObjectName(QStringLiteral("main_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
-    look::paint_background(this, "BG");
+    look::paint_background(this, look::Role::BG);
     resize(1260, 760);
     setMinimumSize(1100, 640);
     apply_themed_style();
@@ -144,7 +169,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 
     _area = new QWidget(this);
     _area->setObjectName(QStringLiteral("character_area"));
-    look::paint_background(_area, "BG");
+    look::paint_background(_area, look::Role::BG);
     _area_stack = new QStackedLayout(_area);
     column->addWidget(_area, 1);
 
@@ -166,19 +191,19 @@ void ZARNApp::_build_top_bar()
 {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("top_bar"));
-    look::paint_background(bar, "CARD");
+    look::paint_background(bar, look::Role::CARD);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     auto* title = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔"), bar);
     title->setObjectName(QStringLiteral("app_title"));
-    look::style_label(title, "ACCENT", "CARD", look::georgia(12, true));
+    look::style_label(title, look::Role::ACCENT, look::Role::CARD, look::georgia(12, true));
     row->addSpacing(12);
     row->addWidget(title);
     row->addSpacing(12);
 
-    _new_btn = mk_btn(bar, qs(t("btn_new_tab", "+ New Character")), [this] { _new_tab(); },
+    _new_btn = mk_btn(bar, look::tq("btn_new_tab", "+ New Character"), [this] { _new_tab(); },
         {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _new_btn->setObjectName(QStringLiteral("btn_new_tab"));
     _new_btn->setToolTip(
@@ -189,7 +214,7 @@ void ZARNApp::_build_top_bar()
 
     // On a bar of the same colour (ZARN Light) the button would read as plain text.
     const QString& arsenal_bg = colours().ACCENT3 == colours().CARD ? colours().ACCENT : colours().ACCENT3;
-    _arsenal_btn = mk_btn(bar, qs(t("arsenal_title", "⚔  The Arsenal")), [this] { _open_arsenal(); },
+    _arsenal_btn = mk_btn(bar, look::tq("arsenal_title", "⚔  The Arsenal"), [this] { _open_arsenal(); },
         {.bg = arsenal_bg, .small = true});
     _arsenal_btn->setObjectName(QStringLiteral("btn_arsenal"));
     row->addSpacing(4);
@@ -203,7 +228,7 @@ void ZARNApp::_build_top_bar()
     row->addWidget(_strip, 1);
     row->addSpacing(4);
 
-    _settings_btn = mk_btn(bar, qs(t("btn_settings", "⚙ Settings")), [this] { _open_settings(); },
+    _settings_btn = mk_btn(bar, look::tq("btn_settings", "⚙ Settings"), [this] { _open_settings(); },
         {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _settings_btn->setObjectName(QStringLiteral("btn_settings"));
     row->addSpacing(8);
@@ -215,11 +240,11 @@ void ZARNApp::_build_top_bar()
 
 void ZARNApp::_retext_buttons()
 {
-    _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _new_btn->setText(look::tq("btn_new_tab", "+ New Character"));
     _new_btn->setToolTip(
         with_key(look::tq("tip_new_tab", "Open a new character tab ({key})"), Shortcut::NewTab));
-    _arsenal_btn->setText(qs(t("arsenal_title", "⚔  The Arsenal")));
-    _settings_btn->setText(qs(t("btn_settings", "⚙ Settings")));
+    _arsenal_btn->setText(look::tq("arsenal_title", "⚔  The Arsenal"));
+    _settings_btn->setText(look::tq("btn_settings", "⚙ Settings"));
 }
 
 CharacterTab* ZARNApp::active_tab() const
@@ -256,10 +281,12 @@ void ZARNApp::_new_tab()
 
 void ZARNApp::_add_tab(bool defer_hidden_pages)
 {
-    auto* tab = new CharacterTab(_area, this, defer_hidden_pages);
+    auto* tab = new CharacterTab(_area, defer_hidden_pages);
+    connect(tab, &CharacterTab::open_file_requested, this,
+        [this](const QString& path) { open_character_file(path, true); });
     _area_stack->addWidget(tab);
     _tabs << tab;
-    _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _new_btn->setText(look::tq("btn_new_tab", "+ New Character"));
     _rebuild_tab_buttons();
     _switch_to(_tabs.size() - 1);
 }
@@ -450,12 +477,14 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
             && !(event == _last_undo_event && key->timestamp() == _last_undo_time)) {
             _last_undo_event = event;
             _last_undo_time = key->timestamp();
-            // Not consumed: a text field with the focus undoes (or redoes) its own
-            // typing as well.
-            if (undo)
-                _undo_active();
-            else
-                _redo_active();
+            // Not consumed: a text field with the focus that has typing to undo (or
+            // redo) does that, and only that; otherwise the deletions follow.
+            if (!field_takes(QApplication::focusWidget(), undo)) {
+                if (undo)
+                    _undo_active();
+                else
+                    _redo_active();
+            }
         }
         break;
     }
@@ -555,11 +584,9 @@ std::optional<std::string> ZARNApp::copy_weapon_to_active(const WeaponEntry& wea
     CharacterTab* tab = active_tab();
     if (!tab)
         return std::nullopt;
+    // The character's weapon list reports the new weapon: the character is marked
+    // unsaved and its tab refreshed, its weapon editor shows it.
     tab->state.weapons->push_back(weapon.clone());
-    if (CharacterPage* page = tab->built_page(PAGE_ATTRS))
-        page->rebuild_weapon_list();
-    // Marks the character unsaved and refreshes its tab, once.
-    tab->state._on_var();
     return tab->state.char_name.get();
 }
 

@@ -3,6 +3,8 @@
 #include "ui/Dialogs.h"
 #include "editors/EditorWidgets.h"
 #include "editors/PooledListImpl.h"
+#include "history/DeleteEntryCommand.h"
+#include "history/DeletionHistory.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -43,11 +45,12 @@ QStringList cost_texts(const std::vector<std::int64_t>& costs)
 
 }  // namespace
 
-LevelledList::LevelledList(
-    QWidget* parent, CharacterState& state, LevelledListPtr items, LevelledListOptions options)
+LevelledList::LevelledList(QWidget* parent, CharacterState& state, LevelledEntriesPtr items,
+    LevelledListOptions options, DeletionHistory* history)
     : PooledList(parent, std::move(items), QStringLiteral("row_")),
       _state(state),
-      _options(std::move(options))
+      _options(std::move(options)),
+      _history(history)
 {
     const ColourRoles& c = colours();
     _accent = _options.accent_color.isEmpty() ? c.ACCENT2 : _options.accent_color;
@@ -75,6 +78,10 @@ LevelledList::LevelledList(
         // Nothing to choose: the form stays empty and "+ Add" does nothing.
         _add_button->setEnabled(false);
     }
+    // The rows are priced with the character's attribute formula unless linear.
+    if (!_options.linear)
+        _formula_watch = subscribe(_state.attr_formula, [this] { rebuild(); });
+    follow_items();
 }
 
 void LevelledList::_build_title()
@@ -324,31 +331,20 @@ void LevelledList::bind_row(std::size_t k, std::size_t i)
 void LevelledList::figures_written(std::size_t i)
 {
     show_cost(i, _options.cost_label);
-    changed();
 }
 
-void LevelledList::text_written()
-{
-    _state._on_var();
-}
-
-void LevelledList::_update_cost(std::size_t idx)
+void LevelledList::update_cost(std::size_t idx)
 {
     if (idx >= items()->size())
         return;
     figures_written(idx);
 }
 
-void LevelledList::changed()
+bool LevelledList::delete_with_history(std::size_t i)
 {
-    _state._on_var();
-    if (_options.extra_notify)
-        _options.extra_notify();
-}
-
-bool LevelledList::keep_for_undo(std::size_t i, const LevelledEntryPtr& entry)
-{
-    _state.push_undo(items(), i, entry);
+    if (!_history)
+        return false;
+    _history->push(new DeleteEntryCommand(_state, items(), i));
     return true;
 }
 
@@ -360,7 +356,8 @@ void LevelledList::_choose_row_cost(std::size_t i, const QString& text)
     if (!cost)
         return;
     (*items())[i]->base_cost = Number::integer(*cost);
-    _update_cost(i);
+    update_cost(i);
+    items()->entry_changed();
 }
 
 }  // namespace zarn::editors

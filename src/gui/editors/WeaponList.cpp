@@ -2,6 +2,8 @@
 
 #include "editors/EditorWidgets.h"
 #include "editors/PooledListImpl.h"
+#include "history/DeleteWeaponCommand.h"
+#include "history/DeletionHistory.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -36,20 +38,17 @@ AdvDefToggle* mk_toggle(QWidget* parent, const QString& bg, int points)
 }  // namespace
 
 WeaponListHost WeaponListHost::for_character(
-    CharacterState& state, std::function<QString()> unit, std::function<void()> notify)
+    CharacterState& state, std::function<QString()> unit, DeletionHistory* history)
 {
     WeaponListHost host;
     host.attr_formula = [&state] { return state.attr_formula.get(); };
-    host.notify = std::move(notify);
     host.cost_unit = std::move(unit);
-    host.undo = [&state](const WeaponListPtr& list, std::size_t i, const WeaponEntryPtr& weapon) {
-        state.push_undo(list, i, weapon);
-    };
-    host.on_var = [&state] { state._on_var(); };
+    host.state = &state;
+    host.history = history;
     return host;
 }
 
-WeaponList::WeaponList(QWidget* parent, WeaponListPtr weapons, WeaponListHost host)
+WeaponList::WeaponList(QWidget* parent, WeaponEntriesPtr weapons, WeaponListHost host)
     : PooledList(parent, std::move(weapons), QStringLiteral("weapon_")), _host(std::move(host))
 {
     paint(this, colours().BG);
@@ -60,6 +59,8 @@ WeaponList::WeaponList(QWidget* parent, WeaponListPtr weapons, WeaponListHost ho
     build_list_area(
         _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
         QStringLiteral("weapon_rows_region"));
+    _list_watch = subscribe(*items(), [this] { emit edited(); });
+    follow_items();
 }
 
 QString WeaponList::cost_unit() const
@@ -179,8 +180,7 @@ void WeaponList::_add()
     }
     _staging_toggle->setText(QStringLiteral("▶ ") + tq("label_adv_def", "Adv/Def"));
     add_from_form(weapon);
-    if (_host.added)
-        _host.added(weapon);
+    emit added(weapon);
 }
 
 WeaponRow WeaponList::make_row(std::size_t k)
@@ -198,10 +198,9 @@ WeaponRow WeaponList::make_row(std::size_t k)
     row.cost = add_figure(line1, row, "cost", k, c.ACCENT2, 4, 12);
     row.damage = add_figure(line1, row, "damage", k, c.GREEN, 4, 10);
     add_delete_button(line1, row.frame, k);
-    if (_host.row_action.run) {
-        FlatButton* action =
-            mk_btn(row.frame, _host.row_action.text, [this, k] { _host.row_action.run(first_shown() + k); },
-                {.bg = _host.row_action.bg, .small = true});
+    if (!_host.row_action.text.isEmpty()) {
+        FlatButton* action = mk_btn(row.frame, _host.row_action.text,
+            [this, k] { emit row_action(first_shown() + k); }, {.bg = _host.row_action.bg, .small = true});
         action->setObjectName(part_name("action", k));
         line1->addSpacing(2);
         line1->addWidget(action);
@@ -298,28 +297,19 @@ void WeaponList::bind_row(std::size_t k, std::size_t i)
     row.level->set_range(weapon.gear.get() ? 0 : 1, 20);
     _set_row_figures(i);
     row.toggle->setText(adv_def_summary(weapon.advantages, weapon.defects, false));
-    watch(k, weapon.name, [this] { text_written(); });
 }
 
 void WeaponList::figures_written(std::size_t i)
 {
-    _update_row(i);
-    text_written();
+    update_row(i);
 }
 
-void WeaponList::text_written()
-{
-    if (_host.on_var)
-        _host.on_var();
-}
-
-void WeaponList::_update_row(std::size_t idx)
+void WeaponList::update_row(std::size_t idx)
 {
     if (idx >= items()->size())
         return;
     _set_row_figures(idx);
-    if (_host.notify)
-        _host.notify();
+    emit edited();
 }
 
 void WeaponList::notify_formula_change()
@@ -334,9 +324,10 @@ void WeaponList::_on_gear(std::size_t k, bool on)
     const std::size_t i = first_shown() + k;
     if (i >= items()->size())
         return;
-    (*items())[i]->gear.set(on);
     slot(k).level->set_range(on ? 0 : 1, 20);
-    figures_written(i);
+    // The list reports the write to the character; the row shows its new figures.
+    (*items())[i]->gear.set(on);
+    update_row(i);
 }
 
 void WeaponList::_toggle_panel(std::size_t k)
@@ -355,7 +346,9 @@ void WeaponList::_toggle_panel(std::size_t k)
                 const WeaponEntry& w = *(*items())[i];
                 slot(k).toggle->setText(adv_def_summary(w.advantages, w.defects, slot(k).panel_open));
             }
-            figures_written(i);
+            update_row(i);
+            // The pairs are plain values: the list tells the character.
+            items()->entry_changed();
         });
         row.panel->show();
         row.panel_open = true;
@@ -363,24 +356,16 @@ void WeaponList::_toggle_panel(std::size_t k)
     row.toggle->setText(adv_def_summary(weapon->advantages, weapon->defects, row.panel_open));
 }
 
-void WeaponList::changed()
-{
-    if (_host.on_var)
-        _host.on_var();
-    if (_host.notify)
-        _host.notify();
-}
-
 bool WeaponList::may_delete(const WeaponEntryPtr& weapon)
 {
     return !_host.before_delete || _host.before_delete(weapon);
 }
 
-bool WeaponList::keep_for_undo(std::size_t i, const WeaponEntryPtr& weapon)
+bool WeaponList::delete_with_history(std::size_t i)
 {
-    if (!_host.undo)
+    if (!_host.history || !_host.state)
         return false;
-    _host.undo(items(), i, weapon);
+    _host.history->push(new DeleteWeaponCommand(*_host.state, items(), i));
     return true;
 }
 

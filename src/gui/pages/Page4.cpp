@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace zarn::editors {
+namespace zarn::pages {
+
+using namespace zarn::editors;
 
 namespace {
 
@@ -76,19 +78,6 @@ void Page4::_choose_setting(const QString& name)
     const auto found = _setting_by_name.find(name.toStdString());
     if (found != _setting_by_name.end() && found->second != state.skill_setting.get())
         state.skill_setting.set(found->second);
-}
-
-void Page4::rebuild_all()
-{
-    delete _body;
-    _body = nullptr;
-    _skill_cost_lbls.clear();
-    _skill_total_lbls.clear();
-    _combat_cost_lbls.clear();
-    _combat_total_lbls.clear();
-    _sp_label = nullptr;
-    _setting_selector = nullptr;
-    _build();
 }
 
 void Page4::_build()
@@ -320,7 +309,7 @@ void Page4::_refresh_table(const OrderedMap<SkillCosts>& table, const SkillCells
     }
 }
 
-void Page4::refresh_all(const Derived& derived)
+void Page4::refresh(const Derived& derived)
 {
     const RuleTables& tables = rules();
     const std::string& setting = state.skill_setting.get();
@@ -344,4 +333,4 @@ void Page4::refresh_all(const Derived& derived)
     }
 }
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

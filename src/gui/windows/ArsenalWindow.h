@@ -38,7 +38,7 @@ public:
     // The least height of the rows area: room for two rows and a half.
     static constexpr int ROWS_MIN_HEIGHT = 240;
 
-    const WeaponListPtr& arsenal() const { return _arsenal; }
+    const WeaponEntriesPtr& arsenal() const { return _arsenal; }
     // The status line's text ("Added …", "Saved …"); empty a while after each.
     QString status() const;
 
@@ -64,7 +64,7 @@ private:
     void _fit_body();
 
     MainWindowLink* _main_window;
-    WeaponListPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
+    WeaponEntriesPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
 
     QLabel* _title = nullptr;
     FlatButton* _save_btn = nullptr;

@@ -263,7 +263,7 @@ TableColumn attr_table(SheetTexts& texts, BarLabel bar, double w, const std::str
 }
 
 TableColumn weapon_table(SheetTexts& texts, BarLabel bar, double w, const std::string& unit,
-    const WeaponList& weapons, const std::string& formula_key)
+    const WeaponEntries& weapons, const std::string& formula_key)
 {
     const double widths[5] = {0.24 * w, 0.05 * w, 0.08 * w, 0.07 * w, 0.05 * w};
     const std::string labels[5] = {tx("pdf_col_name", "Name"), tx("label_lv_col", "Lv"), unit,
