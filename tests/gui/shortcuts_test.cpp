@@ -218,11 +218,15 @@ private slots:
         QCOMPARE(app->active_index(), 0);
     }
 
-    void ctrl_p_exports_and_ctrl_q_asks_before_quitting()
+    void ctrl_p_previews_and_ctrl_q_asks_before_quitting()
     {
         press(Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(script->last().kind, Kind::SaveFile);
-        QCOMPARE(script->last().options.title, QStringLiteral("Export Character Sheet"));
+        QVERIFY(script->calls.isEmpty());
+        auto* preview = app->active_tab()->findChild<QWidget*>(QStringLiteral("sheet_preview"));
+        QVERIFY(preview && preview->isVisible());
+        preview->close();
+        QApplication::setActiveWindow(app);
+        QTRY_VERIFY(app->isActiveWindow());
 
         rename(QStringLiteral("Kara"));
         script->yes_no_answers.push_back(false);
@@ -361,8 +365,10 @@ private slots:
                 "Save to a chosen file (Ctrl+Shift+S)\nCtrl+S saves again to the character's own file"));
         QCOMPARE(tip(app, QStringLiteral("btn_load")),
             QStringLiteral("Load a character into this tab; Ctrl+O opens one in a new tab"));
-        QCOMPARE(tip(app, QStringLiteral("btn_pdf")),
-            QStringLiteral("Export the character sheet as PDF (Ctrl+P)"));
+        QCOMPARE(
+            tip(app, QStringLiteral("btn_pdf")), QStringLiteral("Export the character sheet as a PDF file"));
+        QCOMPARE(tip(app, QStringLiteral("btn_print")),
+            QStringLiteral("See the character sheet as it prints, and print it (Ctrl+P)"));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(tip(app, QStringLiteral("page_button_%1").arg(i)),
                 QStringLiteral("Show this page (Alt+%1)").arg(i + 1));
@@ -371,8 +377,8 @@ private slots:
 
         // In the language in force.
         QVERIFY(app->switch_language("fra"));
-        QCOMPARE(tip(app->active_tab(), QStringLiteral("btn_pdf")),
-            QStringLiteral("Exporter la fiche de personnage en PDF (Ctrl+P)"));
+        QCOMPARE(tip(app->active_tab(), QStringLiteral("btn_print")),
+            QStringLiteral("Voir la fiche de personnage telle qu'elle s'imprime, et l'imprimer (Ctrl+P)"));
     }
 };
 

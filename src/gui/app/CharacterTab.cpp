@@ -276,6 +276,7 @@ void CharacterTab::_build_nav()
         {"btn_save", "btn_save", "💾 Save", &CharacterTab::save},
         {"btn_load", "btn_load", "📂 Load", &CharacterTab::load},
         {"btn_pdf", "btn_pdf", "📄 PDF", &CharacterTab::export_pdf},
+        {"btn_print", "btn_print", "🖨 Print", &CharacterTab::open_preview},
         {"btn_save_mecha", "btn_save_mecha", "🛡 Save Mecha", &CharacterTab::save_mecha},
         {"btn_load_mecha", "btn_load_mecha", "🛠 Load Mecha", &CharacterTab::load_mecha},
     };
@@ -363,8 +364,11 @@ void CharacterTab::_set_tooltips()
                 with_key(look::tq("tip_load", "Load a character into this tab; {key} opens one in a new tab"),
                     Shortcut::Open));
         else if (key == "btn_pdf")
+            b.button->setToolTip(look::tq("tip_pdf_export", "Export the character sheet as a PDF file"));
+        else if (key == "btn_print")
             b.button->setToolTip(
-                with_key(look::tq("tip_pdf", "Export the character sheet as PDF ({key})"), Shortcut::Pdf));
+                with_key(look::tq("tip_print", "See the character sheet as it prints, and print it ({key})"),
+                    Shortcut::Preview));
     }
     for (int i = 0; i < _page_buttons.size(); ++i)
         _page_buttons[i].button->setToolTip(
@@ -626,6 +630,11 @@ void CharacterTab::export_pdf()
     if (!unprintable.empty())
         text += QStringLiteral("\n\n") + qs(sheet::unprintable_message(unprintable));
     dialogs().info(this, look::tq("msg_exported_title", "Exported"), text);
+}
+
+void CharacterTab::open_preview()
+{
+    open_sheet_preview(*this);
 }
 
 void CharacterTab::save_mecha()

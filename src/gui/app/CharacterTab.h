@@ -99,6 +99,8 @@ public:
     bool restore_record(const nlohmann::ordered_json& record, const QString& file, int page, QString* error);
     TabRecovery* recovery() const { return _recovery; }
     void export_pdf();
+    // The sheet preview window of this character (one per tab, made on first use).
+    void open_preview();
     void save_mecha();
     void load_mecha();
 

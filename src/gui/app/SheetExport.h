@@ -17,4 +17,11 @@ class CharacterState;
 Status export_character_sheet(
     const CharacterState& state, const QString& path, std::vector<char32_t>* unprintable = nullptr);
 
+class CharacterTab;
+
+// Shows the tab's sheet preview window, made on first use as the tab's child: it
+// follows the tab's character and the language in force, and its "Save PDF…" is the
+// tab's PDF button.
+void open_sheet_preview(CharacterTab& tab);
+
 }  // namespace zarn

@@ -18,7 +18,7 @@ QList<QKeySequence> shortcut_keys(Shortcut which)
     case Shortcut::Open: return {K(Qt::CTRL | Qt::Key_O)};
     case Shortcut::Save: return {K(Qt::CTRL | Qt::Key_S)};
     case Shortcut::SaveAs: return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
-    case Shortcut::Pdf: return {K(Qt::CTRL | Qt::Key_P)};
+    case Shortcut::Preview: return {K(Qt::CTRL | Qt::Key_P)};
     case Shortcut::CloseTab: return {K(Qt::CTRL | Qt::Key_W)};
     case Shortcut::NextTab: return {K(Qt::CTRL | Qt::Key_Tab), K(Qt::CTRL | Qt::Key_PageDown)};
     case Shortcut::PreviousTab:
@@ -91,7 +91,7 @@ void install_shortcuts(ZARNApp& app)
     bind(app, Shortcut::Open, [a] { a->open_with_dialog(); });
     bind(app, Shortcut::Save, [a] { on_active_tab(*a, &CharacterTab::quick_save); });
     bind(app, Shortcut::SaveAs, [a] { on_active_tab(*a, &CharacterTab::save); });
-    bind(app, Shortcut::Pdf, [a] { on_active_tab(*a, &CharacterTab::export_pdf); });
+    bind(app, Shortcut::Preview, [a] { on_active_tab(*a, &CharacterTab::open_preview); });
     bind(app, Shortcut::CloseTab, [a] { a->_close_tab(a->active_index()); });
     bind(app, Shortcut::NextTab, [a] { a->step_tab(1); });
     bind(app, Shortcut::PreviousTab, [a] { a->step_tab(-1); });

@@ -21,7 +21,7 @@ enum class Shortcut {
     Open,  // Ctrl+O: load into a new tab
     Save,  // Ctrl+S: save to the character's own file
     SaveAs,  // Ctrl+Shift+S: the Save dialog
-    Pdf,  // Ctrl+P
+    Preview,  // Ctrl+P: the sheet preview
     CloseTab,  // Ctrl+W
     NextTab,  // Ctrl+Tab, Ctrl+PgDown
     PreviousTab,  // Ctrl+Shift+Tab, Ctrl+PgUp

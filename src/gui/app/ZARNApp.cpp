@@ -734,6 +734,7 @@ bool ZARNApp::switch_language(const std::string& code)
     if (_arsenal)
         retext_arsenal_window(_arsenal);
     _retext_buttons();
+    emit language_switched();
     return true;
 }
 

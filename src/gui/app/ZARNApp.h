@@ -47,6 +47,11 @@ public:
     std::optional<std::string> copy_weapon_to_active(const WeaponEntry& weapon) override;
     std::vector<std::string> unsaved_character_names() const override;
 
+signals:
+    // After a language switch took effect, every tab rebuilt or about to be.
+    void language_switched();
+
+public:
     void _new_tab();
     void _switch_to(int index);
     void _close_tab(int index);
