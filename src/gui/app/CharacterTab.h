@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -90,7 +91,8 @@ public:
     // loaded.
     bool load_file(const QString& path, bool announce);
     // Ctrl+S: saves to the character's own file without a dialog, or shows the Save
-    // dialog when it has none.
+    // dialog when it has none. A file loaded with keys a character does not keep is
+    // replaced only after a question naming the file and those keys.
     void quick_save();
     // Redoes what undo() restored last (deletes it again).
     void redo();
@@ -146,6 +148,8 @@ private:
     bool _hidden_pages_scheduled = false;
     bool _language_stale = false;
     QString _file_path;
+    // The top-level keys of the loaded file that a save would drop; none once saved.
+    QStringList _dropped_keys;
     RecentFilesButton* _recent_button = nullptr;
     TabRecovery* _recovery = nullptr;
     RedoHistory _redo;
