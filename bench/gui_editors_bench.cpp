@@ -101,11 +101,11 @@ void write_text_file(const std::filesystem::path& path, const std::string& text)
 // it posted are handled and the tab is painted.
 double timed_load(QApplication& qt, CharacterTab& tab, ScriptedDialogs* script, const std::string& path)
 {
-    tab._show_page(PAGE_CORE);
+    tab.show_page(PAGE_CORE);
     qt.processEvents();
     script->file_answers.push_back(QString::fromStdString(path));
     const auto start = Clock::now();
-    tab._load();
+    tab.load();
     qt.processEvents();
     tab.repaint();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -121,7 +121,7 @@ double first_summary_show(QApplication& qt, ScriptedDialogs* script, const std::
     qt.processEvents();
     timed_load(qt, tab, script, path);
     const auto start = Clock::now();
-    tab._show_page(PAGE_SUMMARY);
+    tab.show_page(PAGE_SUMMARY);
     tab.repaint();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -145,7 +145,7 @@ int first_load_of_many_scripts(QApplication& qt, const std::filesystem::path& fi
     qt.processEvents();
     const double ms = timed_load(qt, tab, script, file.string());
     for (int page : {PAGE_ATTRS, PAGE_SKILLS, PAGE_SUMMARY})
-        tab._show_page(page);
+        tab.show_page(page);
     tab.repaint();
     std::printf("%.3f\n", ms);
     set_dialogs(nullptr);
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     const double load_ms = median_ms(
         5, [&] { script->file_answers.push_back(QString::fromUtf8(LARGE)); },
         [&] {
-            tab._load();
+            tab.load();
             qt.processEvents();
         });
     if (tab.state.attributes->size() != 300) {
@@ -218,11 +218,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    auto* page2 = static_cast<editors::Page2*>(tab.page(PAGE_ATTRS));
+    auto* page2 = static_cast<pages::Page2*>(tab.page(PAGE_ATTRS));
     editors::LevelledList* attrs = page2->attributes_editor();
     const double rebuild_ms = median_ms(21, {}, [&] { attrs->rebuild(); });
 
-    tab._show_page(PAGE_ATTRS);
+    tab.show_page(PAGE_ATTRS);
     qt.processEvents();
     auto* level = tab.findChild<IntSpinBox*>(QStringLiteral("row_level_150"));
     auto* status = tab.findChild<QLabel*>(QStringLiteral("status_line"));
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "status line did not change\n");
     });
 
-    tab._show_page(PAGE_CORE);
+    tab.show_page(PAGE_CORE);
     qt.processEvents();
     auto* body = tab.findChild<IntSpinBox*>(QStringLiteral("stat_spin_Body"));
     const double stat_ms = median_ms(41, {}, [&] { type_digit(body, digit = digit % 5 + 2); });
@@ -243,11 +243,11 @@ int main(int argc, char** argv)
         return median_ms(
             9,
             [&] {
-                tab._show_page(PAGE_CORE);
+                tab.show_page(PAGE_CORE);
                 qt.processEvents();
             },
             [&] {
-                tab._show_page(page);
+                tab.show_page(page);
                 tab.repaint();
             });
     };
@@ -281,15 +281,15 @@ int main(int argc, char** argv)
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
     }
-    tab._show_page(PAGE_CORE);
+    tab.show_page(PAGE_CORE);
     qt.processEvents();
     script->file_answers.push_back(QString::fromStdString(many_file.string()));
     auto start = Clock::now();
-    tab._load();
+    tab.load();
     qt.processEvents();
     const double many_load_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     start = Clock::now();
-    tab._show_page(PAGE_ATTRS);
+    tab.show_page(PAGE_ATTRS);
     qt.processEvents();
     const double many_show_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     std::printf("Character of %d attributes (%zu read)\n", many, tab.state.attributes->size());

@@ -250,7 +250,6 @@ void keystroke_figures()
     app->show();
     CharacterTab* tab = app->active_tab();
     bench::fill_large_character(tab->state);
-    tab->state._on_var();
     QApplication::processEvents();
 
     constexpr int RUNS = 400;
@@ -267,7 +266,6 @@ void keystroke_figures()
     for (int i = 0; i < RUNS; ++i) {
         const auto start = Clock::now();
         level.set(i % 2 ? "2" : "3");
-        tab->state._on_var();
         attr.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::printf("(b) keystroke to refreshed labels, large character, median of %d:\n", RUNS);

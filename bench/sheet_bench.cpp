@@ -9,6 +9,8 @@
 //   (character, weapons, mecha) in those scripts too: target within 3x the English;
 // - characters of 5,000, 10,000 and 20,000 attributes: time linear in the size;
 // - character and weapon names of 10,000 to 70,000 characters: linear in the length;
+// - character details of 250 KB to 1 MB in words, and an attribute name of one
+//   unbroken run of 25,000 to 100,000 letters: linear in the length;
 // - a character with nothing but a name.
 // Each figure is CPU time per export; "cpu_ms" is the same as a counter, "x_english"
 // and "us_per_*" put the figures side by side.
@@ -176,6 +178,35 @@ void BM_SheetLongName(benchmark::State& bench)
     bench.counters["us_per_char"] = f.ms * 1000 / static_cast<double>(n);
 }
 BENCHMARK(BM_SheetLongName)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(70000)->Unit(benchmark::kMillisecond);
+
+void BM_SheetLongDetails(benchmark::State& bench)
+{
+    apply("eng");
+    const auto n = static_cast<std::size_t>(bench.range(0));
+    std::string details;
+    for (int i = 0; details.size() < n; ++i)
+        details += std::string(static_cast<std::size_t>(1 + i % 9), static_cast<char>('a' + i % 26)) + ' ';
+    details.resize(n);
+    CharacterState state;
+    state.char_name.set("Long Details");
+    state.char_details.set(details);
+    const Figure f = run_exports(bench, state);
+    bench.counters["us_per_kb"] = f.ms * 1000 / (static_cast<double>(n) / 1024);
+}
+BENCHMARK(BM_SheetLongDetails)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_SheetLongUnbrokenRun(benchmark::State& bench)
+{
+    apply("eng");
+    const auto n = static_cast<std::size_t>(bench.range(0));
+    CharacterState state;
+    state.char_name.set("Long Run");
+    auto entry = std::make_shared<LevelledEntry>(std::string(n, 'x'), Number::integer(1));
+    state.attributes->push_back(entry);
+    const Figure f = run_exports(bench, state);
+    bench.counters["us_per_char"] = f.ms * 1000 / static_cast<double>(n);
+}
+BENCHMARK(BM_SheetLongUnbrokenRun)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_SheetNameOnly(benchmark::State& bench)
 {

@@ -3,6 +3,7 @@
 #include "CharacterLoading.h"
 
 #include "output/sheet/PdfSheet.h"
+#include "output/sheet/UnprintableReport.h"
 #include "startup/Folders.h"
 
 #include <nlohmann/json.hpp>
@@ -22,8 +23,9 @@ int run_pdf(const CommandArgs& args, Io& io)
         return loaded.exit_code;
     // The logo is looked for in the bundle, beside the executable, then here.
     std::error_code ec;
-    const Status written = export_pdf(
-        *loaded.state, args.positional.at(1), {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)});
+    std::vector<char32_t> unprintable;
+    const Status written = export_pdf(*loaded.state, args.positional.at(1),
+        {_bundle_dir(), _exe_dir(), std::filesystem::current_path(ec)}, &unprintable);
     // The command ends the process: the fonts go back (a leak checker stays quiet).
     release_sheet_fonts();
     if (!written) {
@@ -32,6 +34,9 @@ int run_pdf(const CommandArgs& args, Io& io)
                << written.error() << "\n";
         return 1;
     }
+    // Written all the same; standard error names what printed as boxes.
+    if (!unprintable.empty())
+        io.err << sheet::unprintable_message(unprintable) << "\n";
     return 0;
 }
 

@@ -12,11 +12,12 @@ set(FLOORS
   "src/core/output|output,model,rules,formula,util"
   "src/core/startup|startup,rules,formula,util"
   "src/gui/ui|ui,output,model,startup,rules,formula,util"
-  "src/gui/editors|editors,ui,output,model,startup,rules,formula,util"
-  "src/gui/pages|pages,editors,ui,output,model,startup,rules,formula,util"
-  "src/gui/windows|windows,pages,editors,ui,output,model,startup,rules,formula,util"
-  "src/gui/app|app,windows,pages,editors,ui,output,model,startup,rules,formula,util")
-set(ALL_FOLDERS app windows pages editors ui output model startup rules formula util)
+  "src/gui/history|history,model,rules,formula,util"
+  "src/gui/editors|editors,history,ui,output,model,startup,rules,formula,util"
+  "src/gui/pages|pages,editors,history,ui,output,model,startup,rules,formula,util"
+  "src/gui/windows|windows,pages,editors,history,ui,output,model,startup,rules,formula,util"
+  "src/gui/app|app,windows,pages,editors,history,ui,output,model,startup,rules,formula,util")
+set(ALL_FOLDERS app windows pages editors history ui output model startup rules formula util)
 
 # Every folder of both libraries must have a floor above: a new folder fails here
 # until it is given one.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the C++ sources follow .clang-format. Lists the files that differ and
 # exits 1 when there is any; with --fix, formats them in place instead.
-# scripts/test.sh runs this check when ZARN_CHECK_FORMAT=1 is set.
+# scripts/test.sh runs this check first, unless ZARN_CHECK_FORMAT=0 is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format}

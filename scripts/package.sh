@@ -29,7 +29,7 @@ done
 if [ -z "$build" ]; then
   build=build-rel
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=OFF >/dev/null
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=OFF -DZARN_PCH=ON >/dev/null
   fi
 fi
 cmake --build "$build" --target zarn2nd zarn2nd-cli

@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   fonts-droid-fallback poppler-utils
   dpkg-dev desktop-file-utils appstream
+  shared-mime-info libfile-mimeinfo-perl
+  locales
 )
 
 missing=()
@@ -22,15 +24,27 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The locale tests run under locales with a decimal comma and Turkish case rules;
+# generated once, skipped when present.
+for loc in de_DE fr_FR tr_TR; do
+  if ! locale -a 2>/dev/null | grep -qix "${loc}.utf-\?8"; then
+    $SUDO sed -i "s/^# *\(${loc}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "${loc}.UTF-8 UTF-8" /etc/locale.gen || echo "${loc}.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    locales_wanted=1
+  fi
+done
+if [ -n "${locales_wanted:-}" ]; then
+  echo "Generating the test locales"
+  $SUDO locale-gen >/dev/null
+fi

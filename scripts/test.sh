@@ -40,7 +40,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   # errors here. The benchmarks and the page renderer are not part of the test build.
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DZARN_WERROR=ON \
-    -DZARN_BUILD_BENCH=OFF -DZARN_BUILD_TOOLS=OFF "${FLAGS[@]}" >/dev/null
+    -DZARN_BUILD_BENCH=OFF -DZARN_BUILD_TOOLS=OFF -DZARN_PCH=ON "${FLAGS[@]}" >/dev/null
 fi
 end_stage "configure"
 cmake --build "$BUILD_DIR"

@@ -3,12 +3,14 @@
 // loop. Each step either succeeds or ends the process with a message; everything
 // after the folders is open_main_window, the path the interface tests drive.
 
+#include "app/InstanceChannel.h"
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramStart.h"
 #include "app/ZARNApp.h"
 #include "startup/Folders.h"
 #include "windows/InstallDialog.h"
 #include "windows/ProgramRestart.h"
+#include "ui/AppIcon.h"
 #include "ui/FontConfigPreload.h"
 
 #include <QApplication>
@@ -69,9 +71,14 @@ int main(int argc, char** argv)
     // The font caches load while the application object starts.
     zarn::FontConfigPreload::start();
     QApplication app(argc, argv);
+    // The icon and desktop entry name of every window, the toolkit's dialogs included.
+    zarn::apply_program_identity();
 
     // 1. Folders.
     zarn::init_folders(zarn::running_executable(argc > 0 ? argv[0] : nullptr));
+    // A program running on these folders takes the files and comes to the front.
+    if (zarn::InstanceChannel::hand_over(command_line.files))
+        return 0;
 
     // 2. to 6. Language, language list, rules, colour scheme, main window.
     const zarn::ProgramStart started = zarn::open_main_window(zarn::_run_install_dialog);
@@ -80,6 +87,8 @@ int main(int argc, char** argv)
 
     // 7. Until the main window is closed (it deletes itself, which ends the loop).
     started.window->show();
+    // Later starts hand their files to this window.
+    zarn::listen_for_later_starts(*started.window);
     // Once the window is on screen: unsaved characters of a crashed run, then the
     // files named on the command line.
     QPointer<zarn::ZARNApp> window = started.window;

@@ -31,7 +31,7 @@ std::vector<WeaponEntryPtr> read(const std::string& text)
 TEST(ArsenalFileTest, SavedWeaponsLoadBackTheSame)
 {
     TempDir dir;
-    WeaponList list;
+    WeaponEntries list;
     auto first = weapon("abc", false, {{"Devastating", 2}, {"Burning", 1}}, {{"Fragile", 1}}, "-3");
     first->name.set("Lance \u2014 \u65e5\u672c");
     first->desc.set("two\nlines");
@@ -56,7 +56,7 @@ TEST(ArsenalFileTest, SavedWeaponsLoadBackTheSame)
     EXPECT_EQ(weapons[0]->advantages, first->advantages);
     EXPECT_EQ(weapons[0]->defects, first->defects);
     EXPECT_TRUE(weapons[1]->gear.get());
-    WeaponList again;
+    WeaponEntries again;
     for (const auto& w : weapons)
         again.push_back(w);
     EXPECT_EQ(arsenal_to_json(again), arsenal_to_json(list));
@@ -157,7 +157,7 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
             EXPECT_TRUE(rules().WD_DICT.count(ref.name)) << ref.name;
     }
     // It is written in the program's own file form.
-    WeaponList list;
+    WeaponEntries list;
     for (const auto& w : weapons)
         list.push_back(w);
     EXPECT_EQ(save_arsenal_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json", list).ok(),
@@ -165,6 +165,29 @@ TEST(ArsenalFileTest, TheStarterArsenalUsesTheEnglishRules)
     EXPECT_EQ(read_file(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json"),
         read_file(root / STARTER_ARSENAL_FILE));
     std::filesystem::remove(std::filesystem::temp_directory_path() / "zarn_arsenal_form.json");
+}
+
+// The program hands a file it is given to the arsenal when it begins as one.
+TEST(ArsenalFileTest, TellsArsenalFilesFromCharactersByTheirFirstKey)
+{
+    TempDir dir;
+    const std::pair<const char*, bool> cases[] = {
+        {"{\n  \"arsenal\": []\n}\n", true},
+        {"  \r\n{\"arsenal\":[{\"name\": \"Lance\"}]}", true},
+        {"{\n  \"name\": \"Kara\",\n  \"arsenal\": []\n}", false},
+        {"[{\"name\": \"Lance\"}]", false},
+        {"{\"arsenals\": []}", false},
+        {"{", false},
+        {"", false},
+    };
+    int n = 0;
+    for (const auto& [bytes, arsenal] : cases) {
+        const auto path = dir / ("case" + std::to_string(n++) + ".json");
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(begins_as_arsenal_file(path), arsenal) << bytes;
+    }
+    EXPECT_FALSE(begins_as_arsenal_file(dir / "missing.json"));
+    EXPECT_TRUE(begins_as_arsenal_file(std::filesystem::path(ZARN_SOURCE_DIR) / STARTER_ARSENAL_FILE));
 }
 
 }  // namespace

@@ -81,9 +81,8 @@ TEST_F(ModelTest, SkillMapsOnlyTouchTheSkillsTheyName)
 TEST_F(ModelTest, ListsKeepTheirIdentityAcrossLoadsAndMechaAreReplaced)
 {
     CharacterState state;
-    const LevelledList* attributes = state.attributes.get();
+    const LevelledEntries* attributes = state.attributes.get();
     state.attributes->push_back(levelled("Armour", 2, "1"));
-    state.push_undo(state.attributes, 0, (*state.attributes)[0]);
     ASSERT_TRUE(state.from_dict(json(R"({"mechas": [{}]})")).ok());
     auto first_mecha = state.mechas.at(0);
     ASSERT_TRUE(state
@@ -93,7 +92,6 @@ TEST_F(ModelTest, ListsKeepTheirIdentityAcrossLoadsAndMechaAreReplaced)
     EXPECT_EQ(state.attributes.get(), attributes);
     EXPECT_EQ(state.attributes->size(), 1u);
     EXPECT_NE(state.mechas.at(0), first_mecha);
-    EXPECT_EQ(state.undo_count(), 1u);  // the history survives a load
 }
 
 struct RefusalCase {
@@ -110,7 +108,6 @@ TEST_P(Refusals, RecordIsRefusedWholeAndNothingChanges)
     CharacterState state([&] { ++calls; });
     state.char_name.set("Kept");
     state.attributes->push_back(levelled("Armour", 2, "1"));
-    state.push_undo(state.attributes, 1, levelled("Flight", 4, "1"));
     calls = 0;
 
     const Status status = state.from_dict(json(c.record));
@@ -120,7 +117,6 @@ TEST_P(Refusals, RecordIsRefusedWholeAndNothingChanges)
     EXPECT_EQ(state.char_name.get(), "Kept");
     EXPECT_EQ(state.attributes->size(), 1u);
     EXPECT_TRUE(state.unsaved());
-    EXPECT_EQ(state.undo_count(), 1u);
     EXPECT_EQ(calls, 0);
 }
 

@@ -28,7 +28,6 @@ TEST_F(ModelTest, NewCharacterValues)
         EXPECT_EQ(cell->get(), 0);
     EXPECT_EQ(state.char_details.get(), "");
     EXPECT_FALSE(state.unsaved());
-    EXPECT_EQ(state.undo_count(), 0u);
     EXPECT_EQ(calls, 0);
 }
 
@@ -88,7 +87,7 @@ TEST_F(ModelTest, ChangeCallbackIsReplaceableAndOwnerWatchersRunAfterTabOnes)
     state.body.set("3");
     EXPECT_TRUE(calls.empty());
     state.set_notify(nullptr);  // no callback at all is safe too
-    state._on_var();
+    state.attributes->push_back(levelled("Armour", 1, "1"));
     EXPECT_TRUE(state.unsaved());
 }
 
@@ -111,7 +110,7 @@ TEST_F(ModelTest, MechaCellsReportToTheOwner)
 
 namespace {
 
-std::vector<std::string> names(const LevelledList& list)
+std::vector<std::string> names(const LevelledEntries& list)
 {
     std::vector<std::string> out;
     for (const auto& e : list)
@@ -119,95 +118,85 @@ std::vector<std::string> names(const LevelledList& list)
     return out;
 }
 
-// What a list editor does when the player deletes entry `pos`.
-void delete_at(CharacterState& state, const LevelledListPtr& list, std::size_t pos)
-{
-    state.push_undo(list, pos, (*list)[pos]);
-    list->erase(pos);
-}
-
 }  // namespace
 
-TEST_F(ModelTest, UndoRestoresDeletionsInReverseOrder)
+// Every change of a list, of the cells inside its entries, and of the mecha and
+// their lists marks the character unsaved and calls the change callback once.
+TEST_F(ModelTest, ListsAndMechaReportTheirChangesToTheCharacter)
 {
-    CharacterState state;
-    for (const char* name : {"Armour", "Flight", "Tough"})
-        state.attributes->push_back(levelled(name, 1, "1"));
-    state.mark_clean();
-    delete_at(state, state.attributes, 2);
-    delete_at(state, state.attributes, 0);
-    EXPECT_EQ(names(*state.attributes), (std::vector<std::string>{"Flight"}));
-    EXPECT_TRUE(state.pop_undo());
-    EXPECT_TRUE(state.pop_undo());
-    EXPECT_EQ(names(*state.attributes), (std::vector<std::string>{"Armour", "Flight", "Tough"}));
-    EXPECT_FALSE(state.pop_undo());
-    EXPECT_FALSE(state.unsaved());  // pop_undo leaves the flag alone
-}
-
-TEST_F(ModelTest, UndoHistoryKeepsTheLatestTwenty)
-{
-    CharacterState state;
-    for (int i = 0; i < 21; ++i)
-        state.weapons->push_back(weapon(std::to_string(i)));
-    for (int i = 0; i < 21; ++i) {
-        state.push_undo(state.weapons, 0, (*state.weapons)[0]);
-        state.weapons->erase(0);
-    }
-    EXPECT_EQ(state.undo_count(), CharacterState::UNDO_LIMIT);
-    int restored = 0;
-    while (state.pop_undo())
-        ++restored;
-    EXPECT_EQ(restored, 20);
-    ASSERT_EQ(state.weapons->size(), 20u);
-    EXPECT_EQ((*state.weapons)[0]->level.get(), "1");  // the oldest deletion is gone
-    EXPECT_EQ((*state.weapons)[19]->level.get(), "20");
-}
-
-TEST_F(ModelTest, UndoIntoAListThatShrankAppends)
-{
-    CharacterState state;
-    for (const char* name : {"Armour", "Flight", "Tough"})
-        state.defects->push_back(levelled(name, 1, "1"));
-    delete_at(state, state.defects, 2);
-    state.defects->erase(0);  // removed without history
-    state.defects->erase(0);
-    EXPECT_TRUE(state.pop_undo());
-    EXPECT_EQ(names(*state.defects), (std::vector<std::string>{"Tough"}));
-}
-
-TEST_F(ModelTest, UndoOfAClosedMechaIsDroppedAtItsTurn)
-{
-    CharacterState state;
+    int calls = 0;
+    CharacterState state([&] { ++calls; });
     state.attributes->push_back(levelled("Armour", 1, "1"));
+    state.attributes->push_back(levelled("Flight", 4, "1"));
+    state.weapons->push_back(weapon("1"));
     auto mecha = state.new_mecha();
     state.mechas.push_back(mecha);
-    mecha->attributes->push_back(levelled("Hull Plating", 2, "1"));
-
-    delete_at(state, state.attributes, 0);
-    delete_at(state, mecha->attributes, 0);
-    auto editor_copy = mecha->attributes;  // an editor may still hold the list
-    state.mechas.clear();  // the mecha is closed
-    mecha.reset();
-
-    EXPECT_TRUE(state.pop_undo());  // used up, nothing visible
-    EXPECT_TRUE(editor_copy->empty());
-    EXPECT_TRUE(state.attributes->empty());
-    EXPECT_TRUE(state.pop_undo());  // the deletion before it comes back
-    EXPECT_EQ(names(*state.attributes), (std::vector<std::string>{"Armour"}));
-    EXPECT_FALSE(state.pop_undo());
+    mecha->defects->push_back(levelled("Slow", 1, "1"));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"append", [&] { state.defects->push_back(levelled("Dull", 1, "1")); }},
+        {"insert", [&] { state.attributes->insert(0, levelled("Tough", 1, "1")); }},
+        {"move", [&] { state.attributes->move(0, 2); }},
+        {"erase", [&] { (void)state.attributes->erase(0); }},
+        {"level", [&] { (*state.attributes)[0]->level.set("3"); }},
+        {"description", [&] { (*state.attributes)[0]->desc.set("wings"); }},
+        {"weapon name", [&] { (*state.weapons)[0]->name.set("Club"); }},
+        {"gear", [&] { (*state.weapons)[0]->gear.set(true); }},
+        {"advantages in place", [&] { state.weapons->entry_changed(); }},
+        {"clear", [&] { state.weapons->clear(); }},
+        {"new mecha", [&] { state.mechas.push_back(state.new_mecha()); }},
+        {"mecha's entry", [&] { (*mecha->defects)[0]->modifier.set("2"); }},
+        {"mecha's list", [&] { (void)mecha->defects->erase(0); }},
+        {"closed mecha", [&] { (void)state.mechas.erase(1); }},
+    };
+    for (const auto& [what, change] : changes) {
+        state.mark_clean();
+        calls = 0;
+        change();
+        EXPECT_TRUE(state.unsaved()) << what;
+        EXPECT_EQ(calls, 1) << what;
+    }
+    // A moved entry keeps reporting; a removed one no longer does.
+    const LevelledEntryPtr removed = state.attributes->erase(0);
+    state.mark_clean();
+    removed->level.set("7");
+    EXPECT_FALSE(state.unsaved());
+    (*state.attributes)[0]->level.set("2");
+    EXPECT_TRUE(state.unsaved());
 }
 
-TEST_F(ModelTest, UndoOfALiveMechaRestoresIntoIt)
+// Undoing a deletion puts the entry back without marking the character; an entry
+// of a mecha that is gone has no list to go back to.
+TEST_F(ModelTest, RestoringAnEntryKeepsTheUnsavedFlag)
 {
-    CharacterState state;
+    int calls = 0;
+    CharacterState state([&] { ++calls; });
+    for (const char* name : {"Armour", "Flight", "Tough"})
+        state.defects->push_back(levelled(name, 1, "1"));
+    const LevelledEntryPtr tough = state.defects->erase(2);
+    (void)state.defects->erase(0);
+    state.mark_clean();
+    calls = 0;
+    EXPECT_TRUE(state.restore_entry(*state.defects, 2, tough));  // past the end: appended
+    EXPECT_EQ(names(*state.defects), (std::vector<std::string>{"Flight", "Tough"}));
+    EXPECT_FALSE(state.unsaved());
+    EXPECT_EQ(calls, 1);
+    // Later changes mark it again.
+    tough->level.set("2");
+    EXPECT_TRUE(state.unsaved());
+
     auto mecha = state.new_mecha();
     state.mechas.push_back(mecha);
     mecha->weapons->push_back(weapon("2"));
-    state.push_undo(mecha->weapons, 0, (*mecha->weapons)[0]);
-    mecha->weapons->erase(0);
-    EXPECT_TRUE(state.pop_undo());
-    ASSERT_EQ(mecha->weapons->size(), 1u);
-    EXPECT_EQ((*mecha->weapons)[0]->level.get(), "2");
+    const WeaponEntryPtr gun = mecha->weapons->erase(0);
+    EXPECT_TRUE(state.holds_list(mecha->weapons.get()));
+    EXPECT_TRUE(state.restore_entry(*mecha->weapons, 0, gun));
+    EXPECT_EQ(mecha->weapons->size(), 1u);
+    (void)mecha->weapons->erase(0);
+    const WeaponEntriesPtr closed_list = mecha->weapons;
+    state.mechas.clear();
+    EXPECT_FALSE(state.holds_list(closed_list.get()));
+    EXPECT_FALSE(state.restore_entry(*closed_list, 0, gun));
+    EXPECT_TRUE(closed_list->empty());
 }
 
 TEST_F(ModelTest, SkillCellsFollowTheTablesInForceAtCreation)

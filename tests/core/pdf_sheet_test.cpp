@@ -10,6 +10,7 @@
 #include "output/sheet/PdfSheet.h"
 #include "output/sheet/SheetPlan.h"
 #include "output/sheet/TextShaper.h"
+#include "output/sheet/UnprintableReport.h"
 #include "rules/RuleTables.h"
 
 // After the sheet's headers: poppler's Page.h defines PAGE_H as its include guard.
@@ -17,6 +18,7 @@
 #include "SheetChecks.h"
 
 #include <cairo.h>
+#include <pango/pango.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -623,12 +625,13 @@ TEST_F(PdfSheetTest, ANameOverSixtyFiveThousandBytesPrints)
     const PdfReadBack pdf = read_back_pdf(*bytes, false);
     ASSERT_TRUE(pdf.ok);
     expect_inside_margins(pdf);
-    // In the header: two lines, the second ending in "…"; in the text layer whole,
-    // once (page 1; the other pages show the same lines and hold only them).
+    // In the header: two lines at the smallest size, the second ending in "…"; in the
+    // text layer whole, once (page 1; the other pages show the same lines and hold
+    // only them).
     for (int p = 1; p <= pdf.pages; ++p) {
         int ellipses = 0;
         for (const PdfText& t : pdf.on_page(p))
-            if (t.y > 279 * MM && t.font == BOLD && std::abs(t.size - 10) < 1e-3)
+            if (t.y > 279 * MM && t.font == BOLD && std::abs(t.size - 5) < 1e-3)
                 ellipses += t.text.find("\u2026") != std::string::npos;
         EXPECT_EQ(ellipses, 1) << p;
     }
@@ -736,6 +739,145 @@ TEST_F(PdfSheetTest, TheLogoIsStoredOnceAndShownOnEveryPage)
     ASSERT_GE(pdf.pages, 3);
     EXPECT_EQ(pdf.image_draws, pdf.pages);
     EXPECT_EQ(pdf.distinct_images, 1);
+}
+
+// ---- long texts, tight cells, characters no font has
+
+// What each line of a laid-out text shows, from its runs.
+std::vector<std::string> line_texts(const sheet::ShapedText& shaped)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : shaped.lines()) {
+        std::string text;
+        for (const auto& run : line.runs)
+            text += shaped.text().substr(static_cast<std::size_t>(run.item->item->offset),
+                static_cast<std::size_t>(run.item->item->length));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+TEST_F(PdfSheetTest, LongTextsWrapIntoLinesOfTheirWidthWithNothingLost)
+{
+    // Details of 600,000 characters in words (one line of Pango units overflows
+    // there), and one unbroken run of 30,000 letters in a narrow cell.
+    std::string words;
+    for (int i = 0; words.size() < 600'000; ++i)
+        words += std::string(static_cast<std::size_t>(1 + i % 9), static_cast<char>('a' + i % 26)) + ' ';
+    words.pop_back();
+    const struct {
+        std::string text;
+        double width;
+        std::size_t at_least_lines;
+    } cases[] = {{words, 520, 600'000 * 3 / 520}, {std::string(30'000, 'x'), 30, 30'000 * 3 / 30}};
+    for (const auto& c : cases) {
+        const sheet::Shaped shaped =
+            sheet::TextShaper::instance().shape(c.text, sheet::Face::Regular, 7.5, c.width);
+        EXPECT_GE(shaped->line_count(), c.at_least_lines) << c.text.size();
+        std::string joined;
+        for (const std::string& line : line_texts(*shaped))
+            joined += line;
+        EXPECT_EQ(joined, c.text) << "the lines hold the text once, in order";
+        int too_wide = 0;
+        for (const auto& line : shaped->lines())
+            too_wide += line.width > c.width + 1e-3;
+        EXPECT_EQ(too_wide, 0) << c.text.size();
+    }
+}
+
+TEST_F(PdfSheetTest, FiguresTooWideForTheirCellAreMadeSmallerNotBroken)
+{
+    CharacterState state;
+    state.attributes->push_back(levelled("Wide Level", 1, "12345"));
+    state.defects->push_back(levelled("Wide Refund", 123456, "1000"));
+    auto w = weapon("123456");
+    w->name.set("Lance");
+    state.weapons->push_back(w);
+    const PdfReadBack pdf = sheet_of(state);
+    expect_no_overprint(pdf);
+    const struct {
+        const char* figure;
+        double column_end_mm;  // the right end of its column
+    } cases[] = {
+        {"12345", 12 + 91 * 0.52},  // attribute level
+        {"123456000", 107 + 91 * 0.65},  // defect refund
+        {"123456", 12 + 186 * 0.29},  // weapon level
+    };
+    for (const auto& c : cases) {
+        const PdfText* t = pdf.find(c.figure, 1);
+        ASSERT_TRUE(t) << c.figure << " is not on one line";
+        EXPECT_LT(t->size, 7.5) << c.figure;
+        EXPECT_GE(t->size, 5) << c.figure;
+        EXPECT_LE(t->x_end, c.column_end_mm * MM) << c.figure;
+    }
+}
+
+TEST_F(PdfSheetTest, ANameTooLongForTheHeaderIsMadeSmallerBeforeItIsCut)
+{
+    // Three lines at 10 pt in page 1's name box, two at a smaller size.
+    const std::string name = "Bartholomew Aurelius Fitzgerald-Montgomery of the Seventh Northern "
+                             "Wandering Tribe";
+    CharacterState state;
+    state.char_name.set(name);
+    const PdfReadBack pdf = sheet_of(state);
+    std::string page1;
+    for (const PdfText& t : pdf.on_page(1))
+        if (t.y > 279 * MM && t.font == BOLD && t.x < 125 * MM) {
+            EXPECT_LT(t.size, 10) << t.text;
+            EXPECT_GE(t.size, 5) << t.text;
+            page1 += t.text;
+        }
+    EXPECT_EQ(squeezed(page1), squeezed(name)) << "whole, without \u2026";
+}
+
+TEST_F(PdfSheetTest, CharactersNoFontHasStillExportAndAreNamed)
+{
+    // A private-use character no font has, and noncharacters, which the PDF's text
+    // layer cannot hold; the CJK character prints.
+    CharacterState state;
+    state.char_name.set("Ann \uE000 \uFFFF \u5B57");
+    state.char_details.set("Details \uFDD0 \U0010FFFF.");
+    std::vector<char32_t> unprintable;
+    const Result<std::string> bytes = sheet_pdf_bytes(state, {}, {}, &unprintable);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    EXPECT_EQ(unprintable, (std::vector<char32_t>{0xE000, 0xFDD0, 0xFFFF, 0x10FFFF}));
+    EXPECT_TRUE(read_back_pdf(*bytes, false).ok);
+
+    const std::string message = sheet::unprintable_message(unprintable);
+    for (const char* code : {"U+E000", "U+FDD0", "U+FFFF", "U+10FFFF"})
+        EXPECT_NE(message.find(code), std::string::npos) << code;
+    EXPECT_EQ(message.find("fonts-"), std::string::npos) << "no package has them: " << message;
+    EXPECT_EQ(sheet::unprintable_message({}), "");
+}
+
+TEST(UnprintableReport, NamesTheFontPackageByScript)
+{
+    const struct {
+        char32_t c;
+        const char* package;
+    } cases[] = {
+        {U'\u5B57', "fonts-noto-cjk"},  // Han
+        {U'\u3042', "fonts-noto-cjk"},  // Hiragana
+        {U'\uD55C', "fonts-noto-cjk"},  // Hangul
+        {U'\u3001', "fonts-noto-cjk"},  // CJK punctuation
+        {U'\u05E9', "fonts-noto-core"},  // Hebrew
+        {U'\u0639', "fonts-noto-core"},  // Arabic
+        {U'\u0E01', "fonts-noto-core"},  // Thai
+        {U'\U0001F600', "fonts-noto-color-emoji"}, {U'\u2694', "fonts-noto-color-emoji"},
+        {U'A', "fonts-urw-base35"}, {U'\u00E9', "fonts-urw-base35"},
+        {U'\u0416', "fonts-urw-base35"},  // Cyrillic
+        {U'\u2014', "fonts-urw-base35"},  // the em dash
+        {U'\uE000', nullptr},  // private use
+        {U'\uFFFF', nullptr},  // noncharacter
+        {U'\U000E0080', nullptr},  // unassigned
+    };
+    for (const auto& c : cases) {
+        const char* got = sheet::font_package_for(c.c);
+        EXPECT_STREQ(got, c.package) << std::hex << static_cast<unsigned>(c.c);
+    }
+    const std::string message = sheet::unprintable_message({U'\u5B57', U'\U0001F600', U'\u3042'});
+    EXPECT_NE(message.find("\u5B57 (U+5B57)"), std::string::npos) << message;
+    EXPECT_NE(message.find("fonts-noto-cjk, fonts-noto-color-emoji"), std::string::npos) << message;
 }
 
 }  // namespace

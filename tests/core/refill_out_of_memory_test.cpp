@@ -2,7 +2,7 @@
 // runs out. Every allocation of this test program goes through the operator new
 // below; a test makes the n-th allocation of a load fail, for every n until the load
 // succeeds, and checks each time that the state is exactly as it was: values, the
-// unsaved flag, the saved texts, the undo history, the entries and mecha (the same
+// unsaved flag, the saved texts, the entries and mecha (the same
 // objects), the cells' watchers. The change callback and a watcher allocate too,
 // like the interface's, so failures while the new state is put in place are tried.
 
@@ -129,21 +129,20 @@ struct Snapshot {
     bool unsaved = false;
     std::string saved_details;
     std::string saved_notes;
-    std::size_t undo_count = 0;
     std::vector<const void*> objects;  // entries and mecha, by identity
     std::vector<std::size_t> watchers;
 
     bool operator==(const Snapshot&) const = default;
 };
 
-void add_entries(Snapshot& s, const LevelledList& list)
+void add_entries(Snapshot& s, const LevelledEntries& list)
 {
     for (const auto& entry : list)
         s.objects.push_back(entry.get());
     s.objects.push_back(nullptr);
 }
 
-void add_entries(Snapshot& s, const WeaponList& list)
+void add_entries(Snapshot& s, const WeaponEntries& list)
 {
     for (const auto& entry : list)
         s.objects.push_back(entry.get());
@@ -168,9 +167,8 @@ Snapshot snapshot_of(const CharacterState& state)
     const auto record = state.to_dict();
     s.record = record ? record->dump() : record.error();
     s.unsaved = state.unsaved();
-    s.saved_details = state._saved_details;
-    s.saved_notes = state._saved_notes;
-    s.undo_count = state.undo_count();
+    s.saved_details = state.saved_details();
+    s.saved_notes = state.saved_notes();
     add_entries(s, *state.attributes);
     add_entries(s, *state.weapons);
     add_entries(s, *state.defects);
@@ -223,7 +221,7 @@ long fail_every_allocation_in_turn(Load load, Take snapshot)
 class RefillOutOfMemory : public ModelTest {
 protected:
     // A character with something in every place a load replaces, changed since its
-    // last save, with a deletion in its history; the change callback and a watcher
+    // last save; the change callback and a watcher
     // on the name allocate, as the interface's do.
     void SetUp() override
     {
@@ -237,7 +235,6 @@ protected:
             "mechas": [{"name": "Old Mech", "attributes": [{"name": "Tough", "base_cost": 1}]}]})"))
                         .ok());
         state.body.set("9");
-        state.push_undo(state.attributes, 1, levelled("Flight", 4, "1"));
         ASSERT_TRUE(state.unsaved());
     }
 
@@ -264,7 +261,6 @@ TEST_F(RefillOutOfMemory, ACharacterLoadFailingAnywhereLeavesTheCharacterAsItWas
     ASSERT_EQ(state.mechas.size(), 2u);
     EXPECT_EQ(state.mechas[0]->name.get(), "Walker");
     EXPECT_EQ(state.mechas[0]->attributes->size(), 1u);
-    EXPECT_EQ(state.undo_count(), 1u);
 }
 
 TEST_F(RefillOutOfMemory, AMechaLoadFailingAnywhereLeavesTheMechaAsItWas)

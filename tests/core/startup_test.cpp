@@ -3,6 +3,8 @@
 #include "startup/LanguageDiscovery.h"
 #include "startup/LanguageList.h"
 #include "startup/Prefs.h"
+#include "startup/RecentFiles.h"
+#include "startup/RecoveryFiles.h"
 #include "startup/StartupLanguage.h"
 #include "startup/StartupSequence.h"
 #include "rules/RuleTables.h"
@@ -15,9 +17,14 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using zarn::test::read_file;
@@ -347,6 +354,99 @@ TEST(StartupSequence, AppliesTheChosenLanguageOrSaysWhyItCannot)
     }
     zarn::set_rules({});
     zarn::set_langs({});
+}
+
+TEST(RecentFiles, ACraftedListIsCutToTenSaneEntries)
+{
+    const std::string huge(1024 * 1024, 'x');
+    const std::string too_long = "/" + std::string(zarn::RECENT_PATH_LIMIT, 'y');
+    Json prefs = Json::object();
+    prefs["recent"] =
+        Json::array({huge, 42, "", std::string("/a\0b", 4), too_long, "/ok/0.json", "/ok/0.json"});
+    for (int i = 1; i < 15; ++i)
+        prefs["recent"].push_back("/ok/" + std::to_string(i) + ".json");
+    const auto list = zarn::recent_files_in(prefs);
+    ASSERT_EQ(list.size(), zarn::RECENT_LIMIT);
+    EXPECT_EQ(list.front(), "/ok/0.json");
+    EXPECT_EQ(list.back(), "/ok/9.json");
+    // A refused path is not put on the list either, so it is never written.
+    EXPECT_EQ(zarn::with_recent_file(list, huge), list);
+    EXPECT_EQ(zarn::with_recent_file({}, "/ok/new.json"), std::vector<std::string>{"/ok/new.json"});
+}
+
+TEST(RecoveryFiles, AKilledProcessThatIsStillAZombieHasEnded)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    // Its start time, while it runs.
+    std::string stat_line;
+    std::getline(std::ifstream("/proc/" + std::to_string(child) + "/stat"), stat_line);
+    std::istringstream fields(stat_line.substr(stat_line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field;
+    const zarn::ProcessIdentity writer{child, field, ""};
+    EXPECT_TRUE(writer.running());
+
+    ::kill(child, SIGKILL);
+    // Not collected yet: the process stays a zombie until waitpid below.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(writer.running());
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(writer.running());
+}
+
+TEST(RecoveryFiles, ANewProgramWithTheCrashedOnesProcessIdDoesNotTakeItsFiles)
+{
+    TempDir dir;
+    const zarn::ProcessIdentity self = zarn::ProcessIdentity::of_this_process();
+    const Json record = Json::object({{"name", "Kara"}});
+    // The same process id and start time (a reboot or a container gave them again),
+    // another run of the program, which ended.
+    zarn::ProcessIdentity crashed = self;
+    crashed.instance = std::string(32, 'a');
+    ASSERT_TRUE(zarn::write_recovery_file(
+        dir.path() / "recovery-old-1.json", zarn::recovery_file_bytes(crashed, "", 0, record))
+                    .ok());
+    // An earlier version's file (no instance) naming this process.
+    crashed.instance.clear();
+    ASSERT_TRUE(zarn::write_recovery_file(
+        dir.path() / "recovery-old-2.json", zarn::recovery_file_bytes(crashed, "", 0, record))
+                    .ok());
+    // This program's own file is not offered.
+    ASSERT_TRUE(zarn::write_recovery_file(
+        zarn::recovery_file_path(dir.path(), 1), zarn::recovery_file_bytes(self, "", 0, record))
+                    .ok());
+    const auto found = zarn::orphaned_recovery_files(dir.path());
+    ASSERT_EQ(found.size(), 2u);
+    for (const auto& entry : found)
+        EXPECT_NE(entry.path, zarn::recovery_file_path(dir.path(), 1));
+}
+
+TEST(RecoveryFiles, TheWriteNeverFollowsALinkAtItsName)
+{
+    TempDir dir;
+    const fs::path elsewhere = dir.path() / "elsewhere.txt";
+    write_text(elsewhere, "precious");
+    const fs::path folder = dir.path() / "recovery";
+    fs::create_directories(folder);
+    const fs::path link = folder / "recovery-x-1.json";
+    const fs::path dangling = folder / "recovery-x-2.json";
+    fs::create_symlink(elsewhere, link);
+    fs::create_symlink(dir.path() / "created.txt", dangling);
+    for (const fs::path& path : {link, dangling}) {
+        const zarn::Status written = zarn::write_recovery_file(path, "{}");
+        EXPECT_FALSE(written.ok()) << path;
+        EXPECT_NE(written.error().find("symbolic link"), std::string::npos) << written.error();
+        EXPECT_TRUE(fs::is_symlink(path)) << path;
+    }
+    EXPECT_EQ(read_file(elsewhere), "precious");
+    EXPECT_FALSE(fs::exists(dir.path() / "created.txt"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "ScriptedDialogs.h"
 #include "app/TabStrip.h"
 #include "app/ZARNApp.h"
+#include "history/DeleteEntryCommand.h"
+#include "history/DeletionHistory.h"
 #include "model/CharacterState.h"
 #include "rules/RulesConfig.h"
 #include "rules/RuleTables.h"
@@ -153,6 +155,13 @@ inline std::vector<SummaryText> summary_texts(QWidget* page)
             QRect(rows->mapFromGlobal(on_screen.topLeft()), on_screen.size())});
     }
     return texts;
+}
+
+// Deletes the attribute at `position` as its row's delete button does: through the
+// tab's deletion history, so that Ctrl+Z brings it back.
+inline void delete_attribute(CharacterTab& tab, std::size_t position)
+{
+    tab.history().push(new DeleteEntryCommand(tab.state, tab.state.attributes, position));
 }
 
 }  // namespace zarn::shell_test

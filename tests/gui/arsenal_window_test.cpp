@@ -12,10 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace zarn;
 using namespace zarn::shell_test;
@@ -128,6 +131,8 @@ private slots:
         script->file_answers.push_back(path);
         click(arsenal, QStringLiteral("arsenal_load"));
         QCOMPARE(script->last().title, QStringLiteral("Load Arsenal"));
+        // Open starts with no name typed (one that may not exist would disable it).
+        QVERIFY(script->last().options.proposed_name.isEmpty());
         QVERIFY(arsenal_to_json(*arsenal->arsenal()) == before);
         QCOMPARE(status(), QStringLiteral("Loaded 2 weapon(s)."));
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_1"))->isVisible());
@@ -224,12 +229,23 @@ private slots:
 
     void the_status_clears_itself_unless_replaced()
     {
+        // "second" replaces "first" halfway through the first one's time: it is
+        // cleared a whole period after it was set, not when the first timer runs out.
+        constexpr int period = ArsenalWindow::STATUS_CLEAR_MS;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 second_at = -1;
         arsenal->_set_status(QStringLiteral("first"));
-        QTest::qWait(ArsenalWindow::STATUS_CLEAR_MS / 2);
-        arsenal->_set_status(QStringLiteral("second"));
-        QTest::qWait(ArsenalWindow::STATUS_CLEAR_MS / 2 + 300);
-        QCOMPARE(status(), QStringLiteral("second"));  // the first timer left it alone
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), ArsenalWindow::STATUS_CLEAR_MS);
+        QTimer::singleShot(period / 2, arsenal, [&] {
+            arsenal->_set_status(QStringLiteral("second"));
+            second_at = clock.elapsed();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("second"), 2 * period);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 2 * period);
+        // Timers may run a little early, never much: the first one would have cleared
+        // it about half a period after "second".
+        QVERIFY2(clock.elapsed() - second_at >= period * 3 / 4,
+            qPrintable(QString::number(clock.elapsed() - second_at)));
     }
 
     void closing_hides_and_the_button_shows_the_same_list()
@@ -249,35 +265,81 @@ private slots:
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->isVisible());
     }
 
-    // At the minimum size with the staging panel open the rows are still usable: the
-    // form scrolls away with the window's region and the rows keep room for two.
-    void a_short_window_with_the_staging_panel_open_shows_rows()
+    // One scroll bar: the window's region scrolls the form and all rows together, the
+    // rows have none of their own. At the minimum size with the staging panel open, the
+    // last row is reached by scrolling the window's region to its end.
+    void form_and_rows_scroll_together_under_one_scroll_bar()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 6; ++i)
             click(arsenal, QStringLiteral("arsenal_quick_add"));
         arsenal->resize(arsenal->minimumSize());
         click(arsenal, QStringLiteral("weapon_form_adv_def"));
         QVERIFY(find<QWidget>(arsenal, QStringLiteral("weapon_form_panel"))->isVisible());
-        QTest::qWait(50);
+        auto* rows = find<ScrollRegion>(arsenal, QStringLiteral("weapon_rows_region"));
+        QWidget* last_row = find<QWidget>(arsenal, QStringLiteral("weapon_row_5"));
+        // The rows' region is as high as all its rows, so it never scrolls.
+        QTRY_VERIFY(last_row->isVisible());
+        QTRY_VERIFY(last_row->mapTo(rows->inner(), QPoint(0, last_row->height())).y() <= rows->height());
+        QCOMPARE(rows->canvas()->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!rows->canvas()->verticalScrollBar()->isVisible());
+
         auto* region = find<ScrollRegion>(arsenal, QStringLiteral("arsenal_region"));
         QScrollBar* bar = region->canvas()->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
-        QTest::qWait(20);
-        auto* rows = find<QWidget>(arsenal, QStringLiteral("weapon_rows_region"));
-        const int row_height = find<QWidget>(arsenal, QStringLiteral("weapon_row_0"))->height();
-        // The part of the rows area the window's region shows.
         QWidget* view = region->canvas()->viewport();
-        const int shown =
-            QRect(rows->mapTo(view, QPoint(0, 0)), rows->size()).intersected(view->rect()).height();
-        QVERIFY2(
-            shown >= 2 * row_height, qPrintable(QStringLiteral("%1 < 2 x %2").arg(shown).arg(row_height)));
-        // At its first size the rows take the spare height without scrolling the form.
-        arsenal->resize(720, 760);
-        click(arsenal, QStringLiteral("weapon_form_adv_def"));
-        QTest::qWait(50);
-        QCOMPARE(bar->maximum(), 0);
-        QVERIFY(rows->height() > ArsenalWindow::ROWS_MIN_HEIGHT);
+        QTRY_VERIFY(view->rect().contains(QRect(last_row->mapTo(view, QPoint(0, 0)), last_row->size())));
+        // The window shows the region's scroll bar alone (beside the advantage/defect
+        // list of the open staging panel, a list box of its own).
+        QWidget* panel = find<QWidget>(arsenal, QStringLiteral("weapon_form_panel"));
+        int shown_bars = 0;
+        for (QScrollBar* any : arsenal->findChildren<QScrollBar*>())
+            if (any->isVisible() && any->orientation() == Qt::Vertical && !panel->isAncestorOf(any))
+                ++shown_bars;
+        QCOMPARE(shown_bars, 1);
+    }
+
+    // The arsenal opens beside the main window where the screen has room, otherwise
+    // centred on it; never at the screen's corner.
+    void the_window_opens_beside_or_centred_on_the_main_window()
+    {
+        const QRect screen = app->screen()->availableGeometry();
+        const auto place = [&](const QRect& main_at) {
+            app->setGeometry(main_at);
+            arsenal->place_beside(*app);
+            return arsenal->frameGeometry();
+        };
+        // Room on the right of a small main window at the left of the screen.
+        app->setMinimumSize(100, 100);
+        arsenal->setMinimumSize(100, 100);
+        arsenal->resize(200, 300);
+        const QRect left_main(screen.left() + 10, screen.top() + 40, 300, 300);
+        QRect at = place(left_main);
+        QVERIFY2(at.left() > app->frameGeometry().right(), qPrintable(QString::number(at.left())));
+        QCOMPARE(at.top(), app->frameGeometry().top());
+        // Room only on the left.
+        at = place(QRect(screen.right() - 310, screen.top() + 40, 300, 300));
+        QVERIFY(at.right() < app->frameGeometry().left());
+        // No room beside: centred on the main window.
+        at = place(QRect(screen.left(), screen.top(), screen.width(), screen.height()));
+        QVERIFY(qAbs(at.center().x() - app->frameGeometry().center().x()) <= 2);
+        QVERIFY(qAbs(at.center().y() - app->frameGeometry().center().y()) <= 2);
+    }
+
+    // The desktop opens arsenal files with the program: one handed to it as a file to
+    // open loads into the arsenal window, not as a character.
+    void an_arsenal_file_opened_by_the_program_goes_to_the_arsenal()
+    {
+        arsenal->close();
+        const QString path = sandbox->path(QStringLiteral("blades.json"));
+        write_file(path, "{\n  \"arsenal\": [{\"name\": \"Lance\"}, {\"name\": \"Sabre\"}]\n}\n");
+        const auto tabs = app->tabs().size();
+        app->open_character_files({path});
+        QTRY_VERIFY(arsenal->isVisible());
+        QCOMPARE(names(), (std::vector<std::string>{"Lance", "Sabre"}));
+        QCOMPARE(status(), QStringLiteral("Loaded 2 weapon(s)."));
+        QCOMPARE(app->tabs().size(), tabs);
+        QVERIFY(app->tabs()[0]->untouched());
     }
 
     // The level arrows of the advantage/defect panel stand in a CARD area and read on
@@ -324,12 +386,12 @@ private slots:
             lance->advantages.emplace_back("Devastating", 1);
         arsenal->arsenal()->push_back(lance);
         click(arsenal, QStringLiteral("arsenal_quick_add"));
-        QTest::qWait(20);
         auto* long_one = find<AdvDefToggle>(arsenal, QStringLiteral("weapon_adv_def_0"));
         auto* short_one = find<AdvDefToggle>(arsenal, QStringLiteral("weapon_adv_def_1"));
         QVERIFY(long_one && short_one);
         QVERIFY(long_one->text().endsWith(QStringLiteral("Devastating, Devastating  [+20]")));
-        QVERIFY(long_one->elided());
+        // Cut once the row has its width.
+        QTRY_VERIFY(long_one->elided());
         QCOMPARE(long_one->toolTip(), long_one->text());
         QCOMPARE(long_one->accessibleName(), long_one->text());
         // The toggle stays within its row.

@@ -38,7 +38,6 @@ private:
         auto entry = std::make_shared<LevelledEntry>(key, Number::integer(2));
         entry->level.set(level);
         state.attributes->push_back(entry);
-        state._on_var();
     }
 
 private slots:
@@ -283,10 +282,7 @@ private slots:
         CharacterState& state = tab->state;
         add_attribute(state, "Tough", "1");
         add_attribute(state, "Quick", "1");
-        // The list editor's deletion: history first, then the entry goes.
-        state.push_undo(state.attributes, 0, state.attributes->at(0));
-        state.attributes->erase(0);
-        state._on_var();
+        delete_attribute(*tab, 0);
         script->file_answers.push_back(sandbox->path(QStringLiteral("u.json")));
         click(tab, QStringLiteral("btn_save"));
         QVERIFY(!tab->unsaved());
@@ -430,6 +426,21 @@ private slots:
         QCOMPARE(script->last().kind, Kind::Error);
         QCOMPARE(script->last().title, QStringLiteral("Export failed"));
         QVERIFY(!tab->unsaved());
+    }
+
+    void a_sheet_with_characters_no_font_has_is_written_and_names_them()
+    {
+        // A private-use character (no font has it) and a noncharacter.
+        tab->state.char_name.set("Ann \uE000 \uFFFF");
+        const QString path = sandbox->path(QStringLiteral("ann.pdf"));
+        script->file_answers.push_back(path);
+        click(tab, QStringLiteral("btn_pdf"));
+        QCOMPARE(script->last().kind, Kind::Info);
+        QVERIFY(QFile(path).size() > 1000);
+        const QString text = script->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Sheet saved:\n") + path), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("U+E000")) && text.contains(QStringLiteral("U+FFFF")),
+            qPrintable(text));
     }
 
     void cancelling_any_file_dialog_changes_nothing()

@@ -251,7 +251,6 @@ private slots:
         auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2));
         entry->level.set("2");
         tab->state.attributes->push_back(entry);
-        tab->state._on_var();
         QCOMPARE(text_of(tab, QStringLiteral("status_line")), QStringLiteral("CP: 7/20 (OK)"));
         click(tab, QStringLiteral("attr_formula_Steep"));
         QCOMPARE(tab->state.attr_formula.get(), std::string("Steep"));
@@ -274,7 +273,6 @@ private slots:
         auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2));
         entry->level.set("2");
         tab->state.attributes->push_back(entry);
-        tab->state._on_var();
         tab->state.mark_clean();
         const QString status_before = text_of(tab, QStringLiteral("status_line"));
         auto* steep = find<QRadioButton>(tab, QStringLiteral("attr_formula_Steep"));

@@ -31,6 +31,12 @@ using namespace zarn::shell_test;
 
 namespace {
 
+QString focused_name()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
 // Whether the widget's rectangle (or the part given, in its coordinates) is shown in
 // every scroll area around it.
 bool in_sight(QWidget* widget, QRect part = {})
@@ -133,19 +139,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(arsenal));
         for (int i = 0; i < 12; ++i) {
             click(arsenal, QStringLiteral("arsenal_quick_add"));
-            QTest::qWait(5);
-            auto* name = QApplication::focusWidget();
-            QVERIFY(name);
-            QCOMPARE(name->objectName(), QStringLiteral("weapon_name_%1").arg(i));
-            QVERIFY2(in_sight(name), qPrintable(QString::number(i)));
+            QTRY_COMPARE(focused_name(), QStringLiteral("weapon_name_%1").arg(i));
+            QTRY_VERIFY2(in_sight(QApplication::focusWidget()), qPrintable(QString::number(i)));
         }
         // The form's "+ Add to Arsenal" as well.
         retype(find<QLineEdit>(arsenal, QStringLiteral("weapon_form_name")), QStringLiteral("Lance"));
         click(arsenal, QStringLiteral("weapon_add_button"));
-        QTest::qWait(5);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("weapon_name_12"));
+        QTRY_COMPARE(focused_name(), QStringLiteral("weapon_name_12"));
         QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("Lance"));
-        QVERIFY(in_sight(QApplication::focusWidget()));
+        QTRY_VERIFY(in_sight(QApplication::focusWidget()));
     }
 
     void the_arsenal_opens_with_the_installed_starter_arsenal()
@@ -198,7 +200,7 @@ private slots:
         QCOMPARE(script->last().options.title, QStringLiteral("T-load-mecha"));
 
         tab->state.combat_levels.find("Blades")->get()->set(1);
-        tab->_show_page(5);
+        tab->show_page(5);
         QStringList summary;
         for (const SummaryText& text : summary_texts(tab->page(5)))
             summary << text.text;
@@ -233,7 +235,7 @@ private slots:
         tab->state.body.set("30");  // over the budget: the status line's longest text
         QStringList cut;
         for (int page = 0; page < 6; ++page) {
-            tab->_show_page(page);
+            tab->show_page(page);
             QApplication::processEvents();
             for (QLabel* label : app->findChildren<QLabel*>()) {
                 if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()
@@ -266,7 +268,7 @@ private slots:
         for (const std::string& name :
             {std::string(300, 'W'), std::string("Kara ") + std::string(200, 'x')}) {
             tab->state.char_name.set(name);
-            tab->_show_page(5);
+            tab->show_page(5);
             QApplication::processEvents();
             const std::vector<SummaryText> texts = summary_texts(tab->page(5));
             QVERIFY(!texts.empty());
@@ -281,8 +283,8 @@ private slots:
         auto entry = std::make_shared<LevelledEntry>("Tough", Number::integer(2), custom);
         entry->level.set("123456789012345678901234567890");
         tab->state.attributes->push_back(entry);
-        tab->_show_page(0);
-        tab->_show_page(5);
+        tab->show_page(0);
+        tab->show_page(5);
         QApplication::processEvents();
         const std::vector<SummaryText> texts = summary_texts(tab->page(5));
         int whole = 0;
@@ -375,7 +377,7 @@ private slots:
         QApplication::setLayoutDirection(Qt::RightToLeft);
         CharacterTab* tab = app->active_tab();
         tab->state.char_name.set("Kara");
-        tab->_show_page(5);
+        tab->show_page(5);
         QApplication::processEvents();
         const std::vector<SummaryText> texts = summary_texts(tab->page(5));
         QVERIFY(!texts.empty());

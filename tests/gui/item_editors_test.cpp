@@ -139,7 +139,7 @@ private slots:
 
     void adding_an_attribute_prices_it_and_marks_the_character()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         QCOMPARE(status(), QStringLiteral("CP: 3/20 (OK)"));
         add_entry(attributes(), QStringLiteral("Tough"));
         QCOMPARE(state().attributes->size(), std::size_t{1});
@@ -163,7 +163,7 @@ private slots:
     {
         QFETCH(QVariant, answer);
         QFETCH(QString, row_name);
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         if (answer.isValid())
             script->text_answers.push_back(answer.toString());
         add_entry(attributes(), QStringLiteral("Unique Attribute"));
@@ -187,7 +187,7 @@ private slots:
 
     void a_level_change_reprices_the_row_the_status_and_the_core_page()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         add_entry(attributes(), QStringLiteral("Tough"));
         add_entry(attributes(), QStringLiteral("Flight"));
         const QString hp_before = text_of(page(PAGE_CORE), QStringLiteral("derived_HP"));
@@ -211,10 +211,10 @@ private slots:
             text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("39999999999999999998 CP"));
 
         // A change of the attribute formula reprices attributes, not defect refunds.
-        tab->_show_page(PAGE_DEFECTS);
+        tab->show_page(PAGE_DEFECTS);
         add_entry(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor")),
             QStringLiteral("Frail"));
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         retype(find<IntSpinBox>(attributes(), QStringLiteral("row_level_0")), QStringLiteral("3"));
         state().attr_formula.set("Steep");
         QCOMPARE(text_of(attributes(), QStringLiteral("row_cost_0")), QStringLiteral("10 CP"));
@@ -266,7 +266,7 @@ private slots:
             {"name": "Tough", "base_cost": 1, "level": "2", "modifier": "5", "desc": "same"},
             {"name": "Flight", "base_cost": 1, "level": "1", "modifier": "0", "desc": "x"}],
             "weapons": [{"name": "Axe", "level": "3", "desc": "same"}, {"name": "Bow", "level": "1", "desc": "y"}]})");
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         QApplication::processEvents();
         QWidget* list = find<QWidget>(page(PAGE_ATTRS), editor);
         QWidget* edited = find<QWidget>(list, field);
@@ -288,7 +288,7 @@ private slots:
 
     void delete_then_undo_restores_the_same_entry_at_its_place()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         add_entry(attributes(), QStringLiteral("Tough"));
         add_entry(attributes(), QStringLiteral("Flight"));
         add_entry(attributes(), QStringLiteral("Flexible"));
@@ -319,7 +319,7 @@ private slots:
 
     void moving_past_either_end_changes_nothing()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         add_entry(attributes(), QStringLiteral("Tough"));
         add_entry(attributes(), QStringLiteral("Flight"));
         state().mark_clean();
@@ -338,7 +338,7 @@ private slots:
 
     void a_per_level_cost_choice_reprices_the_row()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         // The add form offers the element's costs; the one chosen there is the base cost.
         choose(find<QComboBox>(attributes(), QStringLiteral("name_chooser")), QStringLiteral("Flexible"));
         auto* form_costs = find<QComboBox>(attributes(), QStringLiteral("form_cost_chooser"));
@@ -366,7 +366,7 @@ private slots:
 
     void the_pool_reuses_rows_after_everything_was_deleted()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         for (const char* name : {"Tough", "Flight", "Flexible"})
             add_entry(attributes(), QLatin1String(name));
         const auto rows_before =
@@ -393,7 +393,7 @@ private slots:
     {
         app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app));
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         add_entry(attributes(), QStringLiteral("Tough"));
         auto* level = find<IntSpinBox>(attributes(), QStringLiteral("row_level_0"));
         level->setFocus();
@@ -418,7 +418,7 @@ private slots:
     {
         load_character(R"({"name": "Gunner", "weapons": [{"name": "Blaster", "level": "6", "modifier": "2",
             "gear": true, "advantages": [["Devastating", 5]], "defects": []}]})");
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         // Gear: the modifier alone; damage 5 x (6 - 5) + min(5, 3).
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_cost_0")), QStringLiteral("2 CP"));
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_damage_0")), QStringLiteral("Dmg: 8"));
@@ -490,7 +490,7 @@ private slots:
     {
         load_character(R"({"weapons": [{"name": "Bow", "level": "2",
             "advantages": [["Devastating", 1], ["Accurate", 2]], "defects": ["Slow"]}]})");
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_adv_def_0")),
             QStringLiteral("▶ Adv/Def  Devastating, Accurate, Slow  [+3, -1]"));
         press(weapons(), QStringLiteral("weapon_adv_def_0"));
@@ -531,7 +531,7 @@ private slots:
     {
         QFETCH(bool, accessible);
         load_character(R"({"name": "Geared", "weapons": [{"name": "Axe", "level": "2", "modifier": "1"}]})");
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         QApplication::processEvents();
         const QString cost_before = text_of(weapons(), QStringLiteral("weapon_cost_0"));
         auto* gear = find<QCheckBox>(weapons(), QStringLiteral("weapon_gear_0"));
@@ -555,7 +555,7 @@ private slots:
 
     void deleting_a_weapon_then_undo_restores_it()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         retype(find<QLineEdit>(weapons(), QStringLiteral("weapon_form_name")), QStringLiteral("Sword"));
         press(weapons(), QStringLiteral("weapon_form_adv_def"));
         find<QCheckBox>(weapons(), QStringLiteral("adv_Accurate"))->click();
@@ -579,7 +579,7 @@ private slots:
 
     void the_skill_setting_reprices_both_tables_and_follows_a_file()
     {
-        tab->_show_page(PAGE_SKILLS);
+        tab->show_page(PAGE_SKILLS);
         QWidget* skills = page(PAGE_SKILLS);
         retype(find<QWidget>(skills, QStringLiteral("skill_climbing_level")), QStringLiteral("2"));
         retype(find<QWidget>(skills, QStringLiteral("combat_Blades_level")), QStringLiteral("1"));
@@ -611,7 +611,7 @@ private slots:
 
     void skills_are_listed_by_case_folded_name_with_tags()
     {
-        tab->_show_page(PAGE_SKILLS);
+        tab->show_page(PAGE_SKILLS);
         QApplication::processEvents();
         QWidget* skills = page(PAGE_SKILLS);
         const auto listed = [skills](const char* pattern) {
@@ -639,7 +639,7 @@ private slots:
     {
         load_character(R"({"name": "Big", "mechas": [{"name": "Titan", "mp_total": "99999999999999999999",
             "attributes": [{"name": "Armour Plating", "base_cost": 2, "level": "1"}]}]})");
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         QApplication::processEvents();
         auto* label = find<QLabel>(page(PAGE_MECHA), QStringLiteral("mecha_mp_label"));
         QVERIFY(label);
@@ -649,7 +649,7 @@ private slots:
 
     void a_mecha_is_created_renamed_priced_and_closed()
     {
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         QWidget* mecha_page = page(PAGE_MECHA);
         QVERIFY(find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
         press(tab, QStringLiteral("btn_save_mecha"));
@@ -725,14 +725,14 @@ private slots:
         press(mecha_page, QStringLiteral("mecha_tab_close_0"));
         QVERIFY(state().mechas.empty());
         QVERIFY(find<QLabel>(mecha_page, QStringLiteral("mecha_empty_text"))->isVisibleTo(mecha_page));
-        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->active_mecha_index(), -1);
+        QCOMPARE(static_cast<pages::Page5Mecha*>(mecha_page)->active_mecha_index(), -1);
     }
 
     void closing_the_first_of_three_selects_the_next()
     {
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         QWidget* mecha_page = page(PAGE_MECHA);
-        auto* mecha = static_cast<editors::Page5Mecha*>(mecha_page);
+        auto* mecha = static_cast<pages::Page5Mecha*>(mecha_page);
         for (const char* name : {"A", "B", "C"}) {
             press(mecha_page, QStringLiteral("new_mecha_button"));
             QWidget* shown = mecha->editors()[static_cast<std::size_t>(mecha->active_mecha_index())];
@@ -754,13 +754,13 @@ private slots:
 
     void an_attribute_of_a_closed_mecha_is_dropped_from_undo()
     {
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         QWidget* mecha_page = page(PAGE_MECHA);
         press(mecha_page, QStringLiteral("new_mecha_button"));
         auto* mecha_attrs = find<ed::LevelledList>(mecha_page, QStringLiteral("mecha_attributes_editor"));
         add_entry(mecha_attrs, QStringLiteral("Armour Plating"));
         press(mecha_attrs, QStringLiteral("row_delete_0"));
-        QCOMPARE(state().undo_count(), std::size_t{1});
+        QCOMPARE(tab->history().undo_count(), 1);
         script->yes_no_answers.push_back(true);
         press(mecha_page, QStringLiteral("mecha_tab_close_0"));
         const nlohmann::ordered_json before = *state().to_dict();
@@ -768,7 +768,7 @@ private slots:
         const QString status_before = status();
 
         press_undo();
-        QVERIFY(state().undo_count() == 0);
+        QCOMPARE(tab->history().undo_count(), 0);
         QVERIFY(*state().to_dict() == before);
         QCOMPARE(tab->tab_label(), label);
         QCOMPARE(status(), status_before);
@@ -777,10 +777,10 @@ private slots:
 
     void a_mecha_entry_deleted_then_undone_comes_back()
     {
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         QWidget* mecha_page = page(PAGE_MECHA);
         press(mecha_page, QStringLiteral("new_mecha_button"));
-        auto* editor = static_cast<editors::Page5Mecha*>(mecha_page)->editors()[0];
+        auto* editor = static_cast<pages::Page5Mecha*>(mecha_page)->editors()[0];
         add_entry(editor->attributes_editor(), QStringLiteral("Armour Plating"));
         press(editor->attributes_editor(), QStringLiteral("row_delete_0"));
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_hp_label")), QStringLiteral("HP: 40"));
@@ -793,7 +793,7 @@ private slots:
 
     void loading_a_mecha_adds_it_and_selects_the_first()
     {
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         QWidget* mecha_page = page(PAGE_MECHA);
         press(mecha_page, QStringLiteral("new_mecha_button"));
         const QString path = sandbox->path(QStringLiteral("m.json"));
@@ -806,7 +806,7 @@ private slots:
         press(tab, QStringLiteral("btn_load_mecha"));
         QCOMPARE(state().mechas.size(), std::size_t{2});
         QCOMPARE(text_of(mecha_page, QStringLiteral("mecha_tab_name_1")), QStringLiteral("Imported"));
-        QCOMPARE(static_cast<editors::Page5Mecha*>(mecha_page)->active_mecha_index(), 0);
+        QCOMPARE(static_cast<pages::Page5Mecha*>(mecha_page)->active_mecha_index(), 0);
     }
 
     void loading_again_replaces_the_mecha_editors()
@@ -814,10 +814,10 @@ private slots:
         const QByteArray file = R"({"mechas": [{"name": "One", "details": "first", "attributes": [
             {"name": "Armour Plating", "base_cost": 2, "level": "1"}]}, {"name": "Two"}]})";
         load_character(file);
-        tab->_show_page(PAGE_MECHA);
+        tab->show_page(PAGE_MECHA);
         // The editors of the mecha loaded first go with their mecha.
         load_character(file);
-        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        auto* mecha = static_cast<pages::Page5Mecha*>(page(PAGE_MECHA));
         QCOMPARE(mecha->editors().size(), std::size_t{2});
         QCOMPARE(mecha->active_mecha_index(), 0);
         QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_1")), QStringLiteral("Two"));
@@ -829,7 +829,7 @@ private slots:
 
     void after_a_language_switch_the_lists_show_and_price_in_the_new_language()
     {
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         add_entry(attributes(), QStringLiteral("Tough"));
         press(weapons(), QStringLiteral("weapon_add_button"));
         QCOMPARE(status(), QStringLiteral("CP: 9/20 (OK)"));
@@ -872,7 +872,7 @@ private slots:
         load_character(QStringLiteral(R"({"name": "Many", "attributes": [%1], "weapons": [%2]})")
                            .arg(attribute_list.join(QLatin1Char(',')), weapon_list.join(QLatin1Char(',')))
                            .toUtf8());
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         QWidget* list = find<QWidget>(page(PAGE_ATTRS), editor);
         const auto first_shown = [&] {
             if (auto* levelled = qobject_cast<ed::LevelledList*>(list))
@@ -923,7 +923,7 @@ private slots:
         load_character(QStringLiteral(R"({"name": "Many", "attributes": [%1], "weapons": [%2]})")
                            .arg(attribute_list.join(QLatin1Char(',')), weapon_list.join(QLatin1Char(',')))
                            .toUtf8());
-        tab->_show_page(PAGE_ATTRS);
+        tab->show_page(PAGE_ATTRS);
         ed::LevelledList* list = attributes();
         QCOMPARE(list->shown_rows(), ed::ROWS_PER_PAGE);
         QCOMPARE(list->pool_size(), ed::ROWS_PER_PAGE);
@@ -984,8 +984,8 @@ private slots:
         load_character(QStringLiteral(R"({"name": "Fleet", "mechas": [%1]})")
                            .arg(mecha_list.join(QLatin1Char(',')))
                            .toUtf8());
-        tab->_show_page(PAGE_MECHA);
-        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        tab->show_page(PAGE_MECHA);
+        auto* mecha = static_cast<pages::Page5Mecha*>(page(PAGE_MECHA));
         QCOMPARE(mecha->editors().size(), std::size_t{501});
         const auto made = [mecha] {
             return std::count_if(mecha->editors().begin(), mecha->editors().end(),
@@ -1012,8 +1012,8 @@ private slots:
                            .arg(mecha_list.join(QLatin1Char(',')))
                            .toUtf8());
         app->resize(app->minimumSize());
-        tab->_show_page(PAGE_MECHA);
-        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        tab->show_page(PAGE_MECHA);
+        auto* mecha = static_cast<pages::Page5Mecha*>(page(PAGE_MECHA));
         auto* view = find<QScrollArea>(mecha, QStringLiteral("mecha_strip_view"));
         QApplication::processEvents();
         // Every tab at its natural width: the names are not cut.
@@ -1049,7 +1049,7 @@ private slots:
         tab = app->active_tab();
         load_character(file.readAll());
         QCOMPARE(state().attributes->size(), std::size_t{300});
-        auto* page2 = static_cast<editors::Page2*>(page(PAGE_ATTRS));
+        auto* page2 = static_cast<pages::Page2*>(page(PAGE_ATTRS));
         QCOMPARE(page2->attributes_editor()->shown_rows(), std::size_t{300});
         QCOMPARE(page2->weapon_list()->pool_size(), std::size_t{100});
         QCOMPARE(find<ed::LevelledList>(page(PAGE_DEFECTS), QStringLiteral("defects_editor"))->shown_rows(),
@@ -1058,12 +1058,12 @@ private slots:
         const auto skill_rows =
             page(PAGE_SKILLS)->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^skill_.*_name$")));
         QCOMPARE(skill_rows.size(), static_cast<qsizetype>(rules().SKILLS.size()));
-        auto* mecha = static_cast<editors::Page5Mecha*>(page(PAGE_MECHA));
+        auto* mecha = static_cast<pages::Page5Mecha*>(page(PAGE_MECHA));
         QCOMPARE(mecha->editors().size(), std::size_t{10});
         QCOMPARE(mecha->active_mecha_index(), 0);
         QCOMPARE(text_of(page(PAGE_MECHA), QStringLiteral("mecha_tab_name_9")), QStringLiteral("Mecha 10"));
         for (int p : {PAGE_ATTRS, PAGE_DEFECTS, PAGE_SKILLS, PAGE_MECHA})
-            tab->_show_page(p);
+            tab->show_page(p);
         QVERIFY(!state().unsaved());
     }
 };

@@ -226,7 +226,8 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
+        // The strip has brought the new active tab into view.
+        QTRY_VERIFY(app->tab_strip()->tab_in_view(4));
         // Tab from the first file button round the window: every flat button shown
         // and enabled is visited.
         find<QWidget>(app->active_tab(), QStringLiteral("btn_save"))->setFocus(Qt::TabFocusReason);
@@ -262,7 +263,8 @@ private slots:
         app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app));
         QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
-        QTest::qWait(20);
+        QTRY_VERIFY(
+            app->findChild<QWidget*>(QStringLiteral("tab_close_0")) && app->tab_strip()->tab_in_view(1));
 
         // Buttons on every background the window has: the top bar, a tab, the
         // navigation bar, a page button, an editor's add button.
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(app->isRightToLeft(), mirrored);
         CharacterTab* tab = app->active_tab();
         CharacterState& state = tab->state;
-        tab->_show_page(1);
+        tab->show_page(1);
         // Rows made after the page: two attributes, then one weapon.
         for (int i = 0; i < 2; ++i) {
             QTest::mouseClick(
@@ -349,7 +351,7 @@ private slots:
             tab->page(1)->findChild<QAbstractButton*>(QStringLiteral("weapon_add_button")), Qt::LeftButton);
         QCOMPARE(state.attributes->size(), std::size_t(2));
         QCOMPARE(state.weapons->size(), std::size_t(1));
-        QTest::qWait(20);
+        QTRY_VERIFY(find<QWidget>(tab->page(1), QStringLiteral("weapon_name_0"))->isVisible());
 
         // From the attribute form's add button Tab goes through the attribute rows;
         // from the weapon form's add button, into the weapon row.
@@ -386,13 +388,14 @@ private slots:
     {
         start();
         app->resize(1100, 640);
-        QTest::qWait(20);
         CharacterTab* tab = app->active_tab();
         auto* name = find<QWidget>(tab, QStringLiteral("name_entry"));
         auto* canvas = qobject_cast<ScrollCanvas*>(
             find<QWidget>(tab, QStringLiteral("core_scroll"))->findChild<ScrollCanvas*>());
         QVERIFY(canvas);
-        // The last field of the page: the canvas scrolls down to it...
+        // The last field of the page: the canvas scrolls down to it, once the page
+        // is laid out at the smaller size...
+        (void)QTest::qWaitFor([&] { return canvas->verticalScrollBar()->maximum() >= 40; }, 1000);
         if (canvas->verticalScrollBar()->maximum() < 40)
             QSKIP("the Core page fits the window: nothing to scroll");
         QList<QWidget*> order = reading_order(tab->page(0));

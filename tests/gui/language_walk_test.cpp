@@ -169,10 +169,12 @@ private:
         app->_new_tab();
         app->tabs()[1]->state.body.set("4");
     }
+    // Runs what is posted (layouts, deferred deletions); whatever waits for a timer
+    // is waited for by the QTRY_ check after it.
     void settle()
     {
+        QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(10);
     }
 
 private slots:
@@ -209,7 +211,7 @@ private slots:
         for (CharacterTab* tab : app->tabs()) {
             app->_switch_to(app->tabs().indexOf(tab));
             for (int page = 0; page < PAGE_COUNT; ++page) {
-                tab->_show_page(page);
+                tab->show_page(page);
                 settle();
                 walk(app, QStringLiteral("tab %1 page %2").arg(app->tabs().indexOf(tab)).arg(page), shown);
             }
@@ -279,7 +281,7 @@ private slots:
 
         QVERIFY(app->switch_language("ara"));
         settle();
-        QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
+        QTRY_COMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
         QVERIFY(app->isRightToLeft());
         QVERIFY(tab->isRightToLeft());
         // A spin box keeps room for its figure beside its arrows, now on their right.
@@ -296,7 +298,7 @@ private slots:
 
         QVERIFY(app->switch_language("eng"));
         settle();
-        QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+        QTRY_COMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
         QCOMPARE(tab->page(PAGE_CORE)->findChild<ScrollCanvas*>()->verticalScrollBar()->value(), 0);
     }
 

@@ -39,10 +39,12 @@ private:
 
     QString tab_text(int i) { return app->tab_strip()->label(i); }
     bool has_close(int i) { return app->tab_strip()->close_button(i) != nullptr; }
+    // Runs what is posted (layouts, deferred deletions); whatever waits for a timer
+    // is waited for by the QTRY_ check after it.
     void settle()
     {
+        QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
     }
     void rename(CharacterTab* tab, const QString& name)
     {
@@ -82,7 +84,7 @@ private slots:
 
         click(app, QStringLiteral("btn_new_tab"));
         settle();
-        QCOMPARE(app->tabs().size(), 2);
+        QTRY_COMPARE(app->tabs().size(), 2);
         QCOMPARE(app->active_index(), 1);
         QVERIFY(has_close(0));
         QVERIFY(has_close(1));
@@ -93,10 +95,10 @@ private slots:
         auto* entry = find<QLineEdit>(app, QStringLiteral("name_entry"));
         retype(entry, QStringLiteral("Kara"));
         settle();
-        QCOMPARE(tab_text(0), QStringLiteral("Kara •"));
+        QTRY_COMPARE(tab_text(0), QStringLiteral("Kara •"));
         retype(entry, QString());
         settle();
-        QCOMPARE(tab_text(0), QStringLiteral("Unnamed •"));
+        QTRY_COMPARE(tab_text(0), QStringLiteral("Unnamed •"));
     }
 
     // A keystroke in a name changes that tab's label once, and no other tab: the bar
@@ -117,7 +119,7 @@ private slots:
         entry->end(false);
         QTest::keyClick(entry, 'Z');
         settle();
-        QCOMPARE(relabelled.count(), 1);
+        QTRY_COMPARE(relabelled.count(), 1);
         QVERIFY(first_close && own_close);
         QCOMPARE(app->tab_strip()->close_button(1), own_close.data());
         QCOMPARE(tab_text(1), QStringLiteral("New CharacterZ •"));
@@ -153,7 +155,7 @@ private slots:
         settle();
         click(app, QStringLiteral("tab_close_%1").arg(closed));
         settle();
-        QCOMPARE(app->tabs().size(), 4);
+        QTRY_COMPARE(app->tabs().size(), 4);
         QCOMPARE(app->active_index(), expected_active);
         CharacterTab* shown = app->active_tab();
         QCOMPARE(QString::fromStdString(shown->state.char_name.get()), expected_name);
@@ -181,7 +183,7 @@ private slots:
         script->yes_no_answers.push_back(answer);
         click(app, QStringLiteral("tab_close_1"));
         settle();
-        QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
+        QTRY_COMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
         QCOMPARE(script->last().title, QStringLiteral("Unsaved changes"));
         QCOMPARE(script->last().text, QStringLiteral("'Zed' has unsaved changes.\nClose without saving?"));
         QCOMPARE(app->tabs().size(), answer ? 1 : 2);
@@ -204,7 +206,7 @@ private slots:
         script->yes_no_answers.push_back(true);
         QVERIFY(app->close());
         settle();
-        QVERIFY(app.isNull());
+        QTRY_VERIFY(app.isNull());
     }
 
     void quitting_without_unsaved_characters_asks_nothing()
@@ -212,7 +214,7 @@ private slots:
         click(app, QStringLiteral("btn_new_tab"));
         QVERIFY(app->close());
         settle();
-        QVERIFY(app.isNull());
+        QTRY_VERIFY(app.isNull());
         QVERIFY(script->calls.isEmpty());
     }
 
@@ -229,7 +231,7 @@ private slots:
             ++opened;
         }
         settle();
-        QVERIFY(back->isVisible() && on->isVisible());
+        QTRY_VERIFY(back->isVisible() && on->isVisible());
         // One button at each end, and the newest tab brought into view.
         QCOMPARE(back->geometry().left(), 0);
         QCOMPARE(on->geometry().right(), strip->width() - 1);
@@ -249,7 +251,7 @@ private slots:
         while (app->tabs().size() > 1)
             QTest::mouseClick(strip->close_button(0), Qt::LeftButton);
         settle();
-        QVERIFY(!back->isVisible() && !on->isVisible());
+        QTRY_VERIFY(!back->isVisible() && !on->isVisible());
     }
 
     // A screen reader finds the bar as a page tab list with one page tab per
@@ -296,9 +298,9 @@ private slots:
         auto entry = std::make_shared<LevelledEntry>();
         entry->name = "Tough";
         state.attributes->push_back(entry);
-        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+        delete_attribute(*app->active_tab(), 0);
 
-        // Pressed while the focus is in a text field: the field keeps its own undo too.
+        // Pressed while the focus is in a text field with no typing to undo.
         auto* name = find<QLineEdit>(app, QStringLiteral("name_entry"));
         name->setFocus();
         QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, modifiers);
@@ -306,6 +308,49 @@ private slots:
         QCOMPARE(state.attributes->at(0).get(), entry.get());
         // Nothing more to undo: nothing changes.
         QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Z, text, modifiers);
+        QCOMPARE(state.attributes->size(), std::size_t(1));
+    }
+
+    void ctrl_z_in_a_field_with_typing_undoes_only_the_typing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("line") << QStringLiteral("name_entry");
+        QTest::newRow("spin box") << QStringLiteral("stat_spin_Body");
+        QTest::newRow("multi-line") << QStringLiteral("notes_char_details");
+    }
+
+    // A text field with typing to undo takes Ctrl+Z alone: a typo fixed in a
+    // description does not bring back a deleted attribute. Once the field has
+    // nothing left to undo, Ctrl+Z goes on to the deletion.
+    void ctrl_z_in_a_field_with_typing_undoes_only_the_typing()
+    {
+        QFETCH(QString, field);
+        CharacterTab* tab = app->active_tab();
+        CharacterState& state = tab->state;
+        state.attributes->push_back(std::make_shared<LevelledEntry>("Tough", Number::integer(2)));
+        delete_attribute(*tab, 0);
+        const std::string cp_after_deletion = text_of(tab, QStringLiteral("status_line")).toStdString();
+
+        auto* target = find<QWidget>(app, field);
+        target->setFocus();
+        if (auto* line = target->findChild<QLineEdit*>(); line || (line = qobject_cast<QLineEdit*>(target)))
+            line->selectAll();
+        const auto texts = [&] {
+            return state.char_name.get() + '|' + state.body.get() + '|' + state.char_details.get();
+        };
+        const std::string before = texts();
+        QTest::keyClicks(target, QStringLiteral("7"));
+        QVERIFY(texts() != before);
+
+        // However many steps the field's own undo takes, the deletion stays.
+        for (int press = 0; press < 4 && texts() != before; ++press) {
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(state.attributes->empty());
+        }
+        QCOMPARE(texts(), before);
+        QCOMPARE(text_of(tab, QStringLiteral("status_line")).toStdString(), cp_after_deletion);
+
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state.attributes->size(), std::size_t(1));
     }
 
@@ -329,7 +374,7 @@ private slots:
         CharacterState& state = app->active_tab()->state;
         auto entry = std::make_shared<LevelledEntry>();
         state.attributes->push_back(entry);
-        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+        delete_attribute(*app->active_tab(), 0);
 
         QDialog dialog(app);
         auto* field = new QLineEdit(&dialog);
@@ -363,7 +408,7 @@ private slots:
 
         QVERIFY(app->switch_language("fra"));
         settle();
-        QCOMPARE(rules().LANG, std::string("fra"));
+        QTRY_COMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(first->state.char_name.get(), std::string("Kara"));
         QCOMPARE(first->state.body.get(), std::string("3"));
         QCOMPARE(first->current_page(), 3);
@@ -393,7 +438,7 @@ private slots:
 
         QVERIFY(app->switch_language("fra"));
         settle();
-        QCOMPARE(tab->state.char_name.get(), std::string("Kara"));
+        QTRY_COMPARE(tab->state.char_name.get(), std::string("Kara"));
         QCOMPARE(tab->state.skill_levels.begin()->second->text(), std::string("lots"));
         QVERIFY(tab->unsaved());
         QCOMPARE(text_of(tab, QStringLiteral("btn_save")), QStringLiteral("💾 Enregistrer"));
@@ -551,13 +596,13 @@ private slots:
             {"msg_error", "msg_could_not_save",
                 [&] {
                     script->file_answers.push_back(nowhere + QStringLiteral(".json"));
-                    tab->_save();
+                    tab->save();
                 }},
-            {"msg_no_mecha_title", "msg_no_mecha", [&] { tab->_save_mecha(); }},
+            {"msg_no_mecha_title", "msg_no_mecha", [&] { tab->save_mecha(); }},
             {"msg_template_missing_title", nullptr,
                 [&] {
                     script->file_answers.push_back(nowhere + QStringLiteral(".pdf"));
-                    tab->_export_pdf();
+                    tab->export_pdf();
                 }},
             {"msg_quick_save_drops_title", "msg_quick_save_drops",
                 [&] {

@@ -24,6 +24,8 @@
 #include <QStyleOptionMenuItem>
 #include <QUrl>
 
+#include <unistd.h>
+
 using namespace zarn;
 using namespace zarn::shell_test;
 using Kind = ScriptedDialogs::Kind;
@@ -87,7 +89,8 @@ private:
         QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(on, &dropped);
         QVERIFY(dropped.isAccepted());
-        QTest::qWait(20);
+        // The files are opened once the drop is over, on the next pass of the loop.
+        QApplication::processEvents();
     }
 
 private slots:
@@ -110,22 +113,29 @@ private slots:
 
     void files_from_the_command_line_open_each_in_a_tab()
     {
-        const QStringList files{character(QStringLiteral("Kara")), broken(QStringLiteral("bad.json")),
-            sandbox->path(QStringLiteral("missing.json")), character(QStringLiteral("Zed")),
-            character(QStringLiteral("Kara"))};
+        const QString kara = character(QStringLiteral("Kara"));
+        const QString hard_link = sandbox->path(QStringLiteral("also_kara.json"));
+        QVERIFY(::link(QFile::encodeName(kara).constData(), QFile::encodeName(hard_link).constData()) == 0);
+        const QStringList files{kara, broken(QStringLiteral("bad.json")),
+            sandbox->path(QStringLiteral("missing.json")), character(QStringLiteral("Zed")), hard_link, kara};
         after_window_shown(*app, files);
-        // The untouched first tab took the first file; a file open already is not
-        // opened twice; the two that fail gave the Load error box and no tab.
+        // The untouched first tab took the first file; a file open already (also
+        // through a hard link) is not opened twice; the two that fail are listed in
+        // one Load error box at the end and leave no tab.
         QCOMPARE(names_of(app), std::string("Kara,Zed"));
         QCOMPARE(app->active_index(), 0);
         const auto errors = script->of_kind(Kind::Error);
-        QCOMPARE(errors.size(), 2);
-        for (const auto& e : errors) {
-            QCOMPARE(e.title, QStringLiteral("Error"));
-            QVERIFY(e.text.startsWith(QStringLiteral("Could not load:\n")));
-        }
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].title, QStringLiteral("Error"));
+        QVERIFY(errors[0].text.startsWith(QStringLiteral("Could not load:\n")));
+        QVERIFY(errors[0].text.contains(QStringLiteral("bad.json")));
+        QVERIFY(errors[0].text.contains(QStringLiteral("missing.json")));
         QVERIFY(script->of_kind(Kind::Info).isEmpty());
         QCOMPARE(app->tabs()[1]->file_path(), files[3]);
+        // Opened one at a time, a hard link shows the tab too.
+        QVERIFY(app->open_character_file(hard_link));
+        QCOMPARE(app->tabs().size(), 2);
+        QCOMPARE(app->active_index(), 0);
     }
 
     void a_file_dropped_on_the_window_opens_in_a_new_tab()
@@ -135,7 +145,7 @@ private slots:
         const QString kara = character(QStringLiteral("Kara"));
         // Dropped on a text field too: the window takes the file, the field no text.
         drop(name, {kara});
-        QCOMPARE(names_of(app), std::string("Ann*,Kara"));
+        QTRY_COMPARE(names_of(app), std::string("Ann*,Kara"));
         QCOMPARE(name->text(), QStringLiteral("Ann"));
         QCOMPARE(app->active_index(), 1);
         // Dropped again (a link to it too): its tab is shown, nothing opens twice.
@@ -144,7 +154,7 @@ private slots:
         QVERIFY(QFile::link(kara, link));
         drop(app, {link, kara});
         QCOMPARE(app->tabs().size(), 2);
-        QCOMPARE(app->active_index(), 1);
+        QTRY_COMPARE(app->active_index(), 1);
         // Something other than local files is not taken.
         QMimeData text;
         text.setText(QStringLiteral("hello"));
@@ -246,7 +256,12 @@ private slots:
         set_langs({});
         app = started.window;
         QVERIFY(app);
-        QCOMPARE(app->geometry(), QRect(40, 50, 1150, 700));
+        // As large as it was, or as the (small, offscreen) screen and the window's
+        // minimum allow.
+        const QSize size = QSize(1150, 700)
+                               .boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size())
+                               .expandedTo(app->minimumSize());
+        QCOMPARE(app->geometry(), QRect(QPoint(40, 50), size));
     }
 
     void a_window_off_every_screen_opens_centred_on_the_primary_one_data()
@@ -262,6 +277,7 @@ private slots:
                                    << false << true;
         QTest::newRow("malformed") << R"({"x": "10", "y": 20, "width": 1100, "height": 650})" << false
                                    << false;
+        QTest::newRow("huge") << R"({"x": 10, "y": 20, "width": 100000, "height": 100000})" << false << false;
     }
 
     void a_window_off_every_screen_opens_centred_on_the_primary_one()
@@ -283,6 +299,8 @@ private slots:
             QCOMPARE(window.geometry().topLeft(), QPoint(10, 20));
         }
         QCOMPARE(window.windowState().testFlag(Qt::WindowMaximized), maximized);
+        // Never larger than the screen (a crafted size would take gigabytes).
+        QVERIFY(window.width() <= area.width() && window.height() <= area.height());
     }
 };
 

@@ -1,9 +1,12 @@
 // Crash recovery: a program killed while characters have unsaved changes leaves
 // their recovery files; the next start offers them in one question and brings them
 // back exactly (record, file, page, unsaved mark). Saving, closing with "discard" and
-// quitting remove a character's file; "No" removes what was offered.
+// quitting remove a character's file; only a confirmed "Discard" removes what was
+// offered. Files of a program that still runs are never offered, whatever its
+// process id; a restored file stays until a newer copy is written.
 //
-// The killed program is this test executable started again in a child mode.
+// The killed program and the program that runs beside this one are this test
+// executable started again in a child mode.
 
 #include "ShellTestSupport.h"
 
@@ -22,6 +25,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace zarn;
 using namespace zarn::shell_test;
 using Kind = ScriptedDialogs::Kind;
@@ -29,6 +34,7 @@ using Kind = ScriptedDialogs::Kind;
 namespace {
 
 constexpr const char* CHILD_ENV = "ZARN_RECOVERY_CHILD";
+constexpr const char* HOLDER_ENV = "ZARN_RECOVERY_HOLDER";
 
 QStringList recovery_files(const Folders& f)
 {
@@ -46,7 +52,6 @@ void add_attribute(CharacterState& state, const std::string& name)
     entry->name = name;
     entry->level.set("2");
     state.attributes->push_back(entry);
-    state._on_var();
 }
 
 std::string record_text(const CharacterState& state)
@@ -71,7 +76,7 @@ int run_child(const QString& folder, const QString& expected)
         return 4;
     first->state.body.set("4");
     add_attribute(first->state, "Flight");
-    first->_show_page(2);
+    first->show_page(2);
     app->_new_tab();
     CharacterTab* second = app->active_tab();
     second->state.char_name.set("Zoë «draft»");
@@ -79,7 +84,9 @@ int run_child(const QString& folder, const QString& expected)
     for (CharacterTab* tab : {first, second})
         tab->recovery()->set_delay_ms(50);
     // A keystroke restarts the wait; the files appear once the edits stop.
-    QTest::qWait(400);
+    if (!QTest::qWaitFor(
+            [&] { return !first->recovery()->pending() && !second->recovery()->pending(); }, 10000))
+        return 6;
     RecoveryStore::instance().flush();
     QFile out(expected);
     if (!out.open(QIODevice::WriteOnly))
@@ -89,9 +96,53 @@ int run_child(const QString& folder, const QString& expected)
     out.close();
     std::puts("ready");
     std::fflush(stdout);
-    for (;;)
-        QTest::qWait(1000);
+    // Runs until the test kills it.
+    return QApplication::exec();
 }
+
+// A program that runs beside the test: writes one recovery file into the folder (and
+// so holds its instance lock there), says its instance, and waits to be killed.
+int run_holder(const QString& folder)
+{
+    const auto record = nlohmann::ordered_json::object({{"name", "Held"}});
+    const ProcessIdentity self = ProcessIdentity::of_this_process();
+    const auto path = recovery_file_path(folder.toStdString(), 1);
+    if (!write_recovery_file(path, recovery_file_bytes(self, "", 0, record)).ok())
+        return 3;
+    std::printf("instance %s\n", self.instance.c_str());
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// A recovery file of a program that ended, for a character of that name.
+void write_orphan(const Folders& f, const std::string& file_name, const std::string& name)
+{
+    const ProcessIdentity ended{0x7ffffff0, "1", std::string(32, 'e')};
+    auto record = CharacterState().to_dict();
+    QVERIFY(record.ok());
+    (*record)["name"] = name;
+    QVERIFY(write_recovery_file(f.recovery_dir / file_name, recovery_file_bytes(ended, "", 0, *record)).ok());
+}
+
+// While alive, writes to regular files larger than `bytes` fail (as on a full disk).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit limited = _old;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _old{};
+};
 
 }  // namespace
 
@@ -160,11 +211,19 @@ private slots:
         const QStringList left = recovery_files(sandbox->folders);
         QCOMPARE(left.size(), 2);
 
-        script->yes_no_answers.push_back(true);
+        script->choice_answers.push_back(0);
         after_window_shown(*app, {});
-        QCOMPARE(script->of_kind(Kind::YesNo).size(), 1);
+        QCOMPARE(script->of_kind(Kind::Choice).size(), 1);
         QCOMPARE(script->last().title, QStringLiteral("Unsaved characters"));
-        QCOMPARE(script->last().text, QStringLiteral("Restore 2 unsaved character(s)?"));
+        QCOMPARE(
+            script->last().text, QStringLiteral("Restore 2 unsaved character(s)?\n'Kara', 'Zoë «draft»'"));
+        // Return restores; Escape asks again at the next start.
+        const auto& choice = script->choices.last();
+        QCOMPARE(choice.buttons,
+            QStringList(
+                {QStringLiteral("Restore"), QStringLiteral("Discard…"), QStringLiteral("Ask me later")}));
+        QCOMPARE(choice.default_index, 0);
+        QCOMPARE(choice.escape_index, 2);
         // The untouched new tab took the first; both are unsaved again.
         QCOMPARE(app->tabs().size(), 2);
         CharacterTab* first = app->tabs()[0];
@@ -179,12 +238,12 @@ private slots:
         QVERIFY(second->file_path().isEmpty());
         QCOMPARE(second->current_page(), 0);
 
-        // The old files went; the restored tabs keep their own until they are saved.
+        // The restored tabs took the files over: rewritten as this program's own.
         RecoveryStore::instance().flush();
-        const QStringList now = recovery_files(sandbox->folders);
-        QCOMPARE(now.size(), 2);
-        for (const QString& old : left)
-            QVERIFY(!now.contains(old));
+        QCOMPARE(recovery_files(sandbox->folders), left);
+        const std::string own = "\"" + ProcessIdentity::of_this_process().instance + "\"";
+        for (const QString& file : left)
+            QVERIFY(read_whole_file(file.toStdString())->find(own) != std::string::npos);
         // Ctrl+S goes to Kara's own file and her recovery file goes.
         first->quick_save();
         QVERIFY(script->of_kind(Kind::SaveFile).isEmpty());
@@ -197,25 +256,113 @@ private slots:
         QVERIFY(script->calls.isEmpty());
     }
 
-    void no_removes_what_was_offered()
+    void only_a_confirmed_discard_removes_what_was_offered_data()
     {
-        // Files of a program that ended (a process id no process has now).
-        const ProcessIdentity ended{0x7ffffff0, "1"};
-        QVERIFY(!ended.running());
-        const auto record = CharacterState().to_dict();
-        QVERIFY(record.ok());
-        for (int i = 1; i <= 3; ++i)
-            QVERIFY(write_recovery_file(
-                sandbox->folders.recovery_dir / ("recovery-1-" + std::to_string(i) + ".json"),
-                recovery_file_bytes(ended, "", 0, *record))
-                        .ok());
-        script->yes_no_answers.push_back(false);
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<QList<bool>>("confirms");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("escape: ask me later") << QList<int>{} << QList<bool>{} << false;
+        QTest::newRow("ask me later") << QList<int>{2} << QList<bool>{} << false;
+        QTest::newRow("discard, then no") << QList<int>{1} << QList<bool>{false} << false;
+        QTest::newRow("discard, then yes") << QList<int>{1} << QList<bool>{true} << true;
+    }
+
+    void only_a_confirmed_discard_removes_what_was_offered()
+    {
+        QFETCH(QList<int>, choices);
+        QFETCH(QList<bool>, confirms);
+        QFETCH(bool, removed);
+        for (const char* name : {"A", "B", "C"})
+            write_orphan(sandbox->folders, std::string("recovery-1-") + name + ".json", name);
+        script->choice_answers.assign(choices.begin(), choices.end());
+        script->yes_no_answers.assign(confirms.begin(), confirms.end());
         offer_recovered_characters(*app);
-        QCOMPARE(script->last().text, QStringLiteral("Restore 3 unsaved character(s)?"));
+        QCOMPARE(
+            script->calls.first().text, QStringLiteral("Restore 3 unsaved character(s)?\n'A', 'B', 'C'"));
+        const auto asked = script->of_kind(Kind::YesNo);
+        QCOMPARE(asked.size(), confirms.size());
+        if (!asked.isEmpty()) {
+            QVERIFY(asked[0].warning_icon);
+            QCOMPARE(asked[0].text,
+                QStringLiteral("Discard 3 unsaved character(s) for good?\nThis cannot be undone."));
+        }
         QCOMPARE(app->tabs().size(), 1);
         QVERIFY(!app->active_tab()->unsaved());
         RecoveryStore::instance().flush();
-        QVERIFY(recovery_files(sandbox->folders).isEmpty());
+        QCOMPARE(recovery_files(sandbox->folders).size(), removed ? 0 : 3);
+    }
+
+    void files_of_a_program_that_still_runs_are_left_alone()
+    {
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(
+            QString::fromLatin1(HOLDER_ENV), QString::fromStdString(sandbox->folders.recovery_dir.string()));
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains('\n') && holder.waitForReadyRead(30000))
+            said += holder.readAllStandardOutput();
+        QVERIFY2(said.startsWith("instance "), said.constData());
+        const std::string instance = said.mid(9).trimmed().toStdString();
+
+        // The running program's file, and a copy whose process id means nothing here
+        // (a program in another pid namespace): neither is offered.
+        auto record = CharacterState().to_dict();
+        (*record)["name"] = "Elsewhere";
+        const ProcessIdentity elsewhere{0x7ffffff0, "1", instance};
+        QVERIFY(write_recovery_file(sandbox->folders.recovery_dir / "recovery-elsewhere-1.json",
+            recovery_file_bytes(elsewhere, "", 0, *record))
+                    .ok());
+        QCOMPARE(orphaned_recovery_files(sandbox->folders.recovery_dir).size(), 0u);
+        offer_recovered_characters(*app);
+        QVERIFY(script->calls.isEmpty());
+
+        // Once it is killed (a zombie until collected, then gone), both are offered.
+        ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+        QTRY_COMPARE(orphaned_recovery_files(sandbox->folders.recovery_dir).size(), 2u);
+        holder.waitForFinished(30000);
+        script->choice_answers.push_back(2);
+        offer_recovered_characters(*app);
+        QCOMPARE(script->last().text, QStringLiteral("Restore 2 unsaved character(s)?\n'Held', 'Elsewhere'"));
+    }
+
+    void a_restored_file_stays_until_a_newer_copy_is_written()
+    {
+        write_orphan(sandbox->folders, "recovery-old-1.json", "Kara");
+        const auto path = sandbox->folders.recovery_dir / "recovery-old-1.json";
+        const auto before = read_whole_file(path);
+        QVERIFY(before.ok());
+        {
+            // The folder is full: no recovery file can be written.
+            FileSizeLimit full(64);
+            script->choice_answers.push_back(0);
+            offer_recovered_characters(*app);
+            RecoveryStore::instance().flush();
+            QCOMPARE(app->active_tab()->state.char_name.get(), std::string("Kara"));
+            QVERIFY(app->active_tab()->unsaved());
+            QCOMPARE(*read_whole_file(path), *before);
+            // Said once, in a box; the tab tries again later.
+            QTRY_COMPARE(script->of_kind(Kind::Warning).size(), 1);
+            QCOMPARE(script->last().title, QStringLiteral("Crash recovery"));
+            QVERIFY(script->last().text.startsWith(
+                QStringLiteral("Unsaved changes could not be written to the recovery folder:\n")));
+            QTRY_VERIFY(app->active_tab()->recovery()->failing());
+            QVERIFY(app->active_tab()->recovery()->pending());
+            app->active_tab()->recovery()->write_now();
+            RecoveryStore::instance().flush();
+            QCoreApplication::processEvents();
+            QCOMPARE(script->of_kind(Kind::Warning).size(), 1);
+            QCOMPARE(*read_whole_file(path), *before);
+        }
+        // Room again: the next try replaces the file with this program's copy.
+        app->active_tab()->recovery()->write_now();
+        RecoveryStore::instance().flush();
+        QTRY_VERIFY(!app->active_tab()->recovery()->failing());
+        QVERIFY(
+            read_whole_file(path)->find(ProcessIdentity::of_this_process().instance) != std::string::npos);
+        QCOMPARE(recovery_files(sandbox->folders).size(), 1);
     }
 
     void a_tab_writes_two_seconds_after_its_last_change_and_clears_when_saved()
@@ -233,7 +380,7 @@ private slots:
 
         const QString path = sandbox->path(QStringLiteral("Ann.json"));
         script->file_answers.push_back(path);
-        tab->_save();
+        tab->save();
         QVERIFY(!tab->recovery()->pending());
         RecoveryStore::instance().flush();
         QVERIFY(recovery_files(sandbox->folders).isEmpty());
@@ -262,6 +409,8 @@ private slots:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    if (const QString folder = qEnvironmentVariable(HOLDER_ENV); !folder.isEmpty())
+        return run_holder(folder);
     const QString child = qEnvironmentVariable(CHILD_ENV);
     if (!child.isEmpty()) {
         const QStringList parts = child.split(QLatin1Char('|'));

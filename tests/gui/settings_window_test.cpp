@@ -72,10 +72,12 @@ private:
         return image.pixelColor(x, accent ? 44 : 4);
     }
     void write_prefs(const char* json) { save_prefs_to(PREFS_FILE(), nlohmann::ordered_json::parse(json)); }
+    // Runs what is posted (layouts, deferred deletions); whatever waits for a timer
+    // is waited for by the QTRY_ check after it.
     void settle()
     {
+        QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
     }
 
 private slots:
@@ -139,7 +141,7 @@ private slots:
         const int height = window->height();
         choose_scheme(QStringLiteral("Custom"));
         settle();
-        QVERIFY(window->custom_section()->isVisible());
+        QTRY_VERIFY(window->custom_section()->isVisible());
         QVERIFY(window->height() > height);
         QCOMPARE(hex("ACCENT2")->text(), QStringLiteral("#f5a623"));
         QVERIFY(window->restart_note()->isVisible());
@@ -211,7 +213,7 @@ private slots:
             ->setCurrentText(QStringLiteral("Français"));
         click(window, QStringLiteral("settings_save"));
         settle();
-        QVERIFY(!window);
+        QTRY_VERIFY(!window);
         QCOMPARE(rules().LANG, std::string("fra"));
         QCOMPARE(_load_prefs().value("lang", std::string()), std::string("fra"));
         for (CharacterTab* tab : app->tabs())
@@ -246,7 +248,7 @@ private slots:
         script->yes_no_answers = {answer};
         click(window, QStringLiteral("settings_save"));
         settle();
-        QCOMPARE(_load_prefs().value("scheme", std::string()), std::string("ZARN Light"));
+        QTRY_COMPARE(_load_prefs().value("scheme", std::string()), std::string("ZARN Light"));
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
         QCOMPARE(script->last().title, QStringLiteral("Restart Required"));
         QCOMPARE(script->last().text,
@@ -290,7 +292,7 @@ private slots:
         retype(hex("BG"), QStringLiteral("#202020"));
         click(window, QStringLiteral("settings_cancel"));
         settle();
-        QVERIFY(!window);
+        QTRY_VERIFY(!window);
         QVERIFY(!std::filesystem::exists(PREFS_FILE()));
         QCOMPARE(restarts, 0);
     }
@@ -337,7 +339,7 @@ private slots:
         script->yes_no_answers = {true};
         click(window, QStringLiteral("settings_save"));
         settle();
-        QVERIFY(window);
+        QTRY_VERIFY(window);
         QVERIFY(window->isVisible());
         QVERIFY(script->of_kind(ScriptedDialogs::Kind::YesNo).isEmpty());
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Error);
@@ -354,7 +356,7 @@ private slots:
         script->yes_no_answers = {false};
         click(window, QStringLiteral("settings_save"));
         settle();
-        QCOMPARE(_load_prefs().value("scheme", std::string()), std::string("ZARN Light"));
+        QTRY_COMPARE(_load_prefs().value("scheme", std::string()), std::string("ZARN Light"));
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::YesNo);
     }
 

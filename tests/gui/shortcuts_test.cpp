@@ -325,8 +325,7 @@ private slots:
             entry->name = name;
             state.attributes->push_back(entry);
         }
-        state.push_undo(state.attributes, 1, state.attributes->erase(1));
-        state._on_var();
+        delete_attribute(*t, 1);
         state.mark_clean();
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(state.attributes->size(), std::size_t(2));
@@ -383,7 +382,7 @@ private slots:
         // A deletion to undo: Ctrl+Z in the dialog must not bring it back.
         auto entry = std::make_shared<LevelledEntry>();
         state.attributes->push_back(entry);
-        state.push_undo(state.attributes, 0, state.attributes->erase(0));
+        delete_attribute(*first, 0);
         rename(QStringLiteral("Kara"));
 
         QDialog dialog(app);

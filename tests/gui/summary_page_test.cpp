@@ -80,7 +80,6 @@ private slots:
         tab->state.weapons->push_back(blade);
         tab->state.mechas.push_back(tab->state.new_mecha());
         tab->state.mechas.back()->name.set("");
-        tab->state._on_var();
         click(tab, QStringLiteral("page_button_5"));
         const QStringList texts = shown_texts();
         QVERIFY(texts.contains(QStringLiteral("Weapon 1")));
@@ -112,7 +111,6 @@ private slots:
         QVERIFY(skill);
         (*st.skill_levels.find(*skill))->set_text("9223372036854775807");
         (*st.skill_mods.find(*skill))->set_text("1");
-        st._on_var();
         click(tab, QStringLiteral("page_button_5"));
         const QStringList texts = shown_texts();
 
@@ -139,7 +137,6 @@ private slots:
         blade->level.set(std::string(120, '9'));
         tab->state.weapons->push_back(blade);
         tab->state.body.set(std::string(200, '7'));
-        tab->state._on_var();
         click(tab, QStringLiteral("page_button_5"));
         const auto* rows = page()->findChild<QWidget*>(QStringLiteral("summary_body"));
         const std::vector<SummaryText> texts = summary_texts(page());

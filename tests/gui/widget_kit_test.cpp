@@ -53,7 +53,7 @@ struct SkillsPage {
             qWarning("rules did not apply: %s", applied.error().c_str());
         state = std::make_unique<CharacterState>();
         auto* column = new QVBoxLayout(&window);
-        page = new editors::Page4(&window, *state);
+        page = new pages::Page4(&window, *state);
         column->addWidget(page);
         window.resize(900, 420);
         window.show();
@@ -65,7 +65,7 @@ struct SkillsPage {
 
     std::unique_ptr<CharacterState> state;
     QWidget window;
-    editors::Page4* page = nullptr;
+    pages::Page4* page = nullptr;
 };
 
 }  // namespace

@@ -84,12 +84,12 @@ void fill_items(CharacterState& s)
 
 QWidget* make_editor_page(int index, bool open_panel)
 {
-    auto* tab = new CharacterTab(nullptr, nullptr);
+    auto* tab = new CharacterTab(nullptr);
     tab->setWindowTitle(QStringLiteral("Character tab"));
     fill_items(tab->state);
     // The pages take the filled character the way a loaded one reaches them.
     tab->rebuild_for_language();
-    tab->_show_page(index);
+    tab->show_page(index);
     if (open_panel) {
         // The character's weapons, not a mecha's (their rows have the same names).
         QWidget* page = tab->page(PAGE_ATTRS);

@@ -55,10 +55,10 @@ void fill_full(CharacterState& state)
 
 QWidget* make_summary()
 {
-    auto* tab = new CharacterTab(nullptr, nullptr);
+    auto* tab = new CharacterTab(nullptr);
     tab->setWindowTitle(QStringLiteral("Summary page"));
     fill_full(tab->state);
-    tab->_show_page(5);
+    tab->show_page(5);
     return tab;
 }
 

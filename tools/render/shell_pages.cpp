@@ -54,10 +54,10 @@ QWidget* make_saved_box()
 
 QWidget* make_tab_page(int index)
 {
-    auto* tab = new CharacterTab(nullptr, nullptr);
+    auto* tab = new CharacterTab(nullptr);
     tab->setWindowTitle(QStringLiteral("Character tab"));
     fill_sample(tab->state);
-    tab->_show_page(index);
+    tab->show_page(index);
     return tab;
 }
 

@@ -1,5 +1,6 @@
 #include "formula/FormulaBuiltins.h"
 #include "formula/NumberDetail.h"
+#include "util/FloatText.h"
 
 #include <array>
 #include <cmath>
@@ -122,7 +123,7 @@ NumberResult round_fraction(double x, const BigInt& n)
     if (twice > p || (twice == p && bit_test(q, 0)))
         q += 1;
     const std::string decimal = q.str() + "e" + std::to_string(-nd);
-    const double result = std::strtod(decimal.c_str(), nullptr);
+    const double result = float_from_text(decimal);
     if (std::isinf(result))
         return NumberResult::failure("rounded value too large to represent");
     return Number::fraction(std::copysign(result, x));

@@ -2,6 +2,7 @@
 #include "formula/FormulaParser.h"
 #include "formula/FormulaValidator.h"
 #include "formula/NumberDetail.h"
+#include "util/FloatText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,7 +141,7 @@ public:
             for (char c : n.text)
                 if (c != '_')
                     digits.push_back(c);
-            return constant_node(Number::fraction(std::strtod(digits.c_str(), nullptr)));
+            return constant_node(Number::fraction(float_from_text(digits)));
         }
         case ConstantKind::True: return constant_node(Number::truth(true));
         case ConstantKind::False: return constant_node(Number::truth(false));

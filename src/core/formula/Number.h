@@ -42,7 +42,6 @@ public:
     static Number truth(bool v) { return Number(Storage(v)); }
 
     Kind kind() const;
-    bool is_integer() const { return kind() == Kind::Integer; }
     bool is_fraction() const { return kind() == Kind::Fraction; }
     bool is_truth() const { return kind() == Kind::Truth; }
 

@@ -87,8 +87,8 @@ Result<std::shared_ptr<MechaState>> load_mecha_file(CharacterState& owner, const
     auto mecha = owner.new_mecha();
     if (auto status = mecha->from_dict(*rec); !status)
         return status.error_value();
+    // Appending it marks the owner unsaved and calls its change callback.
     owner.mechas.push_back(mecha);
-    owner._on_var();
     return mecha;
 }
 

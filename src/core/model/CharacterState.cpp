@@ -57,6 +57,21 @@ CharacterState::CharacterState(std::function<void()> notify) : _notify(std::move
     // change against the last saved text marks the character.
     char_details.add_watcher([this] { on_long_text(char_details, _saved_details); });
     equip_notes.add_watcher([this] { on_long_text(equip_notes, _saved_notes); });
+
+    // The lists: entries added, removed, moved or refilled, and writes to the cells
+    // inside their entries. The mecha report to the state themselves.
+    _list_watches.push_back(subscribe(*attributes, on_var));
+    _list_watches.push_back(subscribe(attributes->edits(), on_var));
+    _list_watches.push_back(subscribe(*weapons, on_var));
+    _list_watches.push_back(subscribe(weapons->edits(), on_var));
+    _list_watches.push_back(subscribe(*defects, on_var));
+    _list_watches.push_back(subscribe(defects->edits(), on_var));
+    _list_watches.push_back(subscribe(mechas, on_var));
+}
+
+std::vector<Subscription> watch_entry_cells(MechaState&, const std::function<void()>&)
+{
+    return {};
 }
 
 CharacterState::~CharacterState() = default;
@@ -69,7 +84,8 @@ void CharacterState::on_long_text(const ObservableText& cell, const std::string&
 
 void CharacterState::_on_var()
 {
-    _unsaved = true;
+    if (!_restoring)
+        _unsaved = true;
     if (_notify) {
         // A copy: the callback may replace itself.
         auto notify = _notify;
@@ -88,21 +104,7 @@ void CharacterState::mark_clean()
     }
 }
 
-void CharacterState::push_undo(const LevelledListPtr& list, std::size_t position, LevelledEntryPtr entry)
-{
-    _undo_stack.push_back(UndoEntry{std::weak_ptr<LevelledList>(list), position, std::move(entry)});
-    if (_undo_stack.size() > UNDO_LIMIT)
-        _undo_stack.erase(_undo_stack.begin());
-}
-
-void CharacterState::push_undo(const WeaponListPtr& list, std::size_t position, WeaponEntryPtr entry)
-{
-    _undo_stack.push_back(UndoEntry{std::weak_ptr<WeaponList>(list), position, std::move(entry)});
-    if (_undo_stack.size() > UNDO_LIMIT)
-        _undo_stack.erase(_undo_stack.begin());
-}
-
-bool CharacterState::owns_list(const void* list) const
+bool CharacterState::holds_list(const void* list) const
 {
     if (list == attributes.get() || list == weapons.get() || list == defects.get())
         return true;
@@ -112,23 +114,30 @@ bool CharacterState::owns_list(const void* list) const
     return false;
 }
 
-bool CharacterState::pop_undo()
+template <class List, class Entry>
+bool CharacterState::restore_into(List& list, std::size_t position, Entry entry)
 {
-    if (_undo_stack.empty())
+    if (!holds_list(&list))
         return false;
-    UndoEntry undo = std::move(_undo_stack.back());
-    _undo_stack.pop_back();
-    std::visit(
-        [&](auto& weak) {
-            auto list = weak.lock();
-            if (!list || !owns_list(list.get()))
-                return;  // its mecha is gone: the deletion is dropped
-            using Entry = typename std::decay_t<decltype(*list)>::Ptr;
-            if (auto* entry = std::get_if<Entry>(&undo.entry))
-                list->insert(undo.position, *entry);
-        },
-        undo.list);
+    struct Restoring {
+        bool& flag;
+        explicit Restoring(bool& f) : flag(f) { flag = true; }
+        ~Restoring() { flag = false; }
+        Restoring(const Restoring&) = delete;
+        Restoring& operator=(const Restoring&) = delete;
+    } restoring(_restoring);
+    list.insert(position, std::move(entry));
     return true;
+}
+
+bool CharacterState::restore_entry(LevelledEntries& list, std::size_t position, LevelledEntryPtr entry)
+{
+    return restore_into(list, position, std::move(entry));
+}
+
+bool CharacterState::restore_entry(WeaponEntries& list, std::size_t position, WeaponEntryPtr entry)
+{
+    return restore_into(list, position, std::move(entry));
 }
 
 std::shared_ptr<MechaState> CharacterState::new_mecha()
@@ -334,7 +343,7 @@ CharacterState::Content CharacterState::current_content(const Content& replacing
     content.attributes.assign(attributes->begin(), attributes->end());
     content.weapons.assign(weapons->begin(), weapons->end());
     content.defects.assign(defects->begin(), defects->end());
-    content.mechas = mechas;
+    content.mechas.assign(mechas.begin(), mechas.end());
     content.unsaved = _unsaved;
     content.saved_details = _saved_details;
     content.saved_notes = _saved_notes;
@@ -354,7 +363,7 @@ void CharacterState::put(Content& content)
     put_entries(*attributes, content.attributes);
     put_entries(*weapons, content.weapons);
     put_entries(*defects, content.defects);
-    mechas.swap(content.mechas);
+    mechas.assign(content.mechas);
     _unsaved = content.unsaved;
     _saved_details.swap(content.saved_details);
     _saved_notes.swap(content.saved_notes);
@@ -363,8 +372,8 @@ void CharacterState::put(Content& content)
 Status CharacterState::from_dict(const Json& rec)
 {
     // Everything new is built aside (cells to write with their new texts, new
-    // entries, new mecha) and room is made in the lists before anything changes;
-    // then it is put in place, where only the watchers of the cells can fail.
+    // entries, new mecha) before anything changes; then it is put in place, where
+    // only the watchers and the lists' refills (for memory) can fail.
     Content content;
     Content before;
     try {
@@ -372,14 +381,11 @@ Status CharacterState::from_dict(const Json& rec)
             return checked;
         content = read_record(rec);
         before = current_content(content);
-        make_room(*attributes, content.attributes.size());
-        make_room(*weapons, content.weapons.size());
-        make_room(*defects, content.defects.size());
     } catch (const std::bad_alloc&) {
         return Error{std::string(OUT_OF_MEMORY) + "."};
     }
-    // A watcher that fails leaves the state as it was: what was written so far is
-    // written back (the lists have room for their old entries, which they held).
+    // A watcher or a refill that fails leaves the state as it was: what was written
+    // so far is written back.
     const auto restore = [&] {
         try {
             put(before);

@@ -1,21 +1,21 @@
 #pragma once
 // Everything that makes up one character: observable cells for every value the user
-// edits, the lists of attributes, weapons and defects, the mecha, the unsaved flag
-// and the undo history of deletions, and the conversion to and from the character
-// record that a character file holds.
+// edits, the lists of attributes, weapons and defects, the mecha, the unsaved flag,
+// and the conversion to and from the character record that a character file holds.
 //
-// Change reporting: a write to any watched cell calls _on_var(), which sets the
-// unsaved flag and calls whatever change callback (_notify) is in place at that
-// moment. Editors that change the lists, or cells inside entries, call _on_var()
-// themselves; the state does not watch them. char_details and equip_notes report
-// only when their new text differs from the text at the last mark_clean().
+// The state reports its own changes: it watches its cells, its lists (entries added,
+// removed, moved, refilled, and writes to the cells inside their entries) and its
+// mecha (which report to it in turn). Every change sets the unsaved flag and calls
+// whatever change callback is in place at that moment. char_details and equip_notes
+// report only when their new text differs from the text at the last mark_clean().
+// Whoever changes an entry's plain values in place (a base cost, a weapon's
+// advantages) tells its list (EntryList::entry_changed).
 //
 // The state is neither copied nor moved: widgets and editors hold references into it.
 
 #include "model/Derived.h"
 #include "model/EntryList.h"
 #include "model/Observable.h"
-#include "model/UndoEntry.h"
 #include "util/OrderedMap.h"
 #include "util/Result.h"
 
@@ -31,6 +31,10 @@ namespace zarn {
 
 class MechaState;
 
+using MechaEntries = EntryList<MechaState>;
+// A mecha reports to its owner by itself; its list watches nothing inside it.
+std::vector<Subscription> watch_entry_cells(MechaState& mecha, const std::function<void()>& on_write);
+
 // Skill key -> cell, in the order of the rule tables when the state was made.
 template <class Cell>
 using SkillCells = OrderedMap<std::unique_ptr<Cell>>;
@@ -38,13 +42,11 @@ using SkillCells = OrderedMap<std::unique_ptr<Cell>>;
 class CharacterState {
 public:
     // Builds a new character under the rule tables in force (skill cells from
-    // SKILLS and COMBAT_SKILLS, setting = first of SETTINGS). Clean, no history.
+    // SKILLS and COMBAT_SKILLS, setting = first of SETTINGS). Clean.
     explicit CharacterState(std::function<void()> notify = {});
     ~CharacterState();
     CharacterState(const CharacterState&) = delete;
     CharacterState& operator=(const CharacterState&) = delete;
-
-    static constexpr std::size_t UNDO_LIMIT = 20;
 
     ObservableText char_name{"New Character"};
     ObservableText cp_total{"20"};
@@ -71,40 +73,37 @@ public:
     SkillCells<ObservableInt> combat_mods;
 
     // The lists keep their identity for the life of the state.
-    const LevelledListPtr attributes = std::make_shared<LevelledList>();
-    const WeaponListPtr weapons = std::make_shared<WeaponList>();
-    const LevelledListPtr defects = std::make_shared<LevelledList>();
+    const LevelledEntriesPtr attributes = std::make_shared<LevelledEntries>();
+    const WeaponEntriesPtr weapons = std::make_shared<WeaponEntries>();
+    const LevelledEntriesPtr defects = std::make_shared<LevelledEntries>();
     // In the order the player created or imported them; each owned by this state.
-    std::vector<std::shared_ptr<MechaState>> mechas;
+    MechaEntries mechas;
 
-    std::string _saved_details;  // char_details at the last mark_clean
-    std::string _saved_notes;  // equip_notes at the last mark_clean
+    // char_details and equip_notes at the last mark_clean.
+    const std::string& saved_details() const { return _saved_details; }
+    const std::string& saved_notes() const { return _saved_notes; }
 
     bool unsaved() const { return _unsaved; }
     // Sets the unsaved flag alone, without the change callback: a refill that must
     // end as the character was, or one that brings back unsaved work.
     void set_unsaved(bool unsaved) { _unsaved = unsaved; }
-    // Number of deletions that pop_undo() can restore, and the newest of them (null
-    // when there is none).
-    std::size_t undo_count() const { return _undo_stack.size(); }
-    const UndoEntry* newest_undo() const { return _undo_stack.empty() ? nullptr : &_undo_stack.back(); }
     // The change callback in place, and its replacement (a do-nothing one for bulk
     // refills; empty: none).
     const std::function<void()>& notify() const { return _notify; }
     void set_notify(std::function<void()> notify) { _notify = std::move(notify); }
 
-    // Marks the character unsaved and calls the change callback.
-    void _on_var();
     // Clears the unsaved flag, remembers the two long texts, calls the change callback.
     void mark_clean();
 
-    // Called by an editor just before it deletes `entry` at `position` of `list`.
-    void push_undo(const LevelledListPtr& list, std::size_t position, LevelledEntryPtr entry);
-    void push_undo(const WeaponListPtr& list, std::size_t position, WeaponEntryPtr entry);
-    // Restores the newest deletion; false when the history is empty. An entry whose
-    // list is no longer the character's or one of its mecha's is dropped (true).
-    // Neither marks the character nor calls the change callback.
-    bool pop_undo();
+    // Whether `list` is one of the character's lists or one of its mecha's.
+    bool holds_list(const void* list) const;
+    // Puts a deleted entry back into `list` at `position` (at the end when the list
+    // has become shorter), as undoing its deletion: the unsaved flag stays as it was
+    // (an undo after a save leaves the character saved); the change callback runs.
+    // False, and nothing happens, when the list is no longer the character's or one
+    // of its mecha's (its mecha was closed, or all mecha replaced by a load).
+    bool restore_entry(LevelledEntries& list, std::size_t position, LevelledEntryPtr entry);
+    bool restore_entry(WeaponEntries& list, std::size_t position, WeaponEntryPtr entry);
 
     // A new mecha owned by this state; the caller appends it to `mechas`.
     std::shared_ptr<MechaState> new_mecha();
@@ -132,10 +131,22 @@ public:
     NumberResult sp_spent() const;
 
 private:
+    friend class MechaState;
+
+    // A change of the character: sets the unsaved flag (not while an entry is being
+    // restored) and calls the change callback.
+    void _on_var();
+    template <class List, class Entry>
+    bool restore_into(List& list, std::size_t position, Entry entry);
+
     // The change callback; replaceable (bulk refills put a do-nothing one in place).
     std::function<void()> _notify;
     bool _unsaved = false;
-    std::vector<UndoEntry> _undo_stack;  // oldest first, at most UNDO_LIMIT
+    bool _restoring = false;
+    std::string _saved_details;
+    std::string _saved_notes;
+    // The state's watchers on its own lists.
+    std::vector<Subscription> _list_watches;
 
     // One skill cell a record writes, with its new text.
     struct SkillWrite {
@@ -163,7 +174,6 @@ private:
     // Puts the content in place; only the cells' watchers can fail here.
     void put(Content& content);
 
-    bool owns_list(const void* list) const;
     void on_long_text(const ObservableText& cell, const std::string& saved);
 };
 

@@ -15,6 +15,16 @@ std::shared_ptr<LevelledEntry> LevelledEntry::clone() const
     return copy;
 }
 
+std::vector<Subscription> watch_entry_cells(LevelledEntry& entry, const std::function<void()>& on_write)
+{
+    std::vector<Subscription> watches;
+    watches.reserve(3);
+    watches.push_back(subscribe(entry.level, on_write));
+    watches.push_back(subscribe(entry.desc, on_write));
+    watches.push_back(subscribe(entry.modifier, on_write));
+    return watches;
+}
+
 std::string item_display_name(const LevelledEntry& entry)
 {
     return entry.custom_name.empty() ? display_name(entry.name) : entry.custom_name;

@@ -3,10 +3,13 @@
 // the entry lists: the editors, the undo history and the summaries point at it.
 
 #include "model/Observable.h"
+#include "model/Subscription.h"
 #include "formula/Number.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zarn {
 
@@ -33,6 +36,9 @@ struct LevelledEntry {
 };
 
 using LevelledEntryPtr = std::shared_ptr<LevelledEntry>;
+
+// Watches the entry's cells (level, description, modifier) with `on_write`.
+std::vector<Subscription> watch_entry_cells(LevelledEntry& entry, const std::function<void()>& on_write);
 
 // The custom name when set, else the display name of the key.
 std::string item_display_name(const LevelledEntry& entry);

@@ -21,7 +21,6 @@ MechaState::MechaState(CharacterState& owner, Content content) : _owner(&owner)
 {
     // Filled before the owner's watchers are added: a mecha no one holds yet has
     // nothing to report.
-    make_room_for(content);
     put(content);
     watch_cells();
 }
@@ -29,9 +28,15 @@ MechaState::MechaState(CharacterState& owner, Content content) : _owner(&owner)
 void MechaState::watch_cells()
 {
     auto on_var = [this] { _owner->_on_var(); };
-    name.add_watcher(on_var);
-    mp_total.add_watcher(on_var);
-    details.add_watcher(on_var);
+    _watches.push_back(subscribe(name, on_var));
+    _watches.push_back(subscribe(mp_total, on_var));
+    _watches.push_back(subscribe(details, on_var));
+    _watches.push_back(subscribe(*attributes, on_var));
+    _watches.push_back(subscribe(attributes->edits(), on_var));
+    _watches.push_back(subscribe(*weapons, on_var));
+    _watches.push_back(subscribe(weapons->edits(), on_var));
+    _watches.push_back(subscribe(*defects, on_var));
+    _watches.push_back(subscribe(defects->edits(), on_var));
 }
 
 Json MechaState::to_dict() const
@@ -77,13 +82,6 @@ Result<std::shared_ptr<MechaState>> MechaState::from_record(CharacterState& owne
     }
 }
 
-void MechaState::make_room_for(const Content& content)
-{
-    make_room(*attributes, content.attributes.size());
-    make_room(*weapons, content.weapons.size());
-    make_room(*defects, content.defects.size());
-}
-
 MechaState::Content MechaState::current_content() const
 {
     return Content{name.get(), mp_total.get(), details.get(), {attributes->begin(), attributes->end()},
@@ -108,7 +106,6 @@ Status MechaState::from_dict(const Json& rec)
     Content before;
     try {
         before = current_content();
-        make_room_for(*content);
     } catch (const std::bad_alloc&) {
         return Error{std::string(OUT_OF_MEMORY) + "."};
     }

@@ -1,7 +1,9 @@
 #pragma once
 // One mecha owned by a character: name, MP budget, description and its own lists.
-// A write to name, mp_total or details calls the owner's _on_var(): mecha are saved
-// inside the character's file. The owner must outlive the mecha states it made.
+// Every change (a write to name, mp_total or details, a change of its lists or of
+// the cells inside their entries) marks the owner unsaved and calls its change
+// callback: mecha are saved inside the character's file. The owner must outlive the
+// mecha states it made.
 
 #include "model/EntryList.h"
 #include "model/Observable.h"
@@ -19,34 +21,12 @@ namespace zarn {
 
 class CharacterState;
 
-// Refilling a list all or nothing, in two steps: make_room may fail (for memory) and
-// then leaves the list as it was; put_entries, once room is made, cannot fail. The
-// list keeps its identity; the entries given are taken.
+// Refills a list with the entries given (taken), reporting once. Fails only for
+// memory, and then before the list changes; afterwards only its watchers can fail.
 template <class E>
-void make_room(EntryList<E>& list, std::size_t count)
+void put_entries(EntryList<E>& list, std::vector<std::shared_ptr<E>>& entries)
 {
-    // EntryList keeps its storage when emptied, so growing it once to `count`
-    // entries and back leaves room for them.
-    const std::size_t had = list.size();
-    try {
-        while (list.size() < count)
-            list.push_back(nullptr);
-    } catch (...) {
-        while (list.size() > had)
-            (void)list.erase(list.size() - 1);
-        throw;
-    }
-    while (list.size() > had)
-        (void)list.erase(list.size() - 1);
-}
-
-template <class E>
-void put_entries(EntryList<E>& list, std::vector<std::shared_ptr<E>>& entries) noexcept
-{
-    list.clear();
-    for (auto& entry : entries)
-        list.push_back(std::move(entry));
-    entries.clear();
+    list.assign(entries);
 }
 
 class MechaState {
@@ -75,9 +55,9 @@ public:
     ObservableText name{"New Mecha"};
     ObservableText mp_total{"40"};
     ObservableText details;
-    const LevelledListPtr attributes = std::make_shared<LevelledList>();
-    const WeaponListPtr weapons = std::make_shared<WeaponList>();
-    const LevelledListPtr defects = std::make_shared<LevelledList>();
+    const LevelledEntriesPtr attributes = std::make_shared<LevelledEntries>();
+    const WeaponEntriesPtr weapons = std::make_shared<WeaponEntries>();
+    const LevelledEntriesPtr defects = std::make_shared<LevelledEntries>();
 
     CharacterState& owner() const { return *_owner; }
 
@@ -97,13 +77,12 @@ public:
 private:
     MechaState(CharacterState& owner, Content content);
     void watch_cells();
-    // Makes room in the lists for the content's entries; may fail for memory.
-    void make_room_for(const Content& content);
     // Puts the content in place; only the cells' watchers can fail here.
     void put(Content& content);
     Content current_content() const;
 
     CharacterState* _owner;
+    std::vector<Subscription> _watches;  // on its own cells and lists
 };
 
 // The mecha's hit points: MECHA_BASE_HP with its attributes' and defects' HP modifiers.

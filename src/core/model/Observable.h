@@ -140,4 +140,23 @@ private:
     WatcherList _watchers;
 };
 
+// A change that carries no value: whoever makes the change calls notify(), the
+// watchers run as a cell's do (newest first, not again from inside themselves).
+// subscribe() takes it like a cell.
+class Notifier {
+public:
+    Notifier() = default;
+    Notifier(const Notifier&) = delete;
+    Notifier& operator=(const Notifier&) = delete;
+
+    void notify() { _watchers.notify(); }
+
+    WatchHandle add_watcher(std::function<void()> fn) { return _watchers.add(std::move(fn)); }
+    void remove_watcher(WatchHandle handle) { _watchers.remove(handle); }
+    std::size_t watcher_count() const { return _watchers.size(); }
+
+private:
+    WatcherList _watchers;
+};
+
 }  // namespace zarn

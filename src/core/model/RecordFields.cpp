@@ -239,7 +239,7 @@ Json weapon_to_json(const WeaponEntry& entry)
     return object;
 }
 
-Json levelled_list_to_json(const LevelledList& list)
+Json levelled_list_to_json(const LevelledEntries& list)
 {
     Json array = Json::array();
     for (const auto& entry : list)
@@ -247,7 +247,7 @@ Json levelled_list_to_json(const LevelledList& list)
     return array;
 }
 
-Json weapon_list_to_json(const WeaponList& list)
+Json weapon_list_to_json(const WeaponEntries& list)
 {
     Json array = Json::array();
     for (const auto& entry : list)

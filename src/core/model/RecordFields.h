@@ -52,8 +52,8 @@ LevelledEntryPtr levelled_from_json(const Json& object);
 WeaponEntryPtr weapon_from_json(const Json& object);
 Json levelled_to_json(const LevelledEntry& entry);
 Json weapon_to_json(const WeaponEntry& entry);
-Json levelled_list_to_json(const LevelledList& list);
-Json weapon_list_to_json(const WeaponList& list);
+Json levelled_list_to_json(const LevelledEntries& list);
+Json weapon_list_to_json(const WeaponEntries& list);
 
 // Builds the entries of an array member (absent: none); assumes the check passed.
 std::vector<LevelledEntryPtr> levelled_list_from(const Json& object, std::string_view key);

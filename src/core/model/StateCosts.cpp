@@ -25,7 +25,7 @@ NumberResult times(const NumberResult& level, const Number& per_level)
 // Calls fn(modifier, level) for every entry that the table gives a modifier.
 template <class Fn>
 void for_each_modifier(
-    const LevelledList& list, const std::unordered_map<std::string, StatModifier>& table, Fn&& fn)
+    const LevelledEntries& list, const std::unordered_map<std::string, StatModifier>& table, Fn&& fn)
 {
     for (const auto& entry : list) {
         auto it = table.find(entry->name);
@@ -35,7 +35,7 @@ void for_each_modifier(
     }
 }
 
-NumberResult levelled_total(const LevelledList& list, const CompiledFormula* formula)
+NumberResult levelled_total(const LevelledEntries& list, const CompiledFormula* formula)
 {
     NumberResult total = Number();
     for (const auto& entry : list) {
@@ -46,7 +46,7 @@ NumberResult levelled_total(const LevelledList& list, const CompiledFormula* for
     return total;
 }
 
-NumberResult weapons_total(const WeaponList& list, const CompiledFormula* formula)
+NumberResult weapons_total(const WeaponEntries& list, const CompiledFormula* formula)
 {
     NumberResult total = Number();
     for (const auto& weapon : list) {
@@ -58,8 +58,8 @@ NumberResult weapons_total(const WeaponList& list, const CompiledFormula* formul
 }
 
 // attributes + weapons - defects, the defects always priced with "Default".
-NumberResult items_total(const LevelledList& attributes, const WeaponList& weapons,
-    const LevelledList& defects, const CompiledFormula* formula)
+NumberResult items_total(const LevelledEntries& attributes, const WeaponEntries& weapons,
+    const LevelledEntries& defects, const CompiledFormula* formula)
 {
     NumberResult total = levelled_total(attributes, formula);
     accumulate(total, weapons_total(weapons, formula));

@@ -7,6 +7,18 @@
 
 namespace zarn {
 
+std::vector<Subscription> watch_entry_cells(WeaponEntry& weapon, const std::function<void()>& on_write)
+{
+    std::vector<Subscription> watches;
+    watches.reserve(5);
+    watches.push_back(subscribe(weapon.name, on_write));
+    watches.push_back(subscribe(weapon.level, on_write));
+    watches.push_back(subscribe(weapon.modifier, on_write));
+    watches.push_back(subscribe(weapon.gear, on_write));
+    watches.push_back(subscribe(weapon.desc, on_write));
+    return watches;
+}
+
 std::shared_ptr<WeaponEntry> WeaponEntry::clone() const
 {
     auto copy = std::make_shared<WeaponEntry>();

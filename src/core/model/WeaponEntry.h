@@ -3,9 +3,11 @@
 // The advantage and defect references are plain values: editors replace them.
 
 #include "model/Observable.h"
+#include "model/Subscription.h"
 #include "model/WeaponModRef.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,9 @@ struct WeaponEntry {
 };
 
 using WeaponEntryPtr = std::shared_ptr<WeaponEntry>;
+
+// Watches the weapon's cells (name, level, modifier, gear, description) with `on_write`.
+std::vector<Subscription> watch_entry_cells(WeaponEntry& weapon, const std::function<void()>& on_write);
 
 // A weapon's figures under the rule tables in force (rules/CostRules.h prices them).
 // Sum of weight x level; a key the tables lack weighs 1.

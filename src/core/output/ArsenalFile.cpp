@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <string_view>
+
 namespace zarn {
 
 namespace {
@@ -74,16 +77,34 @@ Result<std::vector<WeaponEntryPtr>> load_arsenal_file(const std::filesystem::pat
     return arsenal_from_json(*document);
 }
 
-Json arsenal_to_json(const WeaponList& weapons)
+Json arsenal_to_json(const WeaponEntries& weapons)
 {
     Json document = Json::object();
     document["arsenal"] = record::weapon_list_to_json(weapons);
     return document;
 }
 
-Status save_arsenal_file(const std::filesystem::path& path, const WeaponList& weapons)
+Status save_arsenal_file(const std::filesystem::path& path, const WeaponEntries& weapons)
 {
     return safe_save(path, to_file_form(arsenal_to_json(weapons)));
+}
+
+bool begins_as_arsenal_file(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    char head[64] = {};
+    file.read(head, sizeof head);
+    const std::string_view text(head, static_cast<std::size_t>(file.gcount()));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t at = 0;
+    while (at < text.size() && blank(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != '{')
+        return false;
+    ++at;
+    while (at < text.size() && blank(text[at]))
+        ++at;
+    return text.substr(at).starts_with("\"arsenal\"");
 }
 
 }  // namespace zarn

@@ -34,8 +34,13 @@ Result<std::vector<WeaponEntryPtr>> arsenal_from_json(const nlohmann::ordered_js
 // an unreadable file or malformed JSON with the reading or parsing failure.
 Result<std::vector<WeaponEntryPtr>> load_arsenal_file(const std::filesystem::path& path);
 
-nlohmann::ordered_json arsenal_to_json(const WeaponList& weapons);
+nlohmann::ordered_json arsenal_to_json(const WeaponEntries& weapons);
 // Writes the file through the safe save.
-Status save_arsenal_file(const std::filesystem::path& path, const WeaponList& weapons);
+Status save_arsenal_file(const std::filesystem::path& path, const WeaponEntries& weapons);
+
+// Whether the file begins as an arsenal file does: "{", then "arsenal" as the first
+// key (blanks and line breaks allowed around the "{"). Reads only the first bytes.
+// The desktop tells arsenal files apart the same way (packaging/zarn2nd-mime.xml).
+bool begins_as_arsenal_file(const std::filesystem::path& path);
 
 }  // namespace zarn

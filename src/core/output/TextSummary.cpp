@@ -185,8 +185,8 @@ struct Texts {
     std::string dmg = t("label_dmg_abbr", "Dmg");
 };
 
-void item_lines(Lines& out, const LevelledList& list, std::string_view formula_key, const std::string& unit,
-    bool refund, const Texts& texts)
+void item_lines(Lines& out, const LevelledEntries& list, std::string_view formula_key,
+    const std::string& unit, bool refund, const Texts& texts)
 {
     const CompiledFormula* formula = attr_formula_for(formula_key);
     for (const auto& entry : list) {
@@ -196,8 +196,8 @@ void item_lines(Lines& out, const LevelledList& list, std::string_view formula_k
     }
 }
 
-void weapon_lines(Lines& out, const WeaponList& list, const std::string& formula_key, const std::string& unit,
-    const Texts& texts)
+void weapon_lines(Lines& out, const WeaponEntries& list, const std::string& formula_key,
+    const std::string& unit, const Texts& texts)
 {
     std::size_t n = 0;
     for (const auto& weapon : list) {

@@ -8,6 +8,15 @@
 
 namespace zarn {
 
+namespace {
+
+bool fit_for_list(const std::string& path)
+{
+    return !path.empty() && path.size() <= RECENT_PATH_LIMIT && path.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
 std::vector<std::string> recent_files_in(const nlohmann::ordered_json& prefs)
 {
     std::vector<std::string> list;
@@ -17,7 +26,7 @@ std::vector<std::string> recent_files_in(const nlohmann::ordered_json& prefs)
     for (const auto& item : *found) {
         if (list.size() == RECENT_LIMIT)
             break;
-        if (!item.is_string() || item.get_ref<const std::string&>().empty())
+        if (!item.is_string() || !fit_for_list(item.get_ref<const std::string&>()))
             continue;
         const std::string& path = item.get_ref<const std::string&>();
         if (std::find(list.begin(), list.end(), path) == list.end())
@@ -28,6 +37,8 @@ std::vector<std::string> recent_files_in(const nlohmann::ordered_json& prefs)
 
 std::vector<std::string> with_recent_file(std::vector<std::string> list, const std::string& path)
 {
+    if (!fit_for_list(path))
+        return list;
     list.erase(std::remove(list.begin(), list.end(), path), list.end());
     list.insert(list.begin(), path);
     if (list.size() > RECENT_LIMIT)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <locale.h>
 #include <string_view>
 
 namespace zarn {
@@ -59,6 +60,15 @@ std::string shortest_float_text(double value)
         out.append(digits, int_len);
     }
     return out;
+}
+
+double float_from_text(const std::string& text)
+{
+    // One "C" locale object for the life of the process, used for this reading only.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (!c_locale)
+        return std::strtod(text.c_str(), nullptr);  // no memory for a locale object at start
+    return strtod_l(text.c_str(), nullptr, c_locale);
 }
 
 }  // namespace zarn

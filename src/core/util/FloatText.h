@@ -9,4 +9,10 @@ namespace zarn {
 // Finite values only; callers decide what NaN and the infinities become.
 std::string shortest_float_text(double value);
 
+// Reads a decimal fraction ("2.5", ".5", "1e3", "1e400") as strtod does in the "C"
+// locale, whatever locale the process runs under (a toolkit sets the user's, where
+// the decimal point may be a comma): the same text gives the same double everywhere.
+// Text after the number is ignored; no number gives 0.0.
+double float_from_text(const std::string& text);
+
 }  // namespace zarn

@@ -9,6 +9,7 @@ namespace zarn {
 QWidget* make_arsenal_window(ZARNApp& app)
 {
     auto* window = new ArsenalWindow(&app);
+    window->place_beside(app);
     window->show();
     return window;
 }
@@ -26,6 +27,12 @@ void retext_arsenal_window(QWidget* arsenal)
 {
     if (auto* window = qobject_cast<ArsenalWindow*>(arsenal))
         window->_refresh_title();
+}
+
+bool load_arsenal_window_file(QWidget* arsenal, const QString& path)
+{
+    auto* window = qobject_cast<ArsenalWindow*>(arsenal);
+    return window && window->load_file(path);
 }
 
 }  // namespace zarn

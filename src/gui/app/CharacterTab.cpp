@@ -9,10 +9,12 @@
 #include "app/SheetExport.h"
 #include "app/Shortcuts.h"
 #include "app/TabRecovery.h"
-#include "app/ZARNApp.h"
+#include "history/DeletionHistory.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "model/MechaState.h"
+#include "pages/Page5Mecha.h"
+#include "output/sheet/UnprintableReport.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "startup/Folders.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QWindow>
@@ -139,17 +142,15 @@ void remember_recent(const QString& path)
 
 }  // namespace
 
-CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_pages)
+CharacterTab::CharacterTab(QWidget* parent, bool defer_hidden_pages)
     : QFrame(parent),
-      _state_owner(std::make_unique<CharacterState>([this] { _update_all(); })),
-      app(app),
+      _state_owner(std::make_unique<CharacterState>([this] { _refresh(); })),
       state(*_state_owner),
       _defer_hidden_pages(defer_hidden_pages)
 {
     setObjectName(QStringLiteral("character_tab"));
-    look::paint_background(this, "BG");
-
-    _formula_watch = subscribe(state.attr_formula, [this] { _on_attr_formula_change(); });
+    look::paint_background(this, look::Role::BG);
+    _history = new DeletionHistory(this);
 
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -159,10 +160,10 @@ CharacterTab::CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_page
     follow_reading_order(this);
     _build_nav();
     _build_pages();
-    _show_page(0);
+    show_page(0);
     // A new character's name, in the language in force.
     state.char_name.set(t("new_character_name", "New Character"));
-    _update_all();
+    _refresh();
     state.mark_clean();
     _recovery = new TabRecovery(*this);
 }
@@ -175,6 +176,9 @@ CharacterTab::~CharacterTab()
     delete _container;
     _container = nullptr;
     _pages = {};
+    // The deletions hold entries and the character; they go before it.
+    delete _history;
+    _history = nullptr;
 }
 
 QString CharacterTab::tab_label() const
@@ -214,24 +218,17 @@ void CharacterTab::build_all_pages()
 
 CharacterPage* CharacterTab::_build_page(int index)
 {
-    // A page made now shows the state as it is: its lists are rebuilt and its figures
-    // shown at once. Nothing it writes while filling notifies the tab.
+    // A page made now fills itself from the state and shows its figures at once.
+    // Nothing it writes while filling notifies the tab.
     CharacterPage* made = nullptr;
     {
         SilencedNotify silenced(state);
-        made = make_page(index, _container, state);
+        made = make_page(index, _container, state, _history);
         _pages[index] = made;
         _stack->addWidget(made);
-        made->rebuild_lists();
-        made->rebuild_list();
-        made->rebuild_all();
-        made->rebuild_all_mechas();
     }
-    if (_pages_built) {
-        const Derived derived = state.derived();
-        made->refresh(derived);
-        made->refresh_all(derived);
-    }
+    if (_pages_built && !made->refresh_only_when_shown)
+        made->refresh(state.derived());
     return made;
 }
 
@@ -262,7 +259,7 @@ void CharacterTab::_build_nav()
 {
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("nav_bar"));
-    look::paint_background(nav, "PANEL");
+    look::paint_background(nav, look::Role::PANEL);
     auto* column = new QVBoxLayout(nav);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(0);
@@ -277,26 +274,26 @@ void CharacterTab::_build_nav()
         void (CharacterTab::*slot)();
     };
     static const FileAction actions[] = {
-        {"btn_save", "btn_save", "💾 Save", &CharacterTab::_save},
-        {"btn_load", "btn_load", "📂 Load", &CharacterTab::_load},
-        {"btn_pdf", "btn_pdf", "📄 PDF", &CharacterTab::_export_pdf},
-        {"btn_save_mecha", "btn_save_mecha", "🛡 Save Mecha", &CharacterTab::_save_mecha},
-        {"btn_load_mecha", "btn_load_mecha", "🛠 Load Mecha", &CharacterTab::_load_mecha},
+        {"btn_save", "btn_save", "💾 Save", &CharacterTab::save},
+        {"btn_load", "btn_load", "📂 Load", &CharacterTab::load},
+        {"btn_pdf", "btn_pdf", "📄 PDF", &CharacterTab::export_pdf},
+        {"btn_save_mecha", "btn_save_mecha", "🛡 Save Mecha", &CharacterTab::save_mecha},
+        {"btn_load_mecha", "btn_load_mecha", "🛠 Load Mecha", &CharacterTab::load_mecha},
     };
     for (const FileAction& action : actions) {
         auto slot = action.slot;
-        FlatButton* button = mk_btn(nav, qs(t(action.key, action.fallback)),
+        FlatButton* button = mk_btn(nav, look::tq(action.key, action.fallback),
             [this, slot] { (this->*slot)(); }, {.bg = colours().CARD, .small = true});
         button->setObjectName(QLatin1String(action.name));
         row->addSpacing(2);
         row->addWidget(button, 0, Qt::AlignVCenter);
         row->addSpacing(2);
         _file_buttons << LabelledButton{button, action.key, action.fallback};
-        if (action.slot == &CharacterTab::_load) {
+        if (action.slot == &CharacterTab::load) {
             // The recent files open as Ctrl+O does: never over unsaved work.
             _recent_button = new RecentFilesButton(nav, [this](const QString& path) {
-                if (app)
-                    app->open_character_file(path, true);
+                if (isSignalConnected(QMetaMethod::fromSignal(&CharacterTab::open_file_requested)))
+                    emit open_file_requested(path);
                 else
                     load_file(path, true);
             });
@@ -308,7 +305,7 @@ void CharacterTab::_build_nav()
 
     _status_label = new QLabel(nav);
     _status_label->setObjectName(QStringLiteral("status_line"));
-    look::style_label(_status_label, "TEXT_DIM", "PANEL", look::georgia(9));
+    look::style_label(_status_label, look::Role::TEXT_DIM, look::Role::PANEL, look::georgia(9));
     _status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addSpacing(4 + 12);
     row->addWidget(_status_label, 1);
@@ -328,11 +325,12 @@ void CharacterTab::_build_nav()
     page_row->setContentsMargins(0, 0, 0, 0);
     page_row->setSpacing(0);
     for (int i = 0; i < PAGE_COUNT; ++i) {
-        auto* button = new FlatButton(page_group, qs(t(pages[i].first, pages[i].second)),
-            look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white"), look::georgia(9, true),
-            QMargins(8, 6, 8, 6));
+        auto* button = new FlatButton(page_group, look::tq(pages[i].first, pages[i].second),
+            look::button_colours(
+                look::Role::NAV_INACT, look::Role::TEXT_DIM, look::Role::NAV_ACT, look::Role::White),
+            look::georgia(9, true), QMargins(8, 6, 8, 6));
         button->setObjectName(QStringLiteral("page_button_%1").arg(i));
-        connect(button, &FlatButton::clicked, this, [this, i] { _show_page(i); });
+        connect(button, &FlatButton::clicked, this, [this, i] { show_page(i); });
         page_row->addSpacing(2);
         auto* holder = new QVBoxLayout;
         holder->setContentsMargins(0, 3, 0, 3);
@@ -376,8 +374,10 @@ void CharacterTab::_set_tooltips()
 
 void CharacterTab::_style_page_buttons()
 {
-    const FlatButtonColours shown = look::button_colours("NAV_ACT", "white", "NAV_ACT", "white");
-    const FlatButtonColours other = look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
+    const FlatButtonColours shown =
+        look::button_colours(look::Role::NAV_ACT, look::Role::White, look::Role::NAV_ACT, look::Role::White);
+    const FlatButtonColours other = look::button_colours(
+        look::Role::NAV_INACT, look::Role::TEXT_DIM, look::Role::NAV_ACT, look::Role::White);
     for (int i = 0; i < _page_buttons.size(); ++i)
         _page_buttons[i].button->set_colours(i == _current_page ? shown : other);
 }
@@ -385,9 +385,9 @@ void CharacterTab::_style_page_buttons()
 void CharacterTab::_rebuild_nav_labels()
 {
     for (const LabelledButton& b : std::as_const(_file_buttons))
-        b.button->setText(qs(t(b.key, b.fallback)));
+        b.button->setText(look::tq(b.key, b.fallback));
     for (const LabelledButton& b : std::as_const(_page_buttons))
-        b.button->setText(qs(t(b.key, b.fallback)));
+        b.button->setText(look::tq(b.key, b.fallback));
     _recent_button->retext();
     _set_tooltips();
 }
@@ -409,7 +409,7 @@ void CharacterTab::_build_pages()
     _drop_pages();
     _container = new QWidget(this);
     _container->setObjectName(QStringLiteral("page_container"));
-    look::paint_background(_container, "BG");
+    look::paint_background(_container, look::Role::BG);
     _stack = new QStackedLayout(_container);
     _build_page(_current_page);
     if (!_defer_hidden_pages || _hidden_pages_scheduled)
@@ -418,25 +418,23 @@ void CharacterTab::_build_pages()
     _pages_built = true;
 }
 
-void CharacterTab::_show_page(int index)
+void CharacterTab::show_page(int index)
 {
     if (index < 0 || index >= PAGE_COUNT)
         return;
     _current_page = index;
     CharacterPage* shown = page(index);
-    if (index == PAGE_SUMMARY)
-        shown->refresh(state.derived());
+    // Brought up to date before it is seen.
+    shown->on_show();
     _stack->setCurrentWidget(shown);
     _style_page_buttons();
-    if (index == PAGE_MECHA)
-        shown->on_show();
 }
 
-void CharacterTab::_update_all()
+void CharacterTab::_refresh()
 {
-    // Any new change empties the redo history (a save or load leaves it alone).
-    if (!_undoing && state.unsaved())
-        _redo.clear();
+    // Any new change makes the deletions undone final (a save or load leaves them).
+    if (!_history->busy() && state.unsaved())
+        _history->forget_redo();
     if (_recovery)
         _recovery->on_refresh();
     // The label follows the name through this refresh (a bulk refill ends with one).
@@ -444,14 +442,12 @@ void CharacterTab::_update_all()
         _update_tab_label();
         return;
     }
-    // Worked out once and shown by every page that shows them.
+    // Worked out once and shown by every page that shows them; a page that follows
+    // only while it is shown is brought up to date when it is shown again.
     const Derived derived = state.derived();
-    if (CharacterPage* core = _pages[PAGE_CORE])
-        core->refresh(derived);
-    if (CharacterPage* skills = _pages[PAGE_SKILLS])
-        skills->refresh_all(derived);
-    if (_current_page == PAGE_SUMMARY && _pages[PAGE_SUMMARY])
-        _pages[PAGE_SUMMARY]->refresh(derived);
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        if (CharacterPage* p = _pages[i]; p && (!p->refresh_only_when_shown || i == _current_page))
+            p->refresh(derived);
     _refresh_status();
     emit refreshed();
 }
@@ -478,7 +474,8 @@ void CharacterTab::_refresh_status()
     if (_status_label) {
         _status_label->setText(qs(text));
         QPalette palette = _status_label->palette();
-        palette.setColor(QPalette::WindowText, QColor(look::colour(over ? "RED_C" : "TEXT_DIM")));
+        palette.setColor(
+            QPalette::WindowText, QColor(look::colour(over ? look::Role::RED_C : look::Role::TEXT_DIM)));
         _status_label->setPalette(palette);
     }
 }
@@ -497,63 +494,18 @@ void CharacterTab::_update_tab_label()
     emit tab_label_changed(_tab_label);
 }
 
-void CharacterTab::_on_attr_formula_change()
-{
-    if (!_pages_built)
-        return;
-    if (CharacterPage* attrs = _pages[PAGE_ATTRS])
-        attrs->rebuild_lists();
-    if (CharacterPage* defects = _pages[PAGE_DEFECTS])
-        defects->rebuild_list();
-    if (CharacterPage* mecha = _pages[PAGE_MECHA])
-        mecha->rebuild_active();
-    if (CharacterPage* attrs = _pages[PAGE_ATTRS])
-        attrs->notify_formula_change();
-    _refresh_status();
-}
-
 void CharacterTab::undo()
 {
-    _undoing = true;
-    if (_redo.undo(state))
-        _after_undo_or_redo();
-    _undoing = false;
-}
-
-void CharacterTab::_after_undo_or_redo()
-{
-    if (CharacterPage* attrs = _pages[PAGE_ATTRS]) {
-        attrs->rebuild_lists();
-        attrs->rebuild_weapon_list();
-    }
-    if (CharacterPage* defects = _pages[PAGE_DEFECTS])
-        defects->rebuild_list();
-    if (CharacterPage* mecha = _pages[PAGE_MECHA])
-        mecha->rebuild_active();
-    _update_all();
+    // The restored entry reports itself: its list's editor and the totals follow.
+    _history->undo();
 }
 
 void CharacterTab::redo()
 {
-    _undoing = true;
-    if (_redo.redo(state))
-        _after_undo_or_redo();
-    _undoing = false;
+    _history->redo();
 }
 
-void CharacterTab::_rebuild_page_contents()
-{
-    if (CharacterPage* attrs = _pages[PAGE_ATTRS])
-        attrs->rebuild_lists();
-    if (CharacterPage* defects = _pages[PAGE_DEFECTS])
-        defects->rebuild_list();
-    if (CharacterPage* skills = _pages[PAGE_SKILLS])
-        skills->rebuild_all();
-    if (CharacterPage* mecha = _pages[PAGE_MECHA])
-        mecha->rebuild_all_mechas();
-}
-
-void CharacterTab::_save()
+void CharacterTab::save()
 {
     FileDialogOptions options{look::tq("dlg_save_character", "Save Character"), start_dir(CHARS_DIR()),
         proposed_name(state.char_name.get(), ".json"), QStringLiteral("json"), character_types()};
@@ -585,7 +537,7 @@ bool CharacterTab::_save_to(const QString& path)
 void CharacterTab::quick_save()
 {
     if (_file_path.isEmpty()) {
-        _save();
+        save();
         return;
     }
     if (!_dropped_keys.isEmpty()) {
@@ -605,7 +557,7 @@ bool CharacterTab::untouched() const
     return _file_path.isEmpty() && !state.unsaved();
 }
 
-void CharacterTab::_load()
+void CharacterTab::load()
 {
     FileDialogOptions options{look::tq("dlg_load_character", "Load Character"), start_dir(CHARS_DIR()), {},
         QStringLiteral("json"), character_types()};
@@ -614,19 +566,20 @@ void CharacterTab::_load()
         load_file(*path, true);
 }
 
-bool CharacterTab::load_file(const QString& path, bool announce)
+bool CharacterTab::load_file(const QString& path, bool announce, QString* error)
 {
+    // The pages follow the refilled lists; the tab refreshes once, afterwards.
     std::vector<std::string> unknown_keys;
     const Status loaded = [&] {
         SilencedNotify silenced(state);
-        Status status = load_character_file(state, to_path(path), &unknown_keys);
-        if (status.ok())
-            _rebuild_page_contents();
-        return status;
+        return load_character_file(state, to_path(path), &unknown_keys);
     }();
     if (!loaded.ok()) {
-        dialogs().error(this, look::tq("msg_error", "Error"),
-            look::tq("msg_could_not_load", "Could not load:") + QLatin1Char('\n') + qs(loaded.error()));
+        if (error)
+            *error = qs(loaded.error());
+        else
+            dialogs().error(this, look::tq("msg_error", "Error"),
+                look::tq("msg_could_not_load", "Could not load:") + QLatin1Char('\n') + qs(loaded.error()));
         return false;
     }
     _file_path = path;
@@ -638,7 +591,7 @@ bool CharacterTab::load_file(const QString& path, bool announce)
         SilencedNotify silenced(state);
         state.mark_clean();
     }
-    _update_all();
+    _refresh();
     remember_recent(path);
     if (announce)
         dialogs().info(this, look::tq("msg_loaded_title", "Loaded"),
@@ -651,10 +604,7 @@ bool CharacterTab::restore_record(
 {
     const Status restored = [&] {
         SilencedNotify silenced(state);
-        Status status = state.from_dict(record);
-        if (status.ok())
-            _rebuild_page_contents();
-        return status;
+        return state.from_dict(record);
     }();
     if (!restored.ok()) {
         if (error)
@@ -664,13 +614,13 @@ bool CharacterTab::restore_record(
     _file_path = file;
     // from_dict leaves the character clean; it comes back as it was: unsaved.
     state.set_unsaved(true);
-    _update_all();
-    _show_page(page);
+    _refresh();
+    show_page(page);
     _recovery->write_now();
     return true;
 }
 
-void CharacterTab::_export_pdf()
+void CharacterTab::export_pdf()
 {
     FileDialogOptions options{look::tq("dlg_export_sheet", "Export Character Sheet"), {},
         proposed_name(state.char_name.get(), ".pdf"), QStringLiteral("pdf"),
@@ -679,7 +629,8 @@ void CharacterTab::_export_pdf()
     const std::optional<QString> path = dialogs().save_file(this, options);
     if (!path)
         return;
-    if (const Status written = export_character_sheet(state, *path); !written) {
+    std::vector<char32_t> unprintable;
+    if (const Status written = export_character_sheet(state, *path, &unprintable); !written) {
         dialogs().error(this,
             written.error_kind() == ErrorKind::MissingFolder
                 ? look::tq("msg_template_missing_title", "Template missing")
@@ -687,13 +638,16 @@ void CharacterTab::_export_pdf()
             QString::fromStdString(written.error()));
         return;
     }
-    dialogs().info(this, look::tq("msg_exported_title", "Exported"),
-        look::tq("msg_sheet_saved", "Sheet saved:") + QLatin1Char('\n') + *path);
+    // The sheet is written also when some characters print as boxes; the box names them.
+    QString text = look::tq("msg_sheet_saved", "Sheet saved:") + QLatin1Char('\n') + *path;
+    if (!unprintable.empty())
+        text += QStringLiteral("\n\n") + qs(sheet::unprintable_message(unprintable));
+    dialogs().info(this, look::tq("msg_exported_title", "Exported"), text);
 }
 
-void CharacterTab::_save_mecha()
+void CharacterTab::save_mecha()
 {
-    const int index = page(PAGE_MECHA)->active_mecha_index();
+    const int index = static_cast<pages::Page5Mecha*>(page(PAGE_MECHA))->active_mecha_index();
     if (index < 0 || index >= static_cast<int>(state.mechas.size())) {
         dialogs().info(this, look::tq("msg_no_mecha_title", "No Mecha"),
             look::tq("msg_no_mecha", "No mecha selected to save."));
@@ -715,7 +669,7 @@ void CharacterTab::_save_mecha()
         look::tq("msg_mecha_saved", "Mecha saved:") + QLatin1Char('\n') + *path);
 }
 
-void CharacterTab::_load_mecha()
+void CharacterTab::load_mecha()
 {
     FileDialogOptions options{look::tq("dlg_load_mecha", "Load Mecha"), start_dir(MECHA_DIR()), {},
         QStringLiteral("json"), mecha_types()};
@@ -738,11 +692,7 @@ void CharacterTab::_load_mecha()
         return;
     }
     state.set_unsaved(true);
-    if (CharacterPage* mecha = _pages[PAGE_MECHA]) {
-        SilencedNotify silenced(state);
-        mecha->rebuild_all_mechas();
-    }
-    _update_all();
+    _refresh();
     dialogs().info(this, look::tq("msg_loaded_title", "Loaded"),
         look::tq("msg_mecha_imported", "Mecha imported:") + QLatin1Char('\n') + *path);
 }
@@ -774,8 +724,8 @@ void CharacterTab::rebuild_for_language()
         _build_pages();
     }
     state.set_unsaved(unsaved);
-    _update_all();
-    _show_page(page);
+    _refresh();
+    show_page(page);
     _rebuild_nav_labels();
 }
 

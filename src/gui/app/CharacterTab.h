@@ -1,8 +1,13 @@
 #pragma once
-// The editor of one open character: owns the character state, builds the six pages,
-// shows one of them below the navigation bar (file buttons, CP status line, page
-// buttons), and is the state's change notification (_update_all). It also saves and
-// loads the character, saves and imports mecha, and undoes deletions.
+// The editor of one open character: owns the character state and its deletion
+// history, builds the six pages, shows one of them below the navigation bar (file
+// buttons, CP status line, page buttons), and is the state's change notification
+// (refresh). It also saves and loads the character, saves and imports mecha, and
+// undoes and redoes deletions.
+//
+// The pages follow the state themselves (its lists and cells report their changes);
+// the tab only hands every page the derived values once per change, and tells a
+// page when it is shown.
 //
 // Pages are built on first need: the page shown at once, any page when it is shown
 // or asked for with page(). A tab made to defer its hidden pages builds them right
@@ -12,9 +17,7 @@
 // (refresh, rebuilding their contents) is done to the pages built so far: a page
 // built later is built from the state as it is then.
 
-#include "app/RedoHistory.h"
 #include "pages/PageSet.h"
-#include "model/Subscription.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -32,22 +35,21 @@ class QVBoxLayout;
 namespace zarn {
 
 class CharacterState;
+class DeletionHistory;
 class FlatButton;
 class RecentFilesButton;
 class TabRecovery;
-class ZARNApp;
 
 class CharacterTab : public QFrame {
     Q_OBJECT
 public:
-    CharacterTab(QWidget* parent, ZARNApp* app, bool defer_hidden_pages = false);
+    explicit CharacterTab(QWidget* parent, bool defer_hidden_pages = false);
     ~CharacterTab() override;
 
 private:
     std::unique_ptr<CharacterState> _state_owner;
 
 public:
-    ZARNApp* app;
     CharacterState& state;
 
     QString tab_label() const;
@@ -60,16 +62,12 @@ public:
     CharacterPage* built_page(int index) const;
     // Builds every page not built yet.
     void build_all_pages();
+    // The character's deletion history (the editors push onto it).
+    DeletionHistory& history() const { return *_history; }
 
-    void _update_all();
-    void _show_page(int index);
+    void show_page(int index);
+    // Puts back the newest deletion (Ctrl+Z); nothing when there is none.
     void undo();
-    // Destroys the page container with its pages (if any) and builds it anew, with the
-    // page shown (and, unless this tab defers them, every other page).
-    void _build_pages();
-    // Destroys the page container with its pages, if any.
-    void _drop_pages();
-    void _rebuild_nav_labels();
     // The language switch of one tab: rebuilds the pages in the language now in
     // force and reloads the character into them, keeping the page shown, the pages'
     // scroll places and the unsaved mark.
@@ -79,36 +77,40 @@ public:
     void rebuild_for_language_when_shown();
     bool pages_wait_for_language() const { return _language_stale; }
 
-    void _save();
-    void _load();
+    // The Save and Load buttons: a file dialog, then the file.
+    void save();
+    void load();
     // The file the character was loaded from or last saved to (empty: none yet).
     const QString& file_path() const { return _file_path; }
     // A new character nobody has touched: no file, no unsaved change. Opening a file
     // may fill such a tab instead of opening another.
     bool untouched() const;
     // Loads that file into this tab (the Load button after its dialog). With announce
-    // the "Loaded" box follows; a failure shows the "Could not load:" box. True when
-    // loaded.
-    bool load_file(const QString& path, bool announce);
+    // the "Loaded" box follows; a failure shows the "Could not load:" box, or with
+    // `error` gives the reason there instead. True when loaded.
+    bool load_file(const QString& path, bool announce, QString* error = nullptr);
     // Ctrl+S: saves to the character's own file without a dialog, or shows the Save
     // dialog when it has none. A file loaded with keys a character does not keep is
     // replaced only after a question naming the file and those keys.
     void quick_save();
-    // Redoes what undo() restored last (deletes it again).
+    // Deletes again what undo() restored last (Ctrl+Y).
     void redo();
     // Fills the tab from a recovery file's content: the record, the file it belongs to
     // and the page shown; the character comes back with its unsaved mark. False (with
     // the reason) when the record is refused; nothing changes then.
     bool restore_record(const nlohmann::ordered_json& record, const QString& file, int page, QString* error);
     TabRecovery* recovery() const { return _recovery; }
-    void _export_pdf();
-    void _save_mecha();
-    void _load_mecha();
+    void export_pdf();
+    void save_mecha();
+    void load_mecha();
 
 signals:
     void tab_label_changed(const QString& text);
-    // After every full refresh (_update_all) of a built tab.
+    // After every full refresh of a built tab.
     void refreshed();
+    // A recent file was chosen: the window opens it (in a tab of its own unless
+    // this one is untouched). Without a receiver the tab loads it itself.
+    void open_file_requested(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -121,18 +123,23 @@ private:
         const char* fallback;
     };
 
+    // The state's change notification: every page shows the new figures, then the
+    // status line and the tab label.
+    void _refresh();
+    // Destroys the page container with its pages (if any) and builds it anew, with the
+    // page shown (and, unless this tab defers them, every other page).
+    void _build_pages();
+    // Destroys the page container with its pages, if any.
+    void _drop_pages();
+    void _rebuild_nav_labels();
     void _build_nav();
     void _set_tooltips();
     // Writes the record to that path; true when written (the character is then clean).
     bool _save_to(const QString& path);
     void _refresh_status();
     void _update_tab_label();
-    void _on_attr_formula_change();
     void _style_page_buttons();
-    // After the state was refilled: the list pages, the Skills page and the Mecha
-    // page rebuild their contents from it.
-    void _rebuild_page_contents();
-    // Builds the page of that index into the container and fills it from the state.
+    // Builds the page of that index into the container; it fills itself from the state.
     CharacterPage* _build_page(int index);
 
     int _current_page = 0;
@@ -152,12 +159,8 @@ private:
     QStringList _dropped_keys;
     RecentFilesButton* _recent_button = nullptr;
     TabRecovery* _recovery = nullptr;
-    RedoHistory _redo;
-    // While undo or redo runs, its own refresh is no new change.
-    bool _undoing = false;
-    void _after_undo_or_redo();
+    DeletionHistory* _history = nullptr;
     QString _tab_label = QStringLiteral("New Character");
-    Subscription _formula_watch;
 };
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "ui/Dialogs.h"
+#include "app/InstanceChannel.h"
 #include "app/RecoveryStore.h"
 #include "app/WindowState.h"
 #include "app/ZARNApp.h"
@@ -21,10 +22,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-
-#include <QFile>
+#include <QTimer>
 
 #include <optional>
 
@@ -125,30 +127,86 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog)
     return {window, 0};
 }
 
+namespace {
+
+// Names shown in the question; the rest are counted.
+constexpr std::size_t RESTORE_NAMES_SHOWN = 10;
+
+// The characters' names as the quit question lists them: 'Kara', 'Unnamed'.
+QString restore_names(const std::vector<RecoveryEntry>& found)
+{
+    QStringList names;
+    for (std::size_t i = 0; i < found.size() && i < RESTORE_NAMES_SHOWN; ++i) {
+        const auto name = found[i].record.find("name");
+        QString text = name != found[i].record.end() && name->is_string()
+            ? QString::fromStdString(name->get<std::string>())
+            : QString();
+        if (text.isEmpty())
+            text = look::tq("unnamed", "Unnamed");
+        names << QStringLiteral("'%1'").arg(text);
+    }
+    if (found.size() > RESTORE_NAMES_SHOWN)
+        names << look::tq("label_restore_more", "and {n} more")
+                     .replace(QLatin1String("{n}"), QString::number(found.size() - RESTORE_NAMES_SHOWN));
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 void offer_recovered_characters(ZARNApp& window)
 {
     const std::vector<RecoveryEntry> found = orphaned_recovery_files(RECOVERY_DIR());
     if (found.empty())
         return;
-    const QString question = look::tq("prompt_restore", "Restore {n} unsaved character(s)?")
-                                 .replace(QLatin1String("{n}"), QString::number(found.size()));
-    RecoveryStore& store = RecoveryStore::instance();
-    if (!dialogs().ask_yes_no(&window, look::tq("title_restore", "Unsaved characters"), question)) {
+    const QString count = QString::number(found.size());
+    const QString question =
+        look::tq("prompt_restore", "Restore {n} unsaved character(s)?").replace(QLatin1String("{n}"), count)
+        + QLatin1Char('\n') + restore_names(found);
+    enum Answer { Restore, Discard, Later };
+    const QStringList buttons{look::tq("btn_restore", "Restore"), look::tq("btn_restore_discard", "Discard…"),
+        look::tq("btn_restore_later", "Ask me later")};
+    // Return restores; Escape or closing the box keeps the files for the next start.
+    const int answer = dialogs().choose(
+        &window, look::tq("title_restore", "Unsaved characters"), question, buttons, Restore, Later);
+    if (answer == Discard) {
+        const QString sure = look::tq(
+            "prompt_restore_discard", "Discard {n} unsaved character(s) for good?\nThis cannot be undone.")
+                                 .replace(QLatin1String("{n}"), count);
+        if (!dialogs().ask_yes_no_warning(&window, look::tq("title_restore", "Unsaved characters"), sure))
+            return;
+        RecoveryStore& store = RecoveryStore::instance();
         for (const RecoveryEntry& entry : found)
             store.remove(entry.path);
         return;
     }
-    for (const RecoveryEntry& entry : found) {
-        QString error;
-        const QString file = QFile::decodeName(QByteArray::fromStdString(entry.file));
-        if (window.restore_character(entry.record, file, entry.page, &error)) {
-            // The restored tab has written its own recovery file (queued first).
-            store.remove(entry.path);
-        } else {
-            // Kept for another try: what the user wrote is not thrown away.
-            dialogs().error(&window, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + error);
-        }
+    if (answer == Restore)
+        window.restore_characters(found);
+}
+
+bool listen_for_later_starts(ZARNApp& window)
+{
+    auto* channel = new InstanceChannel(&window);
+    QObject::connect(channel, &InstanceChannel::files_received, &window,
+        [&window](const QStringList& files) { open_handed_over_files(window, files); });
+    return channel->listen();
+}
+
+void open_handed_over_files(ZARNApp& window, const QStringList& files)
+{
+    // Not under an open dialog (the recovery question, a file dialog): once it closes.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QPointer<ZARNApp> later(&window);
+        QTimer::singleShot(250, &window, [later, files] {
+            if (later)
+                open_handed_over_files(*later, files);
+        });
+        return;
     }
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    window.open_character_files(files);
 }
 
 void after_window_shown(ZARNApp& window, const QStringList& files)

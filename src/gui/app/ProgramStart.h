@@ -33,11 +33,20 @@ ProgramStart open_main_window(const InstallDialogFn& install_dialog);
 
 // What follows once the main window is shown: the unsaved characters that a program
 // which ended without saving them left in the recovery folder are offered in one
-// question (Yes: each comes back in a tab, unsaved, with its file and page; No: they
-// are removed), then the character files named on the command line are opened.
+// question that names them (Restore, the default: each comes back in a tab, unsaved,
+// with its file and page; Discard: asked once more, then they are removed; Escape or
+// "Ask me later": they stay for the next start), then the character files named on
+// the command line are opened.
 void after_window_shown(ZARNApp& window, const QStringList& files);
 
 // The recovery offer alone.
 void offer_recovered_characters(ZARNApp& window);
+
+// Makes the window the one a later start hands its files to (InstanceChannel): they
+// open as files from the command line do, once no dialog is open, and the window
+// comes to the front. False when the socket could not be made.
+bool listen_for_later_starts(ZARNApp& window);
+// What the window does with files handed over.
+void open_handed_over_files(ZARNApp& window, const QStringList& files);
 
 }  // namespace zarn

@@ -25,7 +25,7 @@ void RecentMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* ac
     QMenu::initStyleOption(option, action);
     if (!dimmed(action))
         return;
-    const QColor dim(look::colour("TEXT_DIM"));
+    const QColor dim(look::colour(look::Role::TEXT_DIM));
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         option->palette.setColor(role, dim);
     option->font.setItalic(true);

@@ -35,6 +35,12 @@ void RecoveryStore::remove(const std::filesystem::path& path)
     enqueue(Job{path, std::nullopt});
 }
 
+void RecoveryStore::set_listener(Listener listener)
+{
+    std::lock_guard lock(_mutex);
+    _listener = std::move(listener);
+}
+
 void RecoveryStore::enqueue(Job job)
 {
     {
@@ -71,10 +77,17 @@ void RecoveryStore::run()
         _busy = true;
         lock.unlock();
         if (job.content) {
-            // A failed write keeps the previous file; the next change tries again.
-            (void)write_recovery_file(job.path,
+            // A failed write keeps the previous file; the listener hears of it.
+            const Status written = write_recovery_file(job.path,
                 recovery_file_bytes(
                     job.content->writer, job.content->file, job.content->page, job.content->record));
+            Listener listener;
+            {
+                std::lock_guard listener_lock(_mutex);
+                listener = _listener;
+            }
+            if (listener)
+                listener(job.path, written);
         } else {
             std::error_code ec;
             std::filesystem::remove(job.path, ec);

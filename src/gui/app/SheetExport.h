@@ -5,12 +5,16 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace zarn {
 
 class CharacterState;
 
 // Writes the sheet to the path. A path into a folder that does not exist fails with
 // kind MissingFolder (a file the sheet needs is missing); any other failure is General.
-Status export_character_sheet(const CharacterState& state, const QString& path);
+// `unprintable` receives the characters that printed as a box (see PdfSheet.h).
+Status export_character_sheet(
+    const CharacterState& state, const QString& path, std::vector<char32_t>* unprintable = nullptr);
 
 }  // namespace zarn

@@ -93,15 +93,15 @@ void install_shortcuts(ZARNApp& app)
     bind(app, Shortcut::NewTab, [a] { a->_new_tab(); });
     bind(app, Shortcut::Open, [a] { a->open_with_dialog(); });
     bind(app, Shortcut::Save, [a] { on_active_tab(*a, &CharacterTab::quick_save); });
-    bind(app, Shortcut::SaveAs, [a] { on_active_tab(*a, &CharacterTab::_save); });
-    bind(app, Shortcut::Pdf, [a] { on_active_tab(*a, &CharacterTab::_export_pdf); });
+    bind(app, Shortcut::SaveAs, [a] { on_active_tab(*a, &CharacterTab::save); });
+    bind(app, Shortcut::Pdf, [a] { on_active_tab(*a, &CharacterTab::export_pdf); });
     bind(app, Shortcut::CloseTab, [a] { a->_close_tab(a->active_index()); });
     bind(app, Shortcut::NextTab, [a] { a->step_tab(1); });
     bind(app, Shortcut::PreviousTab, [a] { a->step_tab(-1); });
     for (int i = 0; i < 6; ++i)
         bind(app, page_shortcut(i), [a, i] {
             if (CharacterTab* tab = a->active_tab())
-                tab->_show_page(i);
+                tab->show_page(i);
         });
     bind(app, Shortcut::Quit, [a] { a->close(); });
 }

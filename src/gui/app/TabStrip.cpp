@@ -23,8 +23,10 @@ const QMargins CLOSE_PADDING(4, 5, 4, 5);
 
 FlatButtonColours tab_colours(bool active)
 {
-    return active ? look::button_colours("NAV_ACT", "white", "NAV_ACT", "white")
-                  : look::button_colours("NAV_INACT", "TEXT_DIM", "NAV_ACT", "white");
+    return active
+        ? look::button_colours(look::Role::NAV_ACT, look::Role::White, look::Role::NAV_ACT, look::Role::White)
+        : look::button_colours(
+            look::Role::NAV_INACT, look::Role::TEXT_DIM, look::Role::NAV_ACT, look::Role::White);
 }
 
 // "&" marks a mnemonic in a tab's text: a name keeps its "&" as typed.
@@ -49,12 +51,12 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent)
     setElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(STRIP_HEIGHT);
-    look::paint_background(this, "CARD");
+    look::paint_background(this, look::Role::CARD);
 
     for (QToolButton* button : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         QPalette palette = button->palette();
-        const QColor card(look::colour("CARD"));
-        const QColor dim(look::colour("TEXT_DIM"));
+        const QColor card(look::colour(look::Role::CARD));
+        const QColor dim(look::colour(look::Role::TEXT_DIM));
         const QColor faded(
             (dim.red() + card.red()) / 2, (dim.green() + card.green()) / 2, (dim.blue() + card.blue()) / 2);
         for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
@@ -105,7 +107,7 @@ void TabStrip::sync(const QList<CharacterTab*>& tabs, int active_idx)
     for (int i = 0; i < count(); ++i)
         if (auto* close = qobject_cast<FlatButton*>(tabButton(i, QTabBar::RightSide))) {
             FlatButtonColours colours = tab_colours(i == currentIndex());
-            colours.active_background = QColor(look::colour("RED_C"));
+            colours.active_background = QColor(look::colour(look::Role::RED_C));
             close->set_colours(colours);
         }
     _syncing = false;
@@ -257,7 +259,7 @@ QSize TabStrip::minimumTabSizeHint(int index) const
 void TabStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(look::colour("CARD")));
+    p.fillRect(rect(), QColor(look::colour(look::Role::CARD)));
     p.setClipRect(_tab_area());
     p.setFont(font());
     const QFontMetrics fm(font());

@@ -55,8 +55,16 @@ nlohmann::ordered_json window_state_of(const QWidget& window)
 
 QRect place_on_a_screen(const QRect& wanted)
 {
-    if (reachable(wanted))
-        return wanted;
+    if (reachable(wanted)) {
+        // No larger than the screen it stands on (a crafted size would make a window
+        // of gigabytes).
+        const QScreen* screen =
+            QGuiApplication::screenAt(wanted.topLeft() + QPoint(std::min(100, wanted.width()) / 2, 5));
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        return screen ? QRect(wanted.topLeft(), wanted.size().boundedTo(screen->availableGeometry().size()))
+                      : wanted;
+    }
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return wanted;
@@ -75,8 +83,9 @@ void restore_window_state(QWidget& window, const nlohmann::ordered_json& state)
     const auto width = int_member(state, "width");
     const auto height = int_member(state, "height");
     if (x && y && width && height && *width > 0 && *height > 0) {
-        const QSize size = QSize(*width, *height).expandedTo(window.minimumSize());
-        const QRect placed = place_on_a_screen(QRect(QPoint(*x, *y), size));
+        QRect placed = place_on_a_screen(QRect(*x, *y, *width, *height));
+        // The window's own minimum wins over a screen smaller than it.
+        placed.setSize(placed.size().expandedTo(window.minimumSize()));
         window.setGeometry(placed);
     }
     if (const auto maximized = state.find("maximized");

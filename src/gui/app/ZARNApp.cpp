@@ -2,6 +2,7 @@
 
 #include "app/AuxWindows.h"
 #include "app/CharacterTab.h"
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/LanguageDirection.h"
 #include "ui/ToolkitTranslation.h"
@@ -11,6 +12,7 @@
 #include "app/TabStrip.h"
 #include "app/WindowState.h"
 #include "model/CharacterState.h"
+#include "output/ArsenalFile.h"
 #include "pages/CharacterPage.h"
 #include "pages/PageSet.h"
 #include "rules/RulesConfig.h"
@@ -18,12 +20,14 @@
 #include "startup/LanguageRules.h"
 #include "startup/Folders.h"
 #include "startup/Prefs.h"
+#include "startup/RecoveryFiles.h"
 #include "ui/Theme.h"
 #include "ui/WidgetKit.h"
 #include "util/QtText.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -32,18 +36,24 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedLayout>
 #include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace zarn {
 
@@ -83,6 +93,28 @@ bool is_redo_key(const QKeyEvent* key)
     return key->key() == Qt::Key_Y && ctrl_only(key) && !(key->modifiers() & Qt::ShiftModifier);
 }
 
+// Whether the text field with the keyboard focus (a line, a spin box's line, a
+// multi-line field) has typing of its own to undo (or redo): the key is then the
+// field's alone.
+bool field_takes(const QWidget* focus, bool undo)
+{
+    if (!focus)
+        return false;
+    const QLineEdit* line = qobject_cast<const QLineEdit*>(focus);
+    if (!line) {
+        if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(focus))
+            line = spin->findChild<QLineEdit*>();
+    }
+    if (line)
+        return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
+    const QTextDocument* document = nullptr;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focus); plain && !plain->isReadOnly())
+        document = plain->document();
+    else if (const auto* rich = qobject_cast<const QTextEdit*>(focus); rich && !rich->isReadOnly())
+        document = rich->document();
+    return document && (undo ? document->isUndoAvailable() : document->isRedoAvailable());
+}
+
 // Ctrl+Tab and Ctrl+Shift+Tab type a tab in a multi-line text field: the field keeps
 // them from the tab-switching shortcuts.
 bool text_field_keeps(const QObject* receiver, const QKeyEvent* key)
@@ -111,14 +143,83 @@ QStringList dropped_files(const QMimeData* mime)
     return files;
 }
 
-QString same_file_key(const QString& path)
+// A file as the system knows it: its device and inode (the same for every link to
+// it), and its path with links resolved, for a file that does not exist (yet).
+struct FileKey {
+    QString path;
+    std::optional<std::pair<dev_t, ino_t>> node;
+    bool same(const FileKey& other) const
+    {
+        return path == other.path || (node && other.node && *node == *other.node);
+    }
+};
+
+FileKey file_key(const QString& path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    FileKey key{canonical.isEmpty() ? info.absoluteFilePath() : canonical, std::nullopt};
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        key.node = std::make_pair(st.st_dev, st.st_ino);
+    return key;
 }
 
+// The open tabs by their files, taken once for a batch of files.
+class OpenFiles {
+public:
+    explicit OpenFiles(const QList<CharacterTab*>& tabs)
+    {
+        for (CharacterTab* tab : tabs)
+            if (!tab->file_path().isEmpty())
+                add(file_key(tab->file_path()), tab);
+    }
+    void add(const FileKey& key, CharacterTab* tab)
+    {
+        _by_path.emplace(key.path, tab);
+        if (key.node)
+            _by_node.emplace(*key.node, tab);
+    }
+    CharacterTab* find(const FileKey& key) const
+    {
+        if (const auto it = _by_path.find(key.path); it != _by_path.end())
+            return it->second;
+        if (key.node)
+            if (const auto it = _by_node.find(*key.node); it != _by_node.end())
+                return it->second;
+        return nullptr;
+    }
+
+private:
+    std::map<QString, CharacterTab*> _by_path;
+    std::map<std::pair<dev_t, ino_t>, CharacterTab*> _by_node;
+};
+
 }  // namespace
+
+// Opening or restoring many characters: the tab bar is rebuilt once at the end and
+// the pointer shows the wait meanwhile.
+class ZARNApp::Batch {
+public:
+    explicit Batch(ZARNApp& app) : _app(app)
+    {
+        if (_app._batch_depth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Batch()
+    {
+        if (--_app._batch_depth > 0)
+            return;
+        if (std::exchange(_app._strip_stale, false))
+            _app._rebuild_tab_buttons();
+        QApplication::restoreOverrideCursor();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    ZARNApp& _app;
+};
 
 ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 {
@@ -130,7 +231,8 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
     setObjectName(QStringLiteral("main_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZARN 2nd Edition — Character Creator"));
-    look::paint_background(this, "BG");
+    setWindowIcon(app_icon());
+    look::paint_background(this, look::Role::BG);
     resize(1260, 760);
     setMinimumSize(1100, 640);
     apply_themed_style();
@@ -144,7 +246,7 @@ ZARNApp::ZARNApp(QWidget* parent, bool defer_first_tab_pages) : QWidget(parent)
 
     _area = new QWidget(this);
     _area->setObjectName(QStringLiteral("character_area"));
-    look::paint_background(_area, "BG");
+    look::paint_background(_area, look::Role::BG);
     _area_stack = new QStackedLayout(_area);
     column->addWidget(_area, 1);
 
@@ -166,19 +268,19 @@ void ZARNApp::_build_top_bar()
 {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("top_bar"));
-    look::paint_background(bar, "CARD");
+    look::paint_background(bar, look::Role::CARD);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     auto* title = new QLabel(QStringLiteral("⚔  ZARN 2E  ⚔"), bar);
     title->setObjectName(QStringLiteral("app_title"));
-    look::style_label(title, "ACCENT", "CARD", look::georgia(12, true));
+    look::style_label(title, look::Role::ACCENT, look::Role::CARD, look::georgia(12, true));
     row->addSpacing(12);
     row->addWidget(title);
     row->addSpacing(12);
 
-    _new_btn = mk_btn(bar, qs(t("btn_new_tab", "+ New Character")), [this] { _new_tab(); },
+    _new_btn = mk_btn(bar, look::tq("btn_new_tab", "+ New Character"), [this] { _new_tab(); },
         {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _new_btn->setObjectName(QStringLiteral("btn_new_tab"));
     _new_btn->setToolTip(
@@ -189,7 +291,7 @@ void ZARNApp::_build_top_bar()
 
     // On a bar of the same colour (ZARN Light) the button would read as plain text.
     const QString& arsenal_bg = colours().ACCENT3 == colours().CARD ? colours().ACCENT : colours().ACCENT3;
-    _arsenal_btn = mk_btn(bar, qs(t("arsenal_title", "⚔  The Arsenal")), [this] { _open_arsenal(); },
+    _arsenal_btn = mk_btn(bar, look::tq("arsenal_title", "⚔  The Arsenal"), [this] { _open_arsenal(); },
         {.bg = arsenal_bg, .small = true});
     _arsenal_btn->setObjectName(QStringLiteral("btn_arsenal"));
     row->addSpacing(4);
@@ -203,7 +305,7 @@ void ZARNApp::_build_top_bar()
     row->addWidget(_strip, 1);
     row->addSpacing(4);
 
-    _settings_btn = mk_btn(bar, qs(t("btn_settings", "⚙ Settings")), [this] { _open_settings(); },
+    _settings_btn = mk_btn(bar, look::tq("btn_settings", "⚙ Settings"), [this] { _open_settings(); },
         {.bg = colours().NAV_INACT, .fg = colours().TEXT_DIM, .small = true});
     _settings_btn->setObjectName(QStringLiteral("btn_settings"));
     row->addSpacing(8);
@@ -215,11 +317,11 @@ void ZARNApp::_build_top_bar()
 
 void ZARNApp::_retext_buttons()
 {
-    _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _new_btn->setText(look::tq("btn_new_tab", "+ New Character"));
     _new_btn->setToolTip(
         with_key(look::tq("tip_new_tab", "Open a new character tab ({key})"), Shortcut::NewTab));
-    _arsenal_btn->setText(qs(t("arsenal_title", "⚔  The Arsenal")));
-    _settings_btn->setText(qs(t("btn_settings", "⚙ Settings")));
+    _arsenal_btn->setText(look::tq("arsenal_title", "⚔  The Arsenal"));
+    _settings_btn->setText(look::tq("btn_settings", "⚙ Settings"));
 }
 
 CharacterTab* ZARNApp::active_tab() const
@@ -231,6 +333,10 @@ CharacterTab* ZARNApp::active_tab() const
 
 void ZARNApp::_rebuild_tab_buttons()
 {
+    if (_batch_depth > 0) {
+        _strip_stale = true;
+        return;
+    }
     _strip->sync(_tabs, _active_idx);
 }
 
@@ -241,10 +347,17 @@ void ZARNApp::_new_tab()
 
 void ZARNApp::_add_tab(bool defer_hidden_pages)
 {
-    auto* tab = new CharacterTab(_area, this, defer_hidden_pages);
+    // In a batch the tab stays hidden, with only the page it would show built.
+    auto* tab = new CharacterTab(_area, defer_hidden_pages || _batch_depth > 0);
+    connect(tab, &CharacterTab::open_file_requested, this,
+        [this](const QString& path) { open_character_file(path, true); });
     _area_stack->addWidget(tab);
     _tabs << tab;
-    _new_btn->setText(qs(t("btn_new_tab", "+ New Character")));
+    _new_btn->setText(look::tq("btn_new_tab", "+ New Character"));
+    if (_batch_depth > 0) {
+        _strip_stale = true;
+        return;
+    }
     _switch_to(static_cast<int>(_tabs.size()) - 1);
     // A new character starts with its name: the keyboard is there, not on the button
     // that made it (a stray Space would open another tab).
@@ -314,9 +427,9 @@ void ZARNApp::step_tab(int step)
 
 CharacterTab* ZARNApp::tab_for_file(const QString& path) const
 {
-    const QString wanted = same_file_key(path);
+    const FileKey wanted = file_key(path);
     for (CharacterTab* tab : _tabs)
-        if (!tab->file_path().isEmpty() && same_file_key(tab->file_path()) == wanted)
+        if (!tab->file_path().isEmpty() && file_key(tab->file_path()).same(wanted))
             return tab;
     return nullptr;
 }
@@ -331,26 +444,74 @@ CharacterTab* ZARNApp::_tab_to_fill()
 
 bool ZARNApp::open_character_file(const QString& path, bool announce)
 {
+    // The desktop hands arsenal files to the program too: they go to the arsenal.
+    if (begins_as_arsenal_file(path.toStdString())) {
+        _open_arsenal();
+        return load_arsenal_window_file(_arsenal, path);
+    }
     if (CharacterTab* open = tab_for_file(path)) {
         _switch_to(static_cast<int>(_tabs.indexOf(open)));
         return true;
     }
-    const int before = _active_idx;
+    CharacterTab* before = active_tab();
     CharacterTab* target = _tab_to_fill();
-    const bool made = target != _tabs.value(before);
     if (target->load_file(path, announce))
         return true;
-    if (made) {
-        _remove_tab(static_cast<int>(_tabs.indexOf(target)));
-        _switch_to(before);
-    }
+    if (target != before)
+        _drop_failed_tab(target, before);
     return false;
+}
+
+void ZARNApp::_drop_failed_tab(CharacterTab* tab, CharacterTab* back_to)
+{
+    _remove_tab(static_cast<int>(_tabs.indexOf(tab)));
+    if (const int index = static_cast<int>(_tabs.indexOf(back_to)); index >= 0)
+        _switch_to(index);
 }
 
 void ZARNApp::open_character_files(const QStringList& paths)
 {
-    for (const QString& path : paths)
-        open_character_file(path);
+    if (paths.isEmpty())
+        return;
+    QStringList failures;
+    CharacterTab* shown = nullptr;
+    {
+        Batch batch(*this);
+        OpenFiles open(_tabs);
+        for (const QString& path : paths) {
+            const FileKey key = file_key(path);
+            if (CharacterTab* tab = open.find(key)) {
+                shown = tab;
+                continue;
+            }
+            CharacterTab* untouched = active_tab() && active_tab()->untouched() ? active_tab() : nullptr;
+            // The untouched tab is filled once: a file that loaded makes it touched.
+            CharacterTab* target = _tab_to_fill();
+            QString error;
+            if (target->load_file(path, false, &error)) {
+                open.add(key, target);
+                shown = target;
+                continue;
+            }
+            // Each failure names its file (the reason usually does already).
+            failures << (error.contains(QFileInfo(path).fileName()) ? error
+                                                                    : path + QStringLiteral(": ") + error);
+            if (target != untouched)
+                _drop_failed_tab(target, active_tab());
+        }
+        if (shown)
+            _switch_to(static_cast<int>(_tabs.indexOf(shown)));
+    }
+    _report_failures(failures);
+}
+
+void ZARNApp::_report_failures(const QStringList& failures)
+{
+    if (failures.isEmpty())
+        return;
+    dialogs().error(this, look::tq("msg_error", "Error"),
+        look::tq("msg_could_not_load", "Could not load:") + QLatin1Char('\n')
+            + failures.join(QStringLiteral("\n")));
 }
 
 void ZARNApp::open_with_dialog()
@@ -364,19 +525,45 @@ void ZARNApp::open_with_dialog()
         open_character_file(*path, true);
 }
 
-bool ZARNApp::restore_character(
-    const nlohmann::ordered_json& record, const QString& file, int page, QString* error)
+bool ZARNApp::restore_character(const RecoveryEntry& entry, QString* error)
 {
-    const int before = _active_idx;
+    CharacterTab* before = active_tab();
     CharacterTab* target = _tab_to_fill();
-    const bool made = target != _tabs.value(before);
-    if (target->restore_record(record, file, page, error))
+    const bool made = target != before;
+    const QString file = QFile::decodeName(QByteArray::fromStdString(entry.file));
+    // Adopted first: the restore's own recovery write replaces the file that ended
+    // program left, and nothing removes it before.
+    if (target->recovery())
+        target->recovery()->adopt(entry.path);
+    if (target->restore_record(entry.record, file, entry.page, error))
         return true;
-    if (made) {
-        _remove_tab(static_cast<int>(_tabs.indexOf(target)));
-        _switch_to(before);
-    }
+    if (target->recovery())
+        target->recovery()->drop_adopted();
+    if (made)
+        _drop_failed_tab(target, before);
     return false;
+}
+
+void ZARNApp::restore_characters(const std::vector<RecoveryEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    QStringList failures;
+    {
+        Batch batch(*this);
+        CharacterTab* shown = nullptr;
+        for (const RecoveryEntry& entry : entries) {
+            CharacterTab* untouched = active_tab() && active_tab()->untouched() ? active_tab() : nullptr;
+            QString error;
+            if (restore_character(entry, &error))
+                shown = untouched ? untouched : _tabs.back();
+            else
+                failures << error;
+        }
+        if (shown)
+            _switch_to(static_cast<int>(_tabs.indexOf(shown)));
+    }
+    _report_failures(failures);
 }
 
 void ZARNApp::_open_arsenal()
@@ -439,12 +626,14 @@ bool ZARNApp::eventFilter(QObject* watched, QEvent* event)
             && !(event == _last_undo_event && key->timestamp() == _last_undo_time)) {
             _last_undo_event = event;
             _last_undo_time = key->timestamp();
-            // Not consumed: a text field with the focus undoes (or redoes) its own
-            // typing as well.
-            if (undo)
-                _undo_active();
-            else
-                _redo_active();
+            // Not consumed: a text field with the focus that has typing to undo (or
+            // redo) does that, and only that; otherwise the deletions follow.
+            if (!field_takes(QApplication::focusWidget(), undo)) {
+                if (undo)
+                    _undo_active();
+                else
+                    _redo_active();
+            }
         }
         break;
     }
@@ -548,11 +737,9 @@ std::optional<std::string> ZARNApp::copy_weapon_to_active(const WeaponEntry& wea
     CharacterTab* tab = active_tab();
     if (!tab)
         return std::nullopt;
+    // The character's weapon list reports the new weapon: the character is marked
+    // unsaved and its tab refreshed, its weapon editor shows it.
     tab->state.weapons->push_back(weapon.clone());
-    if (CharacterPage* page = tab->built_page(PAGE_ATTRS))
-        page->rebuild_weapon_list();
-    // Marks the character unsaved and refreshes its tab, once.
-    tab->state._on_var();
     return tab->state.char_name.get();
 }
 

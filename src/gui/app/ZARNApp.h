@@ -14,6 +14,7 @@
 #include "windows/MainWindowLink.h"
 
 #include <string>
+#include <vector>
 
 class QStackedLayout;
 
@@ -22,6 +23,7 @@ namespace zarn {
 class CharacterTab;
 class FlatButton;
 class TabStrip;
+struct RecoveryEntry;
 
 class ZARNApp : public QWidget, public MainWindowLink {
     Q_OBJECT
@@ -59,16 +61,25 @@ public:
     // it into the active tab when that is an untouched new character, or else into a
     // new tab. A file that fails gives the "Could not load:" box and leaves no tab
     // behind; with announce a success gives the "Loaded" box. True when it is open.
+    // An arsenal file (the desktop hands those to the program too) is loaded into the
+    // arsenal window instead.
     bool open_character_file(const QString& path, bool announce = false);
+    // Opens many files as one batch, in time linear in their number: new tabs are built
+    // hidden, the tab bar is rebuilt once and the pointer shows the wait. The tab of the
+    // last file named is shown; the files that fail are listed in one box at the end.
     void open_character_files(const QStringList& paths);
     // Ctrl+O: the Load dialog, then open_character_file.
     void open_with_dialog();
-    // The tab whose character belongs to that file, if any.
+    // The tab whose character belongs to that file, if any: the same path, or the same
+    // file reached by another path (a symbolic or hard link).
     CharacterTab* tab_for_file(const QString& path) const;
     // A character from a recovery file, into the active tab when it is untouched or
-    // else a new one. False (with the reason) when its record is refused.
-    bool restore_character(
-        const nlohmann::ordered_json& record, const QString& file, int page, QString* error);
+    // else a new one; the tab takes the recovery file over (it is replaced by the
+    // tab's next recovery write). False (with the reason) when its record is refused.
+    bool restore_character(const RecoveryEntry& entry, QString* error);
+    // Restores them as one batch (as open_character_files); those refused are listed
+    // in one box at the end and their files kept.
+    void restore_characters(const std::vector<RecoveryEntry>& entries);
     void _open_arsenal();
     void _open_settings();
     // Asks about unsaved characters; true when the window may close.
@@ -89,8 +100,17 @@ private:
     bool _handle_drop(QObject* watched, QEvent* event);
     // Removes a tab without asking; the next active one as when closing.
     void _remove_tab(int index);
-    // The active tab when it is untouched, else a new tab.
+    // The active tab when it is untouched, else a new tab (made hidden in a batch).
     CharacterTab* _tab_to_fill();
+    // While a batch runs: the tab bar waits, new tabs are not shown, the pointer is busy.
+    class Batch;
+    int _batch_depth = 0;
+    bool _strip_stale = false;
+    // Removes a tab made for a file that failed and shows `back_to` (the tab shown
+    // before; in a batch the failed tab was never shown).
+    void _drop_failed_tab(CharacterTab* tab, CharacterTab* back_to);
+    // The box that lists the files that failed, "path: reason" each.
+    void _report_failures(const QStringList& failures);
     void _build_top_bar();
     void _retext_buttons();
     void _add_tab(bool defer_hidden_pages);

@@ -4,6 +4,7 @@
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
 #include "ui/LanguageDirection.h"
+#include "ui/Look.h"
 #include "ui/WidgetKit.h"
 
 #include <QCheckBox>
@@ -152,6 +153,7 @@ void build_section(QWidget* content, QVBoxLayout* column, const Section& section
         if (item.levelled) {
             spin = level_box(cell, max, level);
             spin->setObjectName(QLatin1String(section.prefix) + QStringLiteral("level_") + qs(item.key));
+            spin->setAccessibleName(box->text());  // the level of the ticked item beside it
             line->addWidget(spin);
         }
         line->addStretch(1);
@@ -205,12 +207,12 @@ void build_panel(QWidget* container, std::vector<WeaponModRef>& advantages,
     const RuleTables& tables = rules();
     const ColourRoles& c = colours();
     build_section(inner, column,
-        {tables.WEAPON_ADVANTAGES, advantages, qs(t("label_advantages_colon", "Advantages:")), c.GREEN,
+        {tables.WEAPON_ADVANTAGES, advantages, look::tq("label_advantages_colon", "Advantages:"), c.GREEN,
             "adv_"},
         bg, keep, notify);
     column->addSpacing(4);
     build_section(inner, column,
-        {tables.WEAPON_DEFECTS, defects, qs(t("label_weapon_defects_colon", "Weapon Defects:")), c.ACCENT,
+        {tables.WEAPON_DEFECTS, defects, look::tq("label_weapon_defects_colon", "Weapon Defects:"), c.ACCENT,
             "def_"},
         bg, keep, notify);
     column->addStretch(1);
@@ -323,7 +325,7 @@ void build_adv_def_panel(QWidget* container, const std::shared_ptr<AdvDefRecord>
 QString adv_def_summary(
     const std::vector<WeaponModRef>& advantages, const std::vector<WeaponModRef>& defects, bool open)
 {
-    const QString label = qs(t("label_adv_def", "Adv/Def"));
+    const QString label = look::tq("label_adv_def", "Adv/Def");
     if (open)
         return disclosure_arrow(true) + QLatin1Char(' ') + label + weight_part(advantages, defects);
     QString text = disclosure_arrow(false) + QLatin1Char(' ') + label;

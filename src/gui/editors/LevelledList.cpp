@@ -3,6 +3,8 @@
 #include "ui/Dialogs.h"
 #include "editors/EditorWidgets.h"
 #include "editors/PooledListImpl.h"
+#include "history/DeleteEntryCommand.h"
+#include "history/DeletionHistory.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -43,11 +45,12 @@ QStringList cost_texts(const std::vector<std::int64_t>& costs)
 
 }  // namespace
 
-LevelledList::LevelledList(
-    QWidget* parent, CharacterState& state, LevelledListPtr items, LevelledListOptions options)
+LevelledList::LevelledList(QWidget* parent, CharacterState& state, LevelledEntriesPtr items,
+    LevelledListOptions options, DeletionHistory* history)
     : PooledList(parent, std::move(items), QStringLiteral("row_")),
       _state(state),
-      _options(std::move(options))
+      _options(std::move(options)),
+      _history(history)
 {
     const ColourRoles& c = colours();
     _accent = _options.accent_color.isEmpty() ? c.ACCENT2 : _options.accent_color;
@@ -75,6 +78,10 @@ LevelledList::LevelledList(
         // Nothing to choose: the form stays empty and "+ Add" does nothing.
         _add_button->setEnabled(false);
     }
+    // The rows are priced with the character's attribute formula unless linear.
+    if (!_options.linear)
+        _formula_watch = subscribe(_state.attr_formula, [this] { rebuild(); });
+    follow_items();
 }
 
 void LevelledList::_build_title()
@@ -99,9 +106,11 @@ void LevelledList::_build_add_form()
         return label;
     };
 
-    grid->addWidget(form_label("label_name_add", "Name:"), 0, 0);
+    QLabel* name_label = form_label("label_name_add", "Name:");
+    grid->addWidget(name_label, 0, 0);
     _name_chooser = mk_chooser(form, 24, georgia(9));
     _name_chooser->setObjectName(QStringLiteral("name_chooser"));
+    name_label->setBuddy(_name_chooser);  // each label names its control for assistive technology
     for (const CostedEntry& element : _options.name_list) {
         _name_chooser->addItem(qs(_key_to_name[element.key]));
         // The separator row cannot be picked (arrow keys pass over it); it reads as a
@@ -116,12 +125,14 @@ void LevelledList::_build_add_form()
     name_holder->addWidget(_name_chooser, 1);
     grid->addLayout(name_holder, 0, 1, 1, 5);
 
-    grid->addWidget(form_label("label_level_add", "Level:"), 1, 0);
+    QLabel* level_label = form_label("label_level_add", "Level:");
+    grid->addWidget(level_label, 1, 0);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(4, 0, 4, 2);
     line->setSpacing(0);
     IntSpinBox* level = mk_int_spinbox(form, this->form().level, 4, courier(10), 1, 20);
     level->setObjectName(QStringLiteral("form_level"));
+    level_label->setBuddy(level);
     line->addWidget(level);
     QLabel* mod_label =
         mk_label(form, tq("label_modifier_add", "Modifier:"), c.TEXT_DIM, c.PANEL, georgia(9));
@@ -129,6 +140,7 @@ void LevelledList::_build_add_form()
     line->addWidget(mod_label);
     IntSpinBox* modifier = mk_int_spinbox(form, this->form().modifier, 4, courier(10), -99, 99);
     modifier->setObjectName(QStringLiteral("form_modifier"));
+    mod_label->setBuddy(modifier);
     line->addWidget(modifier);
     _form_cost_label =
         mk_label(form, tq("label_cost_lv", "Cost/Lv") + QLatin1Char(':'), c.TEXT_DIM, c.PANEL, georgia(9));
@@ -136,6 +148,7 @@ void LevelledList::_build_add_form()
     line->addWidget(_form_cost_label);
     _form_cost_chooser = mk_chooser(form, 4, georgia(9));
     _form_cost_chooser->setObjectName(QStringLiteral("form_cost_chooser"));
+    _form_cost_label->setBuddy(_form_cost_chooser);
     connect(_form_cost_chooser, &QComboBox::activated, this,
         [this](int index) { _chosen_cost = _form_cost_chooser->itemText(index).toStdString(); });
     line->addWidget(_form_cost_chooser);
@@ -145,7 +158,9 @@ void LevelledList::_build_add_form()
     _form_desc_field = mk_text2(form, this->form().desc, 36, courier(10));
     _form_desc_field->setObjectName(QStringLiteral("form_desc"));
     _form_desc_field->setTabChangesFocus(true);  // Tab goes on to "+ Add"
-    place_form_desc(grid, 2, form_label("label_desc", "Desc:"), _form_desc_field, 8);
+    QLabel* desc_label = form_label("label_desc", "Desc:");
+    desc_label->setBuddy(_form_desc_field);
+    place_form_desc(grid, 2, desc_label, _form_desc_field, 8);
 
     _add_button = mk_btn(form, tq("btn_add", "+ Add"), [this] { _add(); });
     _add_button->setObjectName(QStringLiteral("add_button"));
@@ -251,6 +266,7 @@ LevelledRow LevelledList::make_row(std::size_t k)
     desc->setContentsMargins(6, 0, 2, 0);
     line2->addWidget(desc, 0, Qt::AlignTop);
     row.desc = make_desc(row.frame, k);
+    desc->setBuddy(row.desc);
     line2->addSpacing(2);
     line2->addWidget(row.desc, 1);
     line2->addSpacing(2);
@@ -324,31 +340,20 @@ void LevelledList::bind_row(std::size_t k, std::size_t i)
 void LevelledList::figures_written(std::size_t i)
 {
     show_cost(i, _options.cost_label);
-    changed();
 }
 
-void LevelledList::text_written()
-{
-    _state._on_var();
-}
-
-void LevelledList::_update_cost(std::size_t idx)
+void LevelledList::update_cost(std::size_t idx)
 {
     if (idx >= items()->size())
         return;
     figures_written(idx);
 }
 
-void LevelledList::changed()
+bool LevelledList::delete_with_history(std::size_t i)
 {
-    _state._on_var();
-    if (_options.extra_notify)
-        _options.extra_notify();
-}
-
-bool LevelledList::keep_for_undo(std::size_t i, const LevelledEntryPtr& entry)
-{
-    _state.push_undo(items(), i, entry);
+    if (!_history)
+        return false;
+    _history->push(new DeleteEntryCommand(_state, items(), i));
     return true;
 }
 
@@ -360,7 +365,8 @@ void LevelledList::_choose_row_cost(std::size_t i, const QString& text)
     if (!cost)
         return;
     (*items())[i]->base_cost = Number::integer(*cost);
-    _update_cost(i);
+    update_cost(i);
+    items()->entry_changed();
 }
 
 }  // namespace zarn::editors

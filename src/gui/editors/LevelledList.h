@@ -5,12 +5,10 @@
 // delete, description and, for entries with several per-level costs, a cost chooser).
 //
 // Rows are pooled and paged as PooledList describes. A keystroke in a row's level or
-// modifier field re-prices that row only and then lets the character refresh its
-// totals.
-//
-// Every change marks the character unsaved and refreshes it through its _on_var(),
-// which looks up the character's change callback at the time of the call; an
-// editor given `extra_notify` (the mecha editor) calls it afterwards as well.
+// modifier field re-prices that row only; the character hears of every change from
+// its list and refreshes its totals. Rows priced with the character's attribute
+// formula are re-priced when it changes. Deleted entries go onto the character's
+// deletion history, when the editor is given one.
 
 #include "editors/PooledList.h"
 #include "model/EntryList.h"
@@ -33,6 +31,7 @@ class QWidget;
 namespace zarn {
 class CharacterState;
 class CompiledFormula;
+class DeletionHistory;
 }  // namespace zarn
 
 namespace zarn::editors {
@@ -44,7 +43,6 @@ struct LevelledListOptions {
     QString accent_color{};  // row costs; empty: ACCENT2
     bool linear = false;  // price with "Default" whatever the character's formula
     QString title_color{};  // empty: ACCENT
-    std::function<void()> extra_notify{};  // called after the character's refresh
 };
 
 struct LevelledRow : PooledRow {
@@ -58,10 +56,11 @@ struct LevelledRow : PooledRow {
 class LevelledList : public PooledList<LevelledEntry, LevelledRow> {
     Q_OBJECT
 public:
-    LevelledList(QWidget* parent, CharacterState& state, LevelledListPtr items, LevelledListOptions options);
+    LevelledList(QWidget* parent, CharacterState& state, LevelledEntriesPtr items,
+        LevelledListOptions options, DeletionHistory* history = nullptr);
 
-    // Re-prices row idx and signals the change; nothing for a position past the end.
-    void _update_cost(std::size_t idx);
+    // Re-prices row idx; nothing for a position past the end.
+    void update_cost(std::size_t idx);
 
 private:
     LevelledRow make_row(std::size_t k) override;
@@ -69,10 +68,8 @@ private:
     // Makes row k's cost-per-level line (a label and a chooser) at the row's end.
     void add_cost_line(std::size_t k);
     void figures_written(std::size_t i) override;
-    void text_written() override;
-    void changed() override;
     NumberResult cost_of(const LevelledEntry& entry) const override;
-    bool keep_for_undo(std::size_t i, const LevelledEntryPtr& entry) override;
+    bool delete_with_history(std::size_t i) override;
 
     void _build_title();
     void _build_add_form();
@@ -85,6 +82,8 @@ private:
 
     CharacterState& _state;
     LevelledListOptions _options;
+    DeletionHistory* _history;
+    Subscription _formula_watch;
     QString _accent;
 
     std::unordered_map<std::string, std::vector<std::int64_t>> _costs;

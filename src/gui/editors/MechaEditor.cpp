@@ -35,7 +35,8 @@ void give_rows_room(QWidget* editor, const char* region_name)
 
 }  // namespace
 
-MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, CharacterState& char_state)
+MechaEditor::MechaEditor(
+    QWidget* parent, std::shared_ptr<MechaState> mecha, CharacterState& char_state, DeletionHistory* history)
     : QFrame(parent), _mecha(std::move(mecha)), _char_state(char_state)
 {
     setObjectName(QStringLiteral("mecha_editor"));
@@ -59,15 +60,14 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
     body->addWidget(_build_details(inner));
     body->addSpacing(6);
 
-    auto refresh = [this] { _refresh_mp(); };
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     _attributes = new LevelledList(inner, _char_state, _mecha->attributes,
         {.title = tq("label_attributes", "Attributes"),
             .name_list = rules().MECHA_ALL_ATTRIBUTES,
-            .cost_label = tq("label_mp", "MP"),
-            .extra_notify = refresh});
+            .cost_label = tq("label_mp", "MP")},
+        history);
     _attributes->setObjectName(QStringLiteral("mecha_attributes_editor"));
     give_rows_room(_attributes, "rows_region");
     auto* left = new QVBoxLayout;
@@ -84,7 +84,7 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
     right->addWidget(title);
     _weapons = new WeaponList(inner, _mecha->weapons,
         WeaponListHost::for_character(
-            _char_state, [] { return qs(t("label_mp", "MP")); }, refresh));
+            _char_state, [] { return look::tq("label_mp", "MP"); }, history));
     _weapons->setObjectName(QStringLiteral("mecha_weapons_editor"));
     give_rows_room(_weapons, "weapon_rows_region");
     right->addWidget(_weapons);
@@ -95,8 +95,8 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
             .cost_label = tq("label_mp_refund", "MP refund"),
             .accent_color = c.ACCENT3,
             .linear = true,
-            .title_color = c.ACCENT3,
-            .extra_notify = refresh});
+            .title_color = c.ACCENT3},
+        history);
     _defects->setObjectName(QStringLiteral("mecha_defects_editor"));
     give_rows_room(_defects, "rows_region");
     right->addWidget(_defects);
@@ -105,13 +105,27 @@ MechaEditor::MechaEditor(QWidget* parent, std::shared_ptr<MechaState> mecha, Cha
     body->addLayout(columns);
     body->addStretch(1);
 
-    _mp_total_watch = subscribe(_mecha->mp_total, refresh);
-    _refresh_mp();
+    // The figures follow every change of the mecha: its budget, its lists and the
+    // entries in them; and the character's attribute formula, which also re-prices
+    // the weapons.
+    auto refresh = [this] { refresh_mp(); };
+    _watches.push_back(subscribe(_mecha->mp_total, refresh));
+    for (Notifier* edits :
+        {&_mecha->attributes->edits(), &_mecha->weapons->edits(), &_mecha->defects->edits()})
+        _watches.push_back(subscribe(*edits, refresh));
+    _watches.push_back(subscribe(*_mecha->attributes, refresh));
+    _watches.push_back(subscribe(*_mecha->weapons, refresh));
+    _watches.push_back(subscribe(*_mecha->defects, refresh));
+    _watches.push_back(subscribe(_char_state.attr_formula, [this] {
+        _weapons->rebuild();
+        refresh_mp();
+    }));
+    refresh_mp();
 }
 
 MechaEditor::~MechaEditor()
 {
-    _mp_total_watch.reset();
+    _watches.clear();
     // The lists and fields remove their watchers from the mecha's cells as they go:
     // they must go while this editor still holds the mecha.
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -136,6 +150,7 @@ QWidget* MechaEditor::_build_top_bar()
     row->addWidget(name_label);
     KitEntry* name = mk_entry(bar, _mecha->name, 24, courier(10));
     name->setObjectName(QStringLiteral("mecha_name_entry"));
+    name_label->setBuddy(name);  // each label names its control for assistive technology
     row->addWidget(name);
     QLabel* total_label =
         mk_label(bar, tq("label_mp_total_colon", "   MP total:"), c.TEXT, c.PANEL, georgia(10));
@@ -143,6 +158,7 @@ QWidget* MechaEditor::_build_top_bar()
     row->addWidget(total_label);
     KitEntry* total = mk_entry(bar, _mecha->mp_total, 6);
     total->setObjectName(QStringLiteral("mecha_mp_total_entry"));
+    total_label->setBuddy(total);
     row->addWidget(total);
     _mp_label = mk_label(bar, {}, c.GREEN, c.PANEL, courier(10, true));
     _mp_label->setObjectName(QStringLiteral("mecha_mp_label"));
@@ -170,6 +186,7 @@ QWidget* MechaEditor::_build_details(QWidget* parent)
     row->addWidget(label, 0, Qt::AlignTop);
     auto* box = new MechaDetailsBox(panel, _mecha->details);
     box->setObjectName(QStringLiteral("mecha_details_box"));
+    label->setBuddy(box);
     auto* box_holder = new QVBoxLayout;
     box_holder->setContentsMargins(0, 2, 0, 2);
     box_holder->addWidget(box);
@@ -177,7 +194,7 @@ QWidget* MechaEditor::_build_details(QWidget* parent)
     return panel;
 }
 
-void MechaEditor::_refresh_mp()
+void MechaEditor::refresh_mp()
 {
     const ColourRoles& c = colours();
     const NumberResult spent = _mecha->mp_spent(_char_state.attr_formula.get());
@@ -197,17 +214,7 @@ void MechaEditor::rebuild()
     _attributes->rebuild();
     _defects->rebuild();
     _weapons->rebuild();
-    _refresh_mp();
-}
-
-void MechaEditor::_rebuild_weap_rows()
-{
-    _weapons->rebuild();
-}
-
-void MechaEditor::_update_weap_row(std::size_t idx)
-{
-    _weapons->_update_row(idx);
+    refresh_mp();
 }
 
 }  // namespace zarn::editors

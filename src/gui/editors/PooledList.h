@@ -8,8 +8,12 @@
 // position first_shown() + k on every rebuild(); surplus rows are hidden, never
 // destroyed. Each rebuild first drops the watchers the previous binding put on the
 // entries' cells, so a cell carries one set of this editor's watchers. The base
-// binds a row's level, modifier and description fields and watches them; the
-// derived editor binds the rest (bind_row) and says what a write means.
+// binds a row's level, modifier and description fields and watches the figures;
+// the derived editor binds the rest (bind_row) and shows what a write changes.
+//
+// The editor follows its list: whatever adds, removes, moves or refills entries
+// (this editor, an undo, a load) makes it rebuild. The character hears of every
+// change from the list itself.
 //
 // The member functions are defined in PooledListImpl.h and instantiated once per
 // editor, in the editor's own source file.
@@ -102,17 +106,17 @@ protected:
     virtual void row_hidden(std::size_t /*k*/) { }
     // After a write of the level or the modifier of the entry at position i.
     virtual void figures_written(std::size_t i) = 0;
-    // After a write of the description (or another text) of a shown entry.
-    virtual void text_written() = 0;
-    // After an entry was added, moved or deleted.
-    virtual void changed() = 0;
     // Asked before the entry at i is deleted; false keeps it.
     virtual bool may_delete(const EntryPtr& /*entry*/) { return true; }
     // What the entry costs under the formula in force.
     virtual NumberResult cost_of(const Entry& entry) const = 0;
-    // Hands the entry about to be deleted from i to the undo history; false when
-    // there is none.
-    virtual bool keep_for_undo(std::size_t i, const EntryPtr& entry) = 0;
+    // Deletes the entry at i through the deletion history, so that it can be
+    // undone; false when the editor has no history (the entry is then deleted
+    // without one).
+    virtual bool delete_with_history(std::size_t /*i*/) { return false; }
+    // Rebuilds now and whenever the list changes; the derived editor calls it once
+    // it is built.
+    void follow_items();
 
     // The scrolling rows below the add form, under `heading` and the pager; the
     // scrolling region is named `region_name`.
@@ -180,6 +184,7 @@ private:
     RowPager* _pager = nullptr;
     ScrollRegion* _rows_region = nullptr;
     DeletedEntries<Entry> _deleted;
+    Subscription _items_watch;
 };
 
 }  // namespace zarn::editors

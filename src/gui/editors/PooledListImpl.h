@@ -24,8 +24,16 @@ template <class Entry, class Row>
 PooledList<Entry, Row>::~PooledList()
 {
     // The entries outlive the editor; they must not call back into it.
+    _items_watch.reset();
     for (Row& row : _rows)
         row.watches.clear();
+}
+
+template <class Entry, class Row>
+void PooledList<Entry, Row>::follow_items()
+{
+    _items_watch = subscribe(*_items, [this] { rebuild(); });
+    rebuild();
 }
 
 template <class Entry, class Row>
@@ -39,7 +47,8 @@ void PooledList<Entry, Row>::build_list_area(const QString& heading_text, const 
     column->setSpacing(0);
     QLabel* heading = mk_label(area, heading_text, c.TEXT_DIM, c.PANEL, look::georgia(9, false, true));
     heading->setContentsMargins(6, 2, 6, 2);
-    _pager = new RowPager(area, c.PANEL, [this](int direction) { _turn_page(direction); });
+    _pager = new RowPager(area, c.PANEL);
+    QObject::connect(_pager, &RowPager::turn, this, [this](int direction) { _turn_page(direction); });
     column->addLayout(spread_row(heading, _pager));
     auto [outer, inner] = scrollable(area, c.PANEL);
     outer->setObjectName(region_name);
@@ -133,6 +142,9 @@ void PooledList<Entry, Row>::add_level_and_modifier(
     row.modifier->setObjectName(part_name("modifier", k));
     for (auto [label, box] :
         {std::pair<QWidget*, QWidget*>{level_label, row.level}, {modifier_label, row.modifier}}) {
+        // The label beside a spin box names it for assistive technology.
+        if (auto* text = qobject_cast<QLabel*>(label))
+            text->setBuddy(box);
         line->addWidget(label);
         line->addSpacing(2);
         line->addWidget(box);
@@ -184,10 +196,10 @@ void PooledList<Entry, Row>::_bind(std::size_t k)
     if (row.desc->cell() != TextCellRef(entry.desc))
         _rebind_text2(row.desc, entry.desc);
     bind_row(k, i);
-    // Added after the fields' own watchers, so these run first.
+    // Added after the fields' own watchers and the list's, so these run first: the
+    // row shows its new figures before the character refreshes its totals.
     watch(k, entry.level, [this, i] { figures_written(i); });
     watch(k, entry.modifier, [this, i] { figures_written(i); });
-    watch(k, entry.desc, [this] { text_written(); });
 }
 
 template <class Entry, class Row>
@@ -244,13 +256,12 @@ void PooledList<Entry, Row>::add_from_form(EntryPtr entry)
     entry->level.set(_form.level.get());
     entry->modifier.set(_form.modifier.get());
     entry->desc.set(_form.desc.get());
-    _items->push_back(std::move(entry));
     _form.desc.set({});
     _form.level.set("1");
     _form.modifier.set("0");
-    _first = page_start(_items->size() - 1, _items->size());  // where the new row is
-    rebuild();
-    changed();
+    const std::size_t at = _items->size();
+    _first = page_start(at, at + 1);  // where the new row will be
+    _items->push_back(std::move(entry));
 }
 
 template <class Entry, class Row>
@@ -260,13 +271,11 @@ void PooledList<Entry, Row>::move_entry(std::size_t i, int direction)
     if (i >= n || (direction < 0 && i == 0) || (direction > 0 && i + 1 >= n))
         return;
     const std::size_t to = direction < 0 ? i - 1 : i + 1;
-    _items->insert(to, _items->erase(i));
     // The moved entry stays in sight, also when it crosses into the next or the
     // previous page.
     _first = page_start(to, n);
-    rebuild();
+    _items->move(i, to);
     _reveal(to);
-    changed();
 }
 
 template <class Entry, class Row>
@@ -277,11 +286,9 @@ void PooledList<Entry, Row>::delete_entry(std::size_t i)
     const EntryPtr entry = (*_items)[i];
     if (!may_delete(entry))
         return;
-    if (keep_for_undo(i, entry))
-        _deleted.deleted(entry, i);
-    _items->erase(i);
-    rebuild();
-    changed();
+    _deleted.deleted(entry, i);
+    if (!delete_with_history(i))
+        (void)_items->erase(i);
 }
 
 }  // namespace zarn::editors

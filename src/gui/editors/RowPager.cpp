@@ -48,19 +48,18 @@ std::size_t turn_page(std::size_t first, int direction, std::size_t total)
     return first + ROWS_PER_PAGE < total ? first + ROWS_PER_PAGE : first;
 }
 
-RowPager::RowPager(QWidget* parent, const QString& background, std::function<void(int)> turn)
-    : QFrame(parent), _turn(std::move(turn))
+RowPager::RowPager(QWidget* parent, const QString& background) : QFrame(parent)
 {
     setObjectName(QStringLiteral("row_pager"));
     const ColourRoles& c = colours();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 6, 0);
     row->setSpacing(4);
-    _back = mk_btn(this, QStringLiteral("◀"), [this] { _turn(-1); }, {.bg = c.CARD, .small = true});
+    _back = mk_btn(this, QStringLiteral("◀"), [this] { emit turn(-1); }, {.bg = c.CARD, .small = true});
     _back->setObjectName(QStringLiteral("rows_back"));
     _range = mk_label(this, {}, c.TEXT_DIM, background, kit_font(QStringLiteral("Courier"), 8));
     _range->setObjectName(QStringLiteral("rows_range"));
-    _next = mk_btn(this, QStringLiteral("▶"), [this] { _turn(+1); }, {.bg = c.CARD, .small = true});
+    _next = mk_btn(this, QStringLiteral("▶"), [this] { emit turn(+1); }, {.bg = c.CARD, .small = true});
     _next->setObjectName(QStringLiteral("rows_next"));
     row->addWidget(_back);
     row->addWidget(_range);

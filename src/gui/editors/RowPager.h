@@ -89,15 +89,17 @@ private:
 class RowPager : public QFrame {
     Q_OBJECT
 public:
-    // `turn` is called with -1 or +1 when a page button is pressed.
-    RowPager(QWidget* parent, const QString& background, std::function<void(int)> turn);
+    RowPager(QWidget* parent, const QString& background);
 
     // Shows rows first + 1 to first + shown of total, or hides the pager when the
     // whole list fits on one page.
     void show_range(std::size_t first, std::size_t shown, std::size_t total);
 
+signals:
+    // A page button was pressed: -1 back, +1 on.
+    void turn(int direction);
+
 private:
-    std::function<void(int)> _turn;
     FlatButton* _back = nullptr;
     FlatButton* _next = nullptr;
     QLabel* _range = nullptr;

@@ -2,6 +2,8 @@
 
 #include "editors/EditorWidgets.h"
 #include "editors/PooledListImpl.h"
+#include "history/DeleteWeaponCommand.h"
+#include "history/DeletionHistory.h"
 #include "model/CharacterState.h"
 #include "model/IntOr.h"
 #include "rules/CostRules.h"
@@ -37,20 +39,17 @@ AdvDefToggle* mk_toggle(QWidget* parent, const QString& bg, int points)
 }  // namespace
 
 WeaponListHost WeaponListHost::for_character(
-    CharacterState& state, std::function<QString()> unit, std::function<void()> notify)
+    CharacterState& state, std::function<QString()> unit, DeletionHistory* history)
 {
     WeaponListHost host;
     host.attr_formula = [&state] { return state.attr_formula.get(); };
-    host.notify = std::move(notify);
     host.cost_unit = std::move(unit);
-    host.undo = [&state](const WeaponListPtr& list, std::size_t i, const WeaponEntryPtr& weapon) {
-        state.push_undo(list, i, weapon);
-    };
-    host.on_var = [&state] { state._on_var(); };
+    host.state = &state;
+    host.history = history;
     return host;
 }
 
-WeaponList::WeaponList(QWidget* parent, WeaponListPtr weapons, WeaponListHost host)
+WeaponList::WeaponList(QWidget* parent, WeaponEntriesPtr weapons, WeaponListHost host)
     : PooledList(parent, std::move(weapons), QStringLiteral("weapon_")), _host(std::move(host))
 {
     paint(this, colours().BG);
@@ -61,6 +60,8 @@ WeaponList::WeaponList(QWidget* parent, WeaponListPtr weapons, WeaponListHost ho
     build_list_area(
         _host.list_heading.isEmpty() ? tq("label_added_weapons", "Added Weapons") : _host.list_heading,
         QStringLiteral("weapon_rows_region"));
+    _list_watch = subscribe(*items(), [this] { emit edited(); });
+    follow_items();
 }
 
 QString WeaponList::cost_unit() const
@@ -85,28 +86,36 @@ void WeaponList::_build_add_panel()
         return label;
     };
 
-    grid->addWidget(form_label(tq("label_name_add", "Name:"), 6, 6), 0, 0);
+    QLabel* name_label = form_label(tq("label_name_add", "Name:"), 6, 6);
+    grid->addWidget(name_label, 0, 0);
     KitEntry* name = mk_entry(form, _form_name, 18, courier(10));
     name->setObjectName(QStringLiteral("weapon_form_name"));
+    name_label->setBuddy(name);  // each label names its control for assistive technology
     auto* name_holder = new QHBoxLayout;
     name_holder->setContentsMargins(4, 0, 4, 0);
     name_holder->addWidget(name, 1);
     grid->addLayout(name_holder, 0, 1, 1, 5);
 
-    grid->addWidget(form_label(tq("label_level_add", "Level:"), 6, 6), 1, 0);
+    QLabel* level_label = form_label(tq("label_level_add", "Level:"), 6, 6);
+    grid->addWidget(level_label, 1, 0);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(4, 0, 4, 0);
     line->setSpacing(0);
     _form_level_box = mk_int_spinbox(form, this->form().level, 4, courier(10), 1, 20);
     _form_level_box->setObjectName(QStringLiteral("weapon_form_level"));
+    level_label->setBuddy(_form_level_box);
     line->addWidget(_form_level_box);
-    line->addWidget(form_label(tq("label_modifier_add", "Modifier:"), 8, 4));
+    QLabel* modifier_label = form_label(tq("label_modifier_add", "Modifier:"), 8, 4);
+    line->addWidget(modifier_label);
     IntSpinBox* modifier = mk_int_spinbox(form, this->form().modifier, 4, courier(10), -99, 99);
     modifier->setObjectName(QStringLiteral("weapon_form_modifier"));
+    modifier_label->setBuddy(modifier);
     line->addWidget(modifier);
-    line->addWidget(form_label(tq("label_gear_colon", "Gear:"), 8, 4));
+    QLabel* gear_label = form_label(tq("label_gear_colon", "Gear:"), 8, 4);
+    line->addWidget(gear_label);
     _form_gear = mk_check(form, {}, c.TEXT, c.PANEL, georgia(9));
     _form_gear->setObjectName(QStringLiteral("weapon_form_gear"));
+    gear_label->setBuddy(_form_gear);
     connect(_form_gear, &QCheckBox::toggled, this,
         [this](bool on) { _form_level_box->set_range(on ? 0 : 1, 20); });
     line->addWidget(_form_gear);
@@ -116,7 +125,9 @@ void WeaponList::_build_add_panel()
     GrowingText* desc = mk_text2(form, this->form().desc, 30, courier(10));
     desc->setObjectName(QStringLiteral("weapon_form_desc"));
     desc->setTabChangesFocus(true);
-    place_form_desc(grid, 2, form_label(tq("label_desc", "Desc:"), 6, 6), desc, 6);
+    QLabel* desc_label = form_label(tq("label_desc", "Desc:"), 6, 6);
+    desc_label->setBuddy(desc);
+    place_form_desc(grid, 2, desc_label, desc, 6);
 
     _staging_toggle = mk_toggle(form, c.PANEL, 8);
     _staging_toggle->setObjectName(QStringLiteral("weapon_form_adv_def"));
@@ -180,8 +191,7 @@ void WeaponList::_add()
     }
     _staging_toggle->setText(disclosure_arrow(false) + QLatin1Char(' ') + tq("label_adv_def", "Adv/Def"));
     add_from_form(weapon);
-    if (_host.added)
-        _host.added(weapon);
+    emit added(weapon);
 }
 
 WeaponRow WeaponList::make_row(std::size_t k)
@@ -192,6 +202,7 @@ WeaponRow WeaponList::make_row(std::size_t k)
     const QString& bg = row.bg;
     row.name = mk_entry(row.frame, TextCellRef(), 18, georgia(9));
     row.name->setObjectName(part_name("name", k));
+    row.name->setAccessibleName(tq("label_name_add", "Name:"));
     line1->addSpacing(6);
     line1->addWidget(row.name);
     line1->addSpacing(2);
@@ -199,10 +210,9 @@ WeaponRow WeaponList::make_row(std::size_t k)
     row.cost = add_figure(line1, row, "cost", k, c.ACCENT2, 4, 12);
     row.damage = add_figure(line1, row, "damage", k, c.GREEN, 4, 10);
     add_delete_button(line1, row.frame, k);
-    if (_host.row_action.run) {
-        FlatButton* action =
-            mk_btn(row.frame, _host.row_action.text, [this, k] { _host.row_action.run(first_shown() + k); },
-                {.bg = _host.row_action.bg, .small = true});
+    if (!_host.row_action.text.isEmpty()) {
+        FlatButton* action = mk_btn(row.frame, _host.row_action.text,
+            [this, k] { emit row_action(first_shown() + k); }, {.bg = _host.row_action.bg, .small = true});
         action->setObjectName(part_name("action", k));
         line1->addSpacing(2);
         line1->addWidget(action);
@@ -218,9 +228,11 @@ WeaponRow WeaponList::make_row(std::size_t k)
     };
     add_level_and_modifier(line2, row, k, small_label(tq("label_level_add", "Level:"), 6),
         small_label(tq("label_mod_short", "Mod:"), 8));
-    line2->addWidget(small_label(tq("label_gear_colon", "Gear:"), 8));
+    QLabel* gear_label = small_label(tq("label_gear_colon", "Gear:"), 8);
+    line2->addWidget(gear_label);
     row.gear = mk_check(row.frame, {}, c.TEXT, bg, georgia(8));
     row.gear->setObjectName(part_name("gear", k));
+    gear_label->setBuddy(row.gear);
     connect(row.gear, &QCheckBox::toggled, this, [this, k](bool on) { _on_gear(k, on); });
     line2->addWidget(row.gear);
     line2->addStretch(1);
@@ -228,8 +240,10 @@ WeaponRow WeaponList::make_row(std::size_t k)
 
     auto* line3 = new QHBoxLayout;
     line3->setSpacing(0);
-    line3->addWidget(small_label(tq("label_desc", "Desc:"), 6), 0, Qt::AlignTop);
+    QLabel* desc_label = small_label(tq("label_desc", "Desc:"), 6);
+    line3->addWidget(desc_label, 0, Qt::AlignTop);
     row.desc = make_desc(row.frame, k);
+    desc_label->setBuddy(row.desc);
     line3->addSpacing(2);
     line3->addWidget(row.desc, 1);
     line3->addSpacing(2);
@@ -299,28 +313,19 @@ void WeaponList::bind_row(std::size_t k, std::size_t i)
     row.level->set_range(weapon.gear.get() ? 0 : 1, 20);
     _set_row_figures(i);
     row.toggle->setText(adv_def_summary(weapon.advantages, weapon.defects, false));
-    watch(k, weapon.name, [this] { text_written(); });
 }
 
 void WeaponList::figures_written(std::size_t i)
 {
-    _update_row(i);
-    text_written();
+    update_row(i);
 }
 
-void WeaponList::text_written()
-{
-    if (_host.on_var)
-        _host.on_var();
-}
-
-void WeaponList::_update_row(std::size_t idx)
+void WeaponList::update_row(std::size_t idx)
 {
     if (idx >= items()->size())
         return;
     _set_row_figures(idx);
-    if (_host.notify)
-        _host.notify();
+    emit edited();
 }
 
 void WeaponList::notify_formula_change()
@@ -335,9 +340,10 @@ void WeaponList::_on_gear(std::size_t k, bool on)
     const std::size_t i = first_shown() + k;
     if (i >= items()->size())
         return;
-    (*items())[i]->gear.set(on);
     slot(k).level->set_range(on ? 0 : 1, 20);
-    figures_written(i);
+    // The list reports the write to the character; the row shows its new figures.
+    (*items())[i]->gear.set(on);
+    update_row(i);
 }
 
 void WeaponList::_toggle_panel(std::size_t k)
@@ -356,7 +362,9 @@ void WeaponList::_toggle_panel(std::size_t k)
                 const WeaponEntry& w = *(*items())[i];
                 slot(k).toggle->setText(adv_def_summary(w.advantages, w.defects, slot(k).panel_open));
             }
-            figures_written(i);
+            update_row(i);
+            // The pairs are plain values: the list tells the character.
+            items()->entry_changed();
         });
         row.panel->show();
         row.panel_open = true;
@@ -364,24 +372,16 @@ void WeaponList::_toggle_panel(std::size_t k)
     row.toggle->setText(adv_def_summary(weapon->advantages, weapon->defects, row.panel_open));
 }
 
-void WeaponList::changed()
-{
-    if (_host.on_var)
-        _host.on_var();
-    if (_host.notify)
-        _host.notify();
-}
-
 bool WeaponList::may_delete(const WeaponEntryPtr& weapon)
 {
     return !_host.before_delete || _host.before_delete(weapon);
 }
 
-bool WeaponList::keep_for_undo(std::size_t i, const WeaponEntryPtr& weapon)
+bool WeaponList::delete_with_history(std::size_t i)
 {
-    if (!_host.undo)
+    if (!_host.history || !_host.state)
         return false;
-    _host.undo(items(), i, weapon);
+    _host.history->push(new DeleteWeaponCommand(*_host.state, items(), i));
     return true;
 }
 

@@ -7,12 +7,12 @@
 // the character's weapons, each mecha's weapons and the arsenal:
 //  - attr_formula: the key of the attribute formula to price with, asked at every
 //    pricing (no function: "Default");
-//  - notify: runs after every row figure update and every change;
 //  - cost_unit: the unit written after every cost, asked at every display (no
 //    function: "CP");
-//  - undo: called with (list, position, weapon) just before a weapon is deleted;
-//  - on_var: marks the owner unsaved and refreshes it; runs after every change,
-//    before notify.
+//  - state and history: the character whose deletion history takes deleted
+//    weapons (none: a weapon is deleted for good).
+// The owner hears of changes from the list itself; `edited` tells it that a row's
+// figures or the list changed.
 //
 // Rows are pooled and paged as PooledList describes. A row's advantage/defect panel
 // is built only while it is open; every rebuild closes it.
@@ -36,6 +36,7 @@ class QLabel;
 
 namespace zarn {
 class CharacterState;
+class DeletionHistory;
 class KitEntry;
 }  // namespace zarn
 
@@ -43,35 +44,30 @@ namespace zarn::editors {
 
 struct WeaponListHost {
     std::function<std::string()> attr_formula;
-    std::function<void()> notify;
     std::function<QString()> cost_unit;
-    std::function<void(const WeaponListPtr&, std::size_t, const WeaponEntryPtr&)> undo;
-    std::function<void()> on_var;
+    CharacterState* state = nullptr;
+    DeletionHistory* history = nullptr;
 
     // Optional, for a list that is not a character's (the arsenal):
     //  - name_for_new: the name of a weapon added from the form, given the typed name
     //    (no function: the typed name, or "Weapon <n>" when it is empty);
-    //  - added: called with the new weapon after it was added from the form;
     //  - before_delete: asked before a weapon is deleted; false keeps it;
-    //  - row_action: one more button at the right end of every row, with its text,
-    //    background and action (called with the row's position);
+    //  - row_action: one more button at the right end of every row, with its text
+    //    and background, when the text is not empty (the list's row_action signal);
     //  - add_text, list_heading: the texts of the add button and the list heading.
     struct RowAction {
         QString text;
         QString bg;
-        std::function<void(std::size_t)> run;
     };
     std::function<std::string(const std::string&)> name_for_new;
-    std::function<void(const WeaponEntryPtr&)> added;
     std::function<bool(const WeaponEntryPtr&)> before_delete;
     RowAction row_action;
     QString add_text;
     QString list_heading;
 
-    // A character's host: its attribute formula, its undo history and its _on_var;
-    // `unit` and `notify` as given.
+    // A character's host: its attribute formula and deletion history; `unit` as given.
     static WeaponListHost for_character(
-        CharacterState& state, std::function<QString()> unit, std::function<void()> notify = {});
+        CharacterState& state, std::function<QString()> unit, DeletionHistory* history);
 };
 
 struct WeaponRow : PooledRow {
@@ -86,26 +82,32 @@ struct WeaponRow : PooledRow {
 class WeaponList : public PooledList<WeaponEntry, WeaponRow> {
     Q_OBJECT
 public:
-    WeaponList(QWidget* parent, WeaponListPtr weapons, WeaponListHost host);
+    WeaponList(QWidget* parent, WeaponEntriesPtr weapons, WeaponListHost host);
 
-    // Re-prices row idx (cost and damage) and calls notify; nothing past the end.
-    void _update_row(std::size_t idx);
-    // Recomputes every cost label with the formula now in force; no callback runs.
+    // Re-prices row idx (cost and damage); nothing past the end.
+    void update_row(std::size_t idx);
+    // Recomputes every cost label with the formula now in force.
     void notify_formula_change();
     QString cost_unit() const;
 
-    const WeaponListPtr& weapons() const { return items(); }
+    const WeaponEntriesPtr& weapons() const { return items(); }
+
+signals:
+    // A row's figures changed, or weapons were added, moved or deleted.
+    void edited();
+    // The form added this weapon.
+    void added(const zarn::WeaponEntryPtr& weapon);
+    // The host's row action was pressed on the weapon at that position.
+    void row_action(std::size_t position);
 
 private:
     WeaponRow make_row(std::size_t k) override;
     void bind_row(std::size_t k, std::size_t i) override;
     void row_hidden(std::size_t k) override;
     void figures_written(std::size_t i) override;
-    void text_written() override;
-    void changed() override;
     bool may_delete(const WeaponEntryPtr& weapon) override;
     NumberResult cost_of(const WeaponEntry& weapon) const override;
-    bool keep_for_undo(std::size_t i, const WeaponEntryPtr& weapon) override;
+    bool delete_with_history(std::size_t i) override;
 
     void _build_add_panel();
     void _add();
@@ -117,6 +119,7 @@ private:
     std::string _formula_key() const;
 
     WeaponListHost _host;
+    Subscription _list_watch;
 
     ObservableText _form_name;
     QCheckBox* _form_gear = nullptr;

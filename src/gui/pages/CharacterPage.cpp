@@ -6,7 +6,7 @@ namespace zarn {
 
 CharacterPage::CharacterPage(QWidget* container, CharacterState& state) : QFrame(container), state(state)
 {
-    look::paint_background(this, "BG");
+    look::paint_background(this, look::Role::BG);
 }
 
 }  // namespace zarn

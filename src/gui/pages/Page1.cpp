@@ -28,10 +28,10 @@ void set_width_chars(QLabel* label, int chars)
 }
 
 QLabel* make_label(
-    QWidget* parent, const QString& text, const char* fg, const QFont& font, const QString& name = {})
+    QWidget* parent, const QString& text, look::Role fg, const QFont& font, const QString& name = {})
 {
     auto* label = new QLabel(text, parent);
-    look::style_label(label, fg, "PANEL", font);
+    look::style_label(label, fg, look::Role::PANEL, font);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
@@ -51,11 +51,11 @@ void style_radio(QRadioButton* radio)
 {
     QPalette pal = radio->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::WindowText, QColor(look::colour("TEXT")));
-        pal.setColor(group, QPalette::Window, QColor(look::colour("PANEL")));
-        pal.setColor(group, QPalette::Button, QColor(look::colour("PANEL")));
-        pal.setColor(group, QPalette::Base, QColor(look::colour("RADIO_SEL")));
-        pal.setColor(group, QPalette::Text, QColor(look::colour("TEXT")));
+        pal.setColor(group, QPalette::WindowText, QColor(look::colour(look::Role::TEXT)));
+        pal.setColor(group, QPalette::Window, QColor(look::colour(look::Role::PANEL)));
+        pal.setColor(group, QPalette::Button, QColor(look::colour(look::Role::PANEL)));
+        pal.setColor(group, QPalette::Base, QColor(look::colour(look::Role::RADIO_SEL)));
+        pal.setColor(group, QPalette::Text, QColor(look::colour(look::Role::TEXT)));
     }
     radio->setPalette(pal);
     radio->setAutoFillBackground(true);
@@ -101,14 +101,15 @@ Page1::Page1(QWidget* container, CharacterState& state) : CharacterPage(containe
 QFrame* Page1::_panel(QWidget* parent)
 {
     auto* panel = new QFrame(parent);
-    look::paint_background(panel, "PANEL");
+    look::paint_background(panel, look::Role::PANEL);
     return panel;
 }
 
 QLabel* Page1::_heading(QWidget* parent, const char* key, const char* fallback, int points, QVBoxLayout* into,
     int above, int below)
 {
-    QLabel* label = make_label(parent, qs(t(key, fallback)), "ACCENT", look::georgia(points, true));
+    QLabel* label =
+        make_label(parent, look::tq(key, fallback), look::Role::ACCENT, look::georgia(points, true));
     label->setContentsMargins(8, above, 8, below);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     into->addWidget(label);
@@ -122,11 +123,13 @@ void Page1::_build_name(QVBoxLayout* into, QWidget* inner)
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(0);
     row->addSpacing(8);
-    row->addWidget(
-        make_label(panel, qs(t("label_name_colon", "Character Name:")), "TEXT", look::georgia(10)));
+    QLabel* label = make_label(
+        panel, look::tq("label_name_colon", "Character Name:"), look::Role::TEXT, look::georgia(10));
+    row->addWidget(label);
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.char_name, 32);
     entry->setObjectName(QStringLiteral("name_entry"));
+    label->setBuddy(entry);  // the label names the field for assistive technology
     row->addWidget(entry);
     row->addStretch(1);
     into->addWidget(panel);
@@ -142,10 +145,13 @@ void Page1::_build_cp(QVBoxLayout* into, QWidget* inner)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);
-    row->addWidget(make_label(panel, qs(t("label_cp_total_colon", "CP total:")), "TEXT", look::georgia(10)));
+    QLabel* label =
+        make_label(panel, look::tq("label_cp_total_colon", "CP total:"), look::Role::TEXT, look::georgia(10));
+    row->addWidget(label);
     row->addSpacing(4);
     QWidget* entry = mk_entry(panel, state.cp_total, 6);
     entry->setObjectName(QStringLiteral("cp_total_entry"));
+    label->setBuddy(entry);
     row->addWidget(entry);
     row->addStretch(1);
     column->addLayout(row);
@@ -223,7 +229,7 @@ void Page1::_watch(ObservableText& cell, std::function<void()> fn)
 void Page1::_build_formulas(QVBoxLayout* into, QWidget* inner)
 {
     auto* frame = new QFrame(inner);
-    look::paint_background(frame, "BG");
+    look::paint_background(frame, look::Role::BG);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -253,39 +259,41 @@ void Page1::_build_stats(QVBoxLayout* into, QWidget* inner)
     const char* headings[3][2] = {
         {"label_stat_col", "Stat"}, {"label_value_col", "Value"}, {"label_cp_cost_col", "CP Cost"}};
     for (int c = 0; c < 3; ++c) {
-        QLabel* heading =
-            make_label(panel, qs(t(headings[c][0], headings[c][1])), "ACCENT2", look::georgia(9, true));
+        QLabel* heading = make_label(
+            panel, look::tq(headings[c][0], headings[c][1]), look::Role::ACCENT2, look::georgia(9, true));
         heading->setContentsMargins(16, 4, 16, 4);
         grid->addWidget(heading, 0, c);
     }
     ObservableText* cells[3] = {&state.body, &state.mind, &state.soul};
     for (int r = 0; r < 3; ++r) {
         const QString stat = QLatin1String(STATS[r][0]);
-        QLabel* caption = make_label(panel, qs(t(STATS[r][1], STATS[r][2])), "TEXT", look::georgia(10, true));
+        QLabel* caption =
+            make_label(panel, look::tq(STATS[r][1], STATS[r][2]), look::Role::TEXT, look::georgia(10, true));
         caption->setContentsMargins(16, 0, 16, 0);
         set_width_chars(caption, 8);
         grid->addWidget(caption, r + 1, 0);
 
         QWidget* spin = mk_int_spinbox(panel, *cells[r], 5, look::courier(8), 1, 10);
         spin->setObjectName(QStringLiteral("stat_spin_") + stat);
+        caption->setBuddy(spin);
         auto* spin_cell = new QHBoxLayout;
         spin_cell->setContentsMargins(16, 4, 16, 4);
         spin_cell->addWidget(spin);
         grid->addLayout(spin_cell, r + 1, 1);
 
-        QLabel* cost = make_label(
-            panel, QStringLiteral("0"), "ACCENT2", look::courier(10), QStringLiteral("stat_cost_") + stat);
+        QLabel* cost = make_label(panel, QStringLiteral("0"), look::Role::ACCENT2, look::courier(10),
+            QStringLiteral("stat_cost_") + stat);
         cost->setContentsMargins(16, 0, 16, 0);
         set_width_chars(cost, 6);
         grid->addWidget(cost, r + 1, 2);
         _stat_cost_lbls.insert(stat, cost);
     }
     QLabel* total_caption =
-        make_label(panel, qs(t("label_total_colon", "Total:")), "TEXT_DIM", look::georgia(9));
+        make_label(panel, look::tq("label_total_colon", "Total:"), look::Role::TEXT_DIM, look::georgia(9));
     total_caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(total_caption, 4, 1);
-    _total_stat_lbl = make_label(
-        panel, QStringLiteral("0"), "ACCENT", look::georgia(10, true), QStringLiteral("stat_total"));
+    _total_stat_lbl = make_label(panel, QStringLiteral("0"), look::Role::ACCENT, look::georgia(10, true),
+        QStringLiteral("stat_total"));
     _total_stat_lbl->setContentsMargins(16, 4, 16, 4);
     grid->addWidget(_total_stat_lbl, 4, 2);
     holder->addLayout(grid);
@@ -324,11 +332,13 @@ void Page1::_build_modifiers(QVBoxLayout* into, QWidget* inner)
         auto* pair_row = new QHBoxLayout(pair);
         pair_row->setContentsMargins(12, 0, 12, 0);
         pair_row->setSpacing(4);
-        QLabel* caption = make_label(pair, qs(t(m.key, m.fallback)), "TEXT_DIM", look::georgia(9));
+        QLabel* caption =
+            make_label(pair, look::tq(m.key, m.fallback), look::Role::TEXT_DIM, look::georgia(9));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         pair_row->addWidget(caption);
         QWidget* spin = mk_int_spinbox(pair, *m.cell, 5, look::courier(8), -99, 99);
         spin->setObjectName(QStringLiteral("mod_spin_") + QLatin1String(m.name));
+        caption->setBuddy(spin);
         pair_row->addWidget(spin);
         row->addWidget(pair);
     }
@@ -350,11 +360,11 @@ void Page1::_build_derived(QVBoxLayout* into, QWidget* inner)
     for (const char* value : {"HP", "EP", "ACV", "DCV", "SV"}) {
         const QString name = QLatin1String(value);
         const std::string key = "label_" + name.toLower().toStdString();
-        QLabel* caption = make_label(panel, qs(t(key, value)), "TEXT_DIM", look::georgia(10));
+        QLabel* caption = make_label(panel, qs(t(key, value)), look::Role::TEXT_DIM, look::georgia(10));
         caption->setContentsMargins(14, 0, 14, 0);
         row->addWidget(caption);
-        QLabel* figure = make_label(
-            panel, QStringLiteral("—"), "GREEN", look::courier(13, true), QStringLiteral("derived_") + name);
+        QLabel* figure = make_label(panel, QStringLiteral("—"), look::Role::GREEN, look::courier(13, true),
+            QStringLiteral("derived_") + name);
         figure->setContentsMargins(6, 0, 6, 0);
         row->addWidget(figure);
         _derived_lbls.insert(name, figure);
@@ -367,7 +377,7 @@ void Page1::_build_derived(QVBoxLayout* into, QWidget* inner)
 void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
 {
     auto* frame = new QFrame(inner);
-    look::paint_background(frame, "BG");
+    look::paint_background(frame, look::Role::BG);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(0);
@@ -388,11 +398,12 @@ void Page1::_build_notes(QVBoxLayout* into, QWidget* inner)
         inside->setContentsMargins(6, 6, 6, 6);
         inside->setSpacing(0);
         QLabel* heading =
-            make_label(panel, qs(t(note.key, note.fallback)), "ACCENT", look::georgia(10, true));
+            make_label(panel, look::tq(note.key, note.fallback), look::Role::ACCENT, look::georgia(10, true));
         heading->setContentsMargins(8, 4, 8, 2);
         inside->addWidget(heading);
         auto* field = new NotesField(panel, *note.cell, 32);
         field->setObjectName(QStringLiteral("notes_") + QLatin1String(note.name));
+        heading->setBuddy(field);
         auto* holder = new QHBoxLayout;
         holder->setContentsMargins(8, 0, 8, 6);
         holder->addWidget(field);

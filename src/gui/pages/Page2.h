@@ -1,34 +1,35 @@
 #pragma once
 // The Attributes & Weapons page: the character's attributes (a levelled list priced
-// with the character's attribute formula) beside its weapons (a weapon list).
+// with the character's attribute formula) beside its weapons (a weapon list). Both
+// follow the character's lists; the weapons are re-priced when the attribute
+// formula changes.
 
+#include "model/Subscription.h"
 #include "pages/CharacterPage.h"
 
-#include <cstddef>
+namespace zarn {
+class DeletionHistory;
+}  // namespace zarn
 
 namespace zarn::editors {
-
 class LevelledList;
 class WeaponList;
+}  // namespace zarn::editors
+
+namespace zarn::pages {
 
 class Page2 : public CharacterPage {
     Q_OBJECT
 public:
-    Page2(QWidget* container, CharacterState& state);
+    Page2(QWidget* container, CharacterState& state, DeletionHistory* history = nullptr);
 
-    void rebuild_lists() override;
-    void rebuild_weapon_list() override { _rebuild_weap_rows(); }
-    void notify_formula_change() override;
-
-    void _rebuild_weap_rows();
-    void _update_weap_row(std::size_t idx);
-
-    LevelledList* attributes_editor() const { return _attributes; }
-    WeaponList* weapon_list() const { return _weap_list; }
+    editors::LevelledList* attributes_editor() const { return _attributes; }
+    editors::WeaponList* weapon_list() const { return _weap_list; }
 
 private:
-    WeaponList* _weap_list = nullptr;
-    LevelledList* _attributes = nullptr;
+    editors::WeaponList* _weap_list = nullptr;
+    editors::LevelledList* _attributes = nullptr;
+    Subscription _formula_watch;
 };
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

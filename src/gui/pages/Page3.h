@@ -4,21 +4,25 @@
 
 #include "pages/CharacterPage.h"
 
-namespace zarn::editors {
+namespace zarn {
+class DeletionHistory;
+}  // namespace zarn
 
+namespace zarn::editors {
 class LevelledList;
+}  // namespace zarn::editors
+
+namespace zarn::pages {
 
 class Page3 : public CharacterPage {
     Q_OBJECT
 public:
-    Page3(QWidget* container, CharacterState& state);
+    Page3(QWidget* container, CharacterState& state, DeletionHistory* history = nullptr);
 
-    void rebuild_list() override;
-
-    LevelledList* defects_editor() const { return _defects; }
+    editors::LevelledList* defects_editor() const { return _defects; }
 
 private:
-    LevelledList* _defects = nullptr;
+    editors::LevelledList* _defects = nullptr;
 };
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

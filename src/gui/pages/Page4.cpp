@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace zarn::editors {
+namespace zarn::pages {
+
+using namespace zarn::editors;
 
 namespace {
 
@@ -78,19 +80,6 @@ void Page4::_choose_setting(const QString& name)
         state.skill_setting.set(found->second);
 }
 
-void Page4::rebuild_all()
-{
-    delete _body;
-    _body = nullptr;
-    _skill_cost_lbls.clear();
-    _skill_total_lbls.clear();
-    _combat_cost_lbls.clear();
-    _combat_total_lbls.clear();
-    _sp_label = nullptr;
-    _setting_selector = nullptr;
-    _build();
-}
-
 void Page4::_build()
 {
     _setting_watch.reset();
@@ -145,6 +134,7 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     row->addWidget(base);
     KitEntry* sp = mk_entry(bar, state.sp_total, 6, courier(10));
     sp->setObjectName(QStringLiteral("base_sp_entry"));
+    base->setBuddy(sp);  // each label names its control for assistive technology
     row->addWidget(sp);
     row->addSpacing(16);
     QLabel* setting =
@@ -153,6 +143,7 @@ QWidget* Page4::_build_top_bar(QWidget* parent)
     row->addWidget(setting);
     _setting_selector = mk_chooser(bar, 18, georgia(9));
     _setting_selector->setObjectName(QStringLiteral("setting_selector"));
+    setting->setBuddy(_setting_selector);
     for (const std::string& key : rules().SETTINGS)
         _setting_selector->addItem(qs(display_name(key)));
     connect(_setting_selector, &QComboBox::activated, this,
@@ -288,6 +279,12 @@ QWidget* Page4::_build_col(QWidget* parent, const QString& title, const OrderedM
         desc_holder->addWidget(desc, 1);
         grid->addLayout(desc_holder, row, 5);
 
+        // The row's controls are named by the skill and their column's heading.
+        const QString skill = names[order[position]];
+        level->setAccessibleName(skill + QStringLiteral(": ") + headings[1]);
+        mod->setAccessibleName(skill + QStringLiteral(": ") + headings[3]);
+        desc->setAccessibleName(skill + QStringLiteral(": ") + headings[5]);
+
         cost_lbls[key] = cost;
         total_lbls[key] = total;
     }
@@ -320,7 +317,7 @@ void Page4::_refresh_table(const OrderedMap<SkillCosts>& table, const SkillCells
     }
 }
 
-void Page4::refresh_all(const Derived& derived)
+void Page4::refresh(const Derived& derived)
 {
     const RuleTables& tables = rules();
     const std::string& setting = state.skill_setting.get();
@@ -344,4 +341,4 @@ void Page4::refresh_all(const Derived& derived)
     }
 }
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

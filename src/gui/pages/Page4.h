@@ -2,8 +2,8 @@
 // The Skills page: the base SP budget, the campaign setting and the SP figures on
 // top; below, the Skills and Combat Skills tables with one fixed row for every skill
 // of the rules in force, listed by case-folded display name. Rows stay bound to the
-// character's skill cells; refresh_all() only changes figures. rebuild_all() builds
-// the page anew (after loading and after a language switch). The level and modifier
+// character's skill cells, which keep their identity through loads; refresh() only
+// changes figures. The level and modifier
 // boxes are plain spin boxes (no red outline for text that is no number); a setting
 // the rules do not list is named by an item of its own after the listed ones.
 
@@ -21,15 +21,14 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
-namespace zarn::editors {
+namespace zarn::pages {
 
 class Page4 : public CharacterPage {
     Q_OBJECT
 public:
     Page4(QWidget* container, CharacterState& state);
 
-    void refresh_all(const Derived& derived) override;
-    void rebuild_all() override;
+    void refresh(const Derived& derived) override;
 
 private:
     // Labels per skill key.
@@ -59,4 +58,4 @@ private:
     Subscription _setting_watch;
 };
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

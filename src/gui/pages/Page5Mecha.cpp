@@ -21,7 +21,9 @@
 
 #include <algorithm>
 
-namespace zarn::editors {
+namespace zarn::pages {
+
+using namespace zarn::editors;
 
 namespace {
 
@@ -37,15 +39,21 @@ FlatButtonColours tab_colours(bool selected, bool close)
 
 }  // namespace
 
-Page5Mecha::Page5Mecha(QWidget* container, CharacterState& state) : CharacterPage(container, state)
+Page5Mecha::Page5Mecha(QWidget* container, CharacterState& state, DeletionHistory* history)
+    : CharacterPage(container, state), _history(history)
 {
     setObjectName(QStringLiteral("page_mecha"));
     _build_shell();
+    _mechas_watch = subscribe(state.mechas, [this] { _follow_mechas(); });
+    _editors.assign(state.mechas.size(), nullptr);
     _rebuild_tabs();
+    if (!_editors.empty())
+        switch_to(0);
 }
 
 Page5Mecha::~Page5Mecha()
 {
+    _mechas_watch.reset();
     _name_watches.clear();
     // Editors go first: they remove their watchers from cells of mecha that live on.
     for (MechaEditor* editor : _editors)
@@ -66,10 +74,10 @@ void Page5Mecha::_build_shell()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     QLabel* title =
-        mk_label(bar, qs(t("label_mecha_section", "⚙  Mecha")), c.ACCENT, c.CARD, georgia(11, true));
+        mk_label(bar, look::tq("label_mecha_section", "⚙  Mecha"), c.ACCENT, c.CARD, georgia(11, true));
     title->setContentsMargins(10, 0, 10, 0);
     row->addWidget(title);
-    FlatButton* add = mk_btn(bar, qs(t("btn_add_mecha", "+ New Mecha")), [this] { _new_mecha(); },
+    FlatButton* add = mk_btn(bar, look::tq("btn_add_mecha", "+ New Mecha"), [this] { new_mecha(); },
         {.bg = c.NAV_INACT, .fg = c.TEXT, .small = true});
     add->setObjectName(QStringLiteral("new_mecha_button"));
     row->addSpacing(4);
@@ -96,7 +104,8 @@ void Page5Mecha::_build_shell()
     _strip_layout->addStretch(1);
     _strip_view->setWidget(_strip);
     row->addWidget(_strip_view, 1);
-    _tab_pager = new RowPager(bar, c.CARD, [this](int direction) { _turn_tab_page(direction); });
+    _tab_pager = new RowPager(bar, c.CARD);
+    connect(_tab_pager, &RowPager::turn, this, [this](int direction) { _turn_tab_page(direction); });
     row->addWidget(_tab_pager, 0, Qt::AlignVCenter);
     column->addWidget(bar);
 
@@ -115,7 +124,7 @@ void Page5Mecha::_build_shell()
 
 MechaEditor* Page5Mecha::_make_editor(const std::shared_ptr<MechaState>& mecha)
 {
-    auto* editor = new MechaEditor(_area, mecha, state);
+    auto* editor = new MechaEditor(_area, mecha, state, _history);
     editor->hide();
     _area_layout->addWidget(editor, 1);
     return editor;
@@ -153,12 +162,12 @@ void Page5Mecha::_rebuild_tabs()
             pair.frame, {}, tab_colours(false, false), georgia(9, true), QMargins(10, 5, 10, 5));
         pair.name->setObjectName(QStringLiteral("mecha_tab_name_%1").arg(idx));
         connect(pair.name, &FlatButton::clicked, this,
-            [this, idx] { _switch_to(static_cast<int>(_tab_first) + idx); });
+            [this, idx] { switch_to(static_cast<int>(_tab_first) + idx); });
         pair.close = new FlatButton(pair.frame, QStringLiteral("×"), tab_colours(false, true),
             georgia(9, true), QMargins(4, 5, 4, 5));
         pair.close->setObjectName(QStringLiteral("mecha_tab_close_%1").arg(idx));
         connect(pair.close, &FlatButton::clicked, this,
-            [this, idx] { _close_mecha(static_cast<int>(_tab_first) + idx); });
+            [this, idx] { close_mecha(static_cast<int>(_tab_first) + idx); });
         row->addWidget(pair.name);
         row->addWidget(pair.close);
         _strip_layout->insertWidget(idx, pair.frame);
@@ -215,7 +224,7 @@ void Page5Mecha::_turn_tab_page(int direction)
     _rebuild_tabs();
 }
 
-void Page5Mecha::_switch_to(int idx)
+void Page5Mecha::switch_to(int idx)
 {
     if (idx == _active_idx || idx < 0 || idx >= static_cast<int>(_editors.size()))
         return;
@@ -225,23 +234,23 @@ void Page5Mecha::_switch_to(int idx)
     _active_idx = idx;
     MechaEditor*& editor = _editors[static_cast<std::size_t>(idx)];
     if (!editor)
-        editor = _make_editor(state.mechas[static_cast<std::size_t>(idx)]);
-    editor->rebuild();
+        editor = _make_editor(state.mechas[static_cast<std::size_t>(idx)]);  // built from the mecha
+    else
+        editor->rebuild();
     editor->show();
     _tab_first = page_start(static_cast<std::size_t>(idx), state.mechas.size());
     _rebuild_tabs();
 }
 
-void Page5Mecha::_new_mecha()
+void Page5Mecha::new_mecha()
 {
-    std::shared_ptr<MechaState> mecha = state.new_mecha();
-    state.mechas.push_back(mecha);
-    _editors.push_back(nullptr);
-    _switch_to(static_cast<int>(_editors.size()) - 1);
-    state._on_var();
+    _select_after_change = static_cast<int>(state.mechas.size());
+    // Appending it marks the character unsaved; the page follows the list.
+    state.mechas.push_back(state.new_mecha());
+    _select_after_change = -1;
 }
 
-void Page5Mecha::_close_mecha(int idx)
+void Page5Mecha::close_mecha(int idx)
 {
     if (idx < 0 || idx >= static_cast<int>(_editors.size()))
         return;
@@ -251,51 +260,43 @@ void Page5Mecha::_close_mecha(int idx)
             look::fill(look::tq("msg_delete_mecha", "Delete \"{name}\"?\nThis cannot be undone."),
                 {{"name", shown}})))
         return;
-
-    MechaEditor* editor = _editors[static_cast<std::size_t>(idx)];
-    std::shared_ptr<MechaState> mecha = state.mechas[static_cast<std::size_t>(idx)];
-    _editors.erase(_editors.begin() + idx);
-    delete editor;
-    auto& mechas = state.mechas;
-    mechas.erase(std::remove(mechas.begin(), mechas.end(), mecha), mechas.end());
-    mecha.reset();
-
-    for (MechaEditor* other : _editors)
-        if (other)
-            other->hide();
-    _active_idx = -1;
-    if (!_editors.empty())
-        _switch_to(std::min(idx, static_cast<int>(_editors.size()) - 1));
-    else
-        _rebuild_tabs();
-    state._on_var();
+    // The mecha that then stands at idx is shown, or the last one.
+    _select_after_change = idx;
+    (void)state.mechas.erase(static_cast<std::size_t>(idx));
+    _select_after_change = -1;
 }
 
-void Page5Mecha::rebuild_all_mechas()
+void Page5Mecha::_follow_mechas()
 {
-    _name_watches.clear();
-    for (MechaEditor* editor : _editors)
-        delete editor;
-    _editors.clear();
+    // Each built editor stays with its mecha; the editors of mecha that are gone go.
+    std::vector<MechaEditor*> editors(state.mechas.size(), nullptr);
+    for (MechaEditor* editor : _editors) {
+        if (!editor)
+            continue;
+        if (const auto at = state.mechas.index_of(editor->mecha().get())) {
+            editor->hide();
+            editors[*at] = editor;
+        } else {
+            delete editor;
+        }
+    }
+    _editors = std::move(editors);
     _active_idx = -1;
     _tab_first = 0;
-    _editors.assign(state.mechas.size(), nullptr);
-    _rebuild_tabs();
-    if (!_editors.empty())
-        _switch_to(0);
-}
-
-void Page5Mecha::rebuild_active()
-{
-    if (_active_idx >= 0 && _active_idx < static_cast<int>(_editors.size()))
-        if (MechaEditor* editor = _editors[static_cast<std::size_t>(_active_idx)])
-            editor->rebuild();
+    if (_editors.empty()) {
+        _rebuild_tabs();
+        return;
+    }
+    const int last = static_cast<int>(_editors.size()) - 1;
+    switch_to(_select_after_change >= 0 ? std::min(_select_after_change, last) : 0);
 }
 
 void Page5Mecha::on_show()
 {
     _rebuild_tabs();
-    rebuild_active();
+    if (_active_idx >= 0 && _active_idx < static_cast<int>(_editors.size()))
+        if (MechaEditor* editor = _editors[static_cast<std::size_t>(_active_idx)])
+            editor->rebuild();
 }
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

@@ -1,9 +1,11 @@
 #pragma once
 // The Mecha page: a strip of tab buttons, one per mecha of the character, with a
 // button to create a new mecha, above the editor of the selected mecha. The page's
-// editors mirror the character's `mechas` list one to one; an editor is made when
-// its mecha is first selected (null until then), so a character of very many mecha
-// costs the editors that were opened. The strip shows the tabs of one page of
+// editors mirror the character's `mechas` list one to one and follow it: whatever
+// changes the list (this page, a load, an import) makes the page follow; an editor
+// is made when its mecha is first selected (null until then), so a character of
+// very many mecha costs the editors that were opened. After a change from
+// elsewhere the first mecha is shown. The strip shows the tabs of one page of
 // mecha at a time (ROWS_PER_PAGE) with a pager when there are more: tab pair k
 // stands for mecha first_tab() + k.
 
@@ -23,41 +25,54 @@ class QFrame;
 class QScrollArea;
 
 namespace zarn {
+class DeletionHistory;
 class FlatButton;
 class MechaState;
 }  // namespace zarn
 
 namespace zarn::editors {
-
 class MechaEditor;
 class RowPager;
+}  // namespace zarn::editors
+
+namespace zarn::pages {
 
 class Page5Mecha : public CharacterPage {
     Q_OBJECT
 public:
-    Page5Mecha(QWidget* container, CharacterState& state);
+    Page5Mecha(QWidget* container, CharacterState& state, DeletionHistory* history = nullptr);
     ~Page5Mecha() override;
 
     void on_show() override;
-    void rebuild_all_mechas() override;
-    void rebuild_active() override;
-    int active_mecha_index() const override { return _active_idx; }
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The index of the mecha shown, -1 when none.
+    int active_mecha_index() const { return _active_idx; }
     std::size_t first_tab() const { return _tab_first; }
     // One editor per mecha, in the mecha's order; null where none is built yet.
-    const std::vector<MechaEditor*>& editors() const { return _editors; }
+    const std::vector<editors::MechaEditor*>& editors() const { return _editors; }
 
-    void _new_mecha();
-    void _switch_to(int idx);
-    void _close_mecha(int idx);
-    void _rebuild_tabs();
+    // The "+ New Mecha" button: a new mecha, shown.
+    void new_mecha();
+    // Shows the mecha at idx.
+    void switch_to(int idx);
+    // The close button of mecha idx: asks, then removes it.
+    void close_mecha(int idx);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::vector<MechaEditor*> _editors;
+    std::vector<editors::MechaEditor*> _editors;
     int _active_idx = -1;
+    DeletionHistory* _history;
+    // The mecha to show after the page's own change of the list; -1: the first.
+    int _select_after_change = -1;
     void _build_shell();
-    MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
+    editors::MechaEditor* _make_editor(const std::shared_ptr<MechaState>& mecha);
     void _turn_tab_page(int direction);
+    void _rebuild_tabs();
+    // The character's mecha list changed: editors of mecha that are gone go, and a
+    // mecha is selected.
+    void _follow_mechas();
 
     QScrollArea* _strip_view = nullptr;
     QWidget* _strip = nullptr;
@@ -72,9 +87,10 @@ private:
     };
     std::vector<TabPair> _tab_pairs;
     std::size_t _tab_first = 0;
-    RowPager* _tab_pager = nullptr;
+    editors::RowPager* _tab_pager = nullptr;
     // Watchers that keep the name buttons in step with the mecha names.
     std::vector<Subscription> _name_watches;
+    Subscription _mechas_watch;
 };
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

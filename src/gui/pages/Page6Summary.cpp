@@ -77,23 +77,24 @@ QString mod_list_text(const std::vector<WeaponModRef>& refs)
 Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : CharacterPage(container, state_)
 {
     setObjectName(QStringLiteral("page_summary"));
-    look::paint_background(this, "BG");
+    refresh_only_when_shown = true;
+    look::paint_background(this, look::Role::BG);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* header = new QFrame(this);
-    look::paint_background(header, "PANEL");
+    look::paint_background(header, look::Role::PANEL);
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 6, 0, 6);
     auto* title = new QLabel(tq("label_char_summary", "Character Summary"), header);
-    look::style_label(title, "ACCENT", "PANEL", look::georgia(14, true));
+    look::style_label(title, look::Role::ACCENT, look::Role::PANEL, look::georgia(14, true));
     title->setContentsMargins(12, 0, 12, 0);
     title->setAlignment(
         (title->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     header_row->addWidget(title);
-    auto* copy = mk_btn(header, tq("btn_copy", "\U0001F4CB Copy"), [this] { _copy_summary(); },
-        {.bg = look::colour("CARD"), .small = true});
+    auto* copy = mk_btn(header, tq("btn_copy", "\U0001F4CB Copy"), [this] { copy_summary(); },
+        {.bg = look::colour(look::Role::CARD), .small = true});
     copy->setObjectName(QStringLiteral("summary_copy"));
     header_row->addSpacing(8);
     header_row->addWidget(copy);
@@ -103,30 +104,30 @@ Page6Summary::Page6Summary(QWidget* container, CharacterState& state_) : Charact
     header_box->addWidget(header);
     column->addLayout(header_box);
 
-    auto [outer, inner] = scrollable(this, look::colour("BG"));
+    auto [outer, inner] = scrollable(this, look::colour(look::Role::BG));
     column->addWidget(outer, 1);
     _content = inner;
     _content->setObjectName(QStringLiteral("summary_content"));
     auto* holder = new QVBoxLayout(_content);
     holder->setContentsMargins(0, 0, 0, 0);
     holder->setSpacing(0);
-    _body = new SummaryRows(_content, colour("PANEL"));
+    _body = new SummaryRows(_content, colour(look::Role::PANEL));
     _body->setObjectName(QStringLiteral("summary_body"));
     _body->set_bottom_space(12);
     holder->addWidget(_body);
 }
 
-QColor Page6Summary::colour(const char* role)
+QColor Page6Summary::colour(look::Role role)
 {
     for (const auto& [known, value] : _colours)
-        if (std::strcmp(known, role) == 0)
+        if (known == role)
             return value;
     _colours.emplace_back(role, QColor(look::colour(role)));
     return _colours.back().second;
 }
 
 SummaryRows::Text Page6Summary::text(
-    const QString& words, const Face face, const char* colour_role, const QMargins& margins, int chars)
+    const QString& words, const Face face, look::Role colour_role, const QMargins& margins, int chars)
 {
     const PageFont& font = _fonts[static_cast<int>(face)];
     return {words, font.font, colour(colour_role), margins,
@@ -134,7 +135,7 @@ SummaryRows::Text Page6Summary::text(
 }
 
 void Page6Summary::add_heading(
-    const QString& words, int points, const char* colour_role, int side, int above, int below)
+    const QString& words, int points, look::Role colour_role, int side, int above, int below)
 {
     _body->add_line(
         {words, look::georgia(points, true), colour(colour_role), QMargins(side, above, side, below)});
@@ -142,19 +143,19 @@ void Page6Summary::add_heading(
 
 void Page6Summary::add_section(const QString& title)
 {
-    add_heading(title, 12, "ACCENT", 16, 12, 2);
-    _body->add_rule(1, colour("BORDER"), 16, 0, 4);
+    add_heading(title, 12, look::Role::ACCENT, 16, 12, 2);
+    _body->add_rule(1, colour(look::Role::BORDER), 16, 0, 4);
 }
 
-void Page6Summary::add_value_row(const QString& label, const QString& value, const char* colour_role)
+void Page6Summary::add_value_row(const QString& label, const QString& value, look::Role colour_role)
 {
     _body->add_row(ROW_INDENT,
-        {text(label, Face::Name, "TEXT_DIM", CELL_SIDES, 28),
+        {text(label, Face::Name, look::Role::TEXT_DIM, CELL_SIDES, 28),
             shrinking(text(value, Face::Value, colour_role))});
 }
 
 void Page6Summary::add_cost_row(const QString& label, const QString& info, const QString& cost,
-    const QString& desc, const char* colour_role)
+    const QString& desc, look::Role colour_role)
 {
     add_four_cell_row({label, 28}, {info, 12}, cost, colour_role, desc);
 }
@@ -162,15 +163,16 @@ void Page6Summary::add_cost_row(const QString& label, const QString& info, const
 void Page6Summary::add_skill_row(
     const QString& name, const QString& middle, int middle_chars, const QString& cost, const QString& desc)
 {
-    add_four_cell_row({name, 30}, {middle, middle_chars}, cost, "ACCENT2", desc);
+    add_four_cell_row({name, 30}, {middle, middle_chars}, cost, look::Role::ACCENT2, desc);
 }
 
 void Page6Summary::add_four_cell_row(
-    const Cell& name, const Cell& middle, const QString& cost, const char* colour_role, const QString& desc)
+    const Cell& name, const Cell& middle, const QString& cost, look::Role colour_role, const QString& desc)
 {
-    SummaryRows::Text centre = text(middle.text, Face::Figure, "TEXT", {}, middle.chars);
+    SummaryRows::Text centre = text(middle.text, Face::Figure, look::Role::TEXT, {}, middle.chars);
     centre.centred = true;
-    const SummaryRows::Text name_cell = text(name.text, Face::Name, "TEXT_DIM", CELL_SIDES, name.chars);
+    const SummaryRows::Text name_cell =
+        text(name.text, Face::Name, look::Role::TEXT_DIM, CELL_SIDES, name.chars);
     const SummaryRows::Text cost_cell = text(cost, Face::Figure, colour_role, CELL_SIDES, 10);
     if (desc.isEmpty())
         _body->add_row(ROW_INDENT, {name_cell, centre, cost_cell});
@@ -180,7 +182,7 @@ void Page6Summary::add_four_cell_row(
 
 SummaryRows::Text Page6Summary::description(const QString& words)
 {
-    SummaryRows::Text cell = text(words, Face::Name, "TEXT_DIM", QMargins(0, 0, 6, 0));
+    SummaryRows::Text cell = text(words, Face::Name, look::Role::TEXT_DIM, QMargins(0, 0, 6, 0));
     cell.fill = true;
     return cell;
 }
@@ -194,7 +196,7 @@ void Page6Summary::add_levelled_rows(const EntryList<LevelledEntry>& list, bool 
         add_cost_row(qs(item_display_name(*entry)),
             tq("label_lv_col", "Lv") + QLatin1Char(' ') + qs(whole_number_text(entry->level)),
             (refund ? QStringLiteral("-") : QString()) + qs(figure_text(cost)) + QLatin1Char(' ') + unit,
-            qs(entry->desc.get()), refund ? "ACCENT3" : "ACCENT2");
+            qs(entry->desc.get()), refund ? look::Role::ACCENT3 : look::Role::ACCENT2);
     }
 }
 
@@ -208,23 +210,23 @@ void Page6Summary::add_weapon_rows(const EntryList<WeaponEntry>& list, const QSt
         const NumberResult damage = weapon_damage(*weapon);
         const QString name =
             weapon->name.get().empty() ? QStringLiteral("Weapon %1").arg(n) : qs(weapon->name.get());
-        const SummaryRows::Text name_cell = text(name, Face::Name, "TEXT_DIM", CELL_SIDES, 28);
+        const SummaryRows::Text name_cell = text(name, Face::Name, look::Role::TEXT_DIM, CELL_SIDES, 28);
         const SummaryRows::Text figures = shrinking(text(tq("label_lv_col", "Lv") + QLatin1Char(' ')
                 + qs(whole_number_text(weapon->level)) + QStringLiteral("  ") + tq("label_dmg_abbr", "Dmg")
                 + QLatin1Char(' ') + qs(figure_text(damage)),
-            Face::Figure, "TEXT", QMargins(4, 0, 4, 0)));
-        const SummaryRows::Text cost_cell =
-            text(qs(figure_text(cost)) + QLatin1Char(' ') + unit, Face::Figure, "ACCENT2", CELL_SIDES, 10);
+            Face::Figure, look::Role::TEXT, QMargins(4, 0, 4, 0)));
+        const SummaryRows::Text cost_cell = text(qs(figure_text(cost)) + QLatin1Char(' ') + unit,
+            Face::Figure, look::Role::ACCENT2, CELL_SIDES, 10);
         if (weapon->desc.get().empty())
             _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell});
         else
             _body->add_row(ROW_INDENT, {name_cell, figures, cost_cell, description(qs(weapon->desc.get()))});
         const SummaryRows::Text adv = shrinking(
             text(tq("label_adv_short", "Adv:") + QLatin1Char(' ') + mod_list_text(weapon->advantages),
-                Face::Small, "GREEN", CELL_SIDES));
+                Face::Small, look::Role::GREEN, CELL_SIDES));
         const SummaryRows::Text def =
             shrinking(text(tq("label_def_short", "Def:") + QLatin1Char(' ') + mod_list_text(weapon->defects),
-                Face::Small, "ACCENT", CELL_SIDES));
+                Face::Small, look::Role::ACCENT, CELL_SIDES));
         _body->add_row(SUB_ROW_INDENT, {adv, def});
     }
 }
@@ -283,25 +285,30 @@ void Page6Summary::add_mecha()
         ++n;
         const QString name =
             mecha->name.get().empty() ? QStringLiteral("Mecha %1").arg(n) : qs(mecha->name.get());
-        add_heading(QStringLiteral("\u2699  ") + name, 13, "ACCENT", 16, 14, 0);
-        _body->add_rule(2, colour("ACCENT"), 16, 1, 4);
+        add_heading(QStringLiteral("\u2699  ") + name, 13, look::Role::ACCENT, 16, 14, 0);
+        _body->add_rule(2, colour(look::Role::ACCENT), 16, 1, 4);
         add_value_row(QStringLiteral("HP"), qs(figure_text(mecha_hp(*mecha))));
         add_value_row(tq("label_mp_total_row", "MP total"), qs(whole_number_text(mecha->mp_total)));
         add_value_row(
             tq("label_mp_spent", "MP spent"), qs(figure_text(mecha->mp_spent(state.attr_formula.get()))));
         if (!mecha->attributes->empty()) {
-            add_heading(tq("section_attributes", "Attributes"), 11, "ACCENT2", 20, 8, 2);
+            add_heading(tq("section_attributes", "Attributes"), 11, look::Role::ACCENT2, 20, 8, 2);
             add_levelled_rows(*mecha->attributes, false, mp);
         }
         if (!mecha->defects->empty()) {
-            add_heading(tq("section_defects", "Defects"), 11, "ACCENT3", 20, 8, 2);
+            add_heading(tq("section_defects", "Defects"), 11, look::Role::ACCENT3, 20, 8, 2);
             add_levelled_rows(*mecha->defects, true, mp);
         }
         if (!mecha->weapons->empty()) {
-            add_heading(tq("section_weapons", "Weapons"), 11, "ACCENT", 20, 8, 2);
+            add_heading(tq("section_weapons", "Weapons"), 11, look::Role::ACCENT, 20, 8, 2);
             add_weapon_rows(*mecha->weapons, mp);
         }
     }
+}
+
+void Page6Summary::on_show()
+{
+    refresh(state.derived());
 }
 
 void Page6Summary::refresh(const Derived& d)
@@ -313,12 +320,12 @@ void Page6Summary::refresh(const Derived& d)
     for (int i = 0; i < 4; ++i)
         _fonts[i] = {faces[i], char_width_px(faces[i], 1)};
     _body->clear();
-    _body->set_panel_colour(colour("PANEL"));
+    _body->set_panel_colour(colour(look::Role::PANEL));
 
     const QString cp = tq("label_cp", "CP");
     if (!state.char_name.get().empty())
-        _body->add_line(
-            {qs(state.char_name.get()), look::georgia(16, true), colour("TEXT"), QMargins(16, 12, 16, 0)});
+        _body->add_line({qs(state.char_name.get()), look::georgia(16, true), colour(look::Role::TEXT),
+            QMargins(16, 12, 16, 0)});
 
     add_section(tq("section_core_values", "Core Values"));
     add_value_row(tq("label_stat_formula_row", "Stat Formula"), qs(display_name(state.stat_formula.get())));
@@ -332,11 +339,11 @@ void Page6Summary::refresh(const Derived& d)
         add_cost_row(tq(stat_labels[i].first, stat_labels[i].second), qs(figure_text(value)),
             qs(figure_text(stat_cost(state.stat_formula.get(), value))) + QLatin1Char(' ') + cp, QString());
     }
-    add_value_row(tq("label_health_points", "Health"), qs(figure_text(d.HP)), "GREEN");
-    add_value_row(tq("label_energy_points", "Energy Points"), qs(figure_text(d.EP)), "GREEN");
-    add_value_row(tq("label_acv_long", "Attack Combat Value"), qs(figure_text(d.ACV)), "GREEN");
-    add_value_row(tq("label_dcv_long", "Defence Combat Value"), qs(figure_text(d.DCV)), "GREEN");
-    add_value_row(tq("label_shock_value", "Shock Value"), qs(figure_text(d.SV)), "GREEN");
+    add_value_row(tq("label_health_points", "Health"), qs(figure_text(d.HP)), look::Role::GREEN);
+    add_value_row(tq("label_energy_points", "Energy Points"), qs(figure_text(d.EP)), look::Role::GREEN);
+    add_value_row(tq("label_acv_long", "Attack Combat Value"), qs(figure_text(d.ACV)), look::Role::GREEN);
+    add_value_row(tq("label_dcv_long", "Defence Combat Value"), qs(figure_text(d.DCV)), look::Role::GREEN);
+    add_value_row(tq("label_shock_value", "Shock Value"), qs(figure_text(d.SV)), look::Role::GREEN);
 
     add_section(tq("section_char_points", "Character Points"));
     add_value_row(tq("label_cp_total_row", "CP total"), qs(whole_number_text(state.cp_total)));
@@ -361,7 +368,7 @@ void Page6Summary::refresh(const Derived& d)
         QString bonus = qs(figure_text(d.SP_bonus));
         if (!bonus.startsWith(QLatin1Char('-')))
             bonus.prepend(QLatin1Char('+'));
-        add_value_row(tq("label_sp_bonus", "SP bonus"), bonus, "GREEN");
+        add_value_row(tq("label_sp_bonus", "SP bonus"), bonus, look::Role::GREEN);
     }
     add_value_row(tq("label_total_sp", "Total SP available"), qs(figure_text(state.sp_total_effective(&d))));
     add_value_row(tq("label_sp_spent", "SP spent"), qs(figure_text(state.sp_spent())));
@@ -371,14 +378,14 @@ void Page6Summary::refresh(const Derived& d)
     _body->finish();
 }
 
-QString Page6Summary::_build_text_summary() const
+QString Page6Summary::build_text_summary() const
 {
     return qs(zarn::_build_text_summary(state));
 }
 
-void Page6Summary::_copy_summary()
+void Page6Summary::copy_summary()
 {
-    const QString text = _build_text_summary();
+    const QString text = build_text_summary();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);

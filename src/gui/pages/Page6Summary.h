@@ -7,6 +7,7 @@
 
 #include "pages/CharacterPage.h"
 #include "pages/SummaryRows.h"
+#include "ui/Look.h"
 #include "model/EntryList.h"
 
 #include <QColor>
@@ -26,9 +27,12 @@ class Page6Summary : public CharacterPage {
 public:
     Page6Summary(QWidget* container, CharacterState& state);
 
+    // Describes the rows again; only while the page is shown (see on_show).
     void refresh(const Derived& d) override;
-    void _copy_summary();
-    QString _build_text_summary() const;
+    void on_show() override;
+    // The copy button: the text summary onto the clipboard.
+    void copy_summary();
+    QString build_text_summary() const;
 
 private:
     // The faces of the rows' texts: names and descriptions, a value row's value,
@@ -40,15 +44,15 @@ private:
     };
     // A text in that face and colour; `chars` digits wide plus its margins, or as wide
     // as its text when -1.
-    SummaryRows::Text text(const QString& words, Face face, const char* colour_role,
+    SummaryRows::Text text(const QString& words, Face face, look::Role colour_role,
         const QMargins& margins = {}, int chars = -1);
     // The colour of a role of the scheme in force (looked up once per refresh).
-    QColor colour(const char* role);
-    void add_heading(const QString& text, int points, const char* colour, int side, int above, int below);
+    QColor colour(look::Role role);
+    void add_heading(const QString& text, int points, look::Role colour, int side, int above, int below);
     void add_section(const QString& title);
-    void add_value_row(const QString& label, const QString& value, const char* colour = "TEXT");
+    void add_value_row(const QString& label, const QString& value, look::Role colour = look::Role::TEXT);
     void add_cost_row(const QString& label, const QString& info, const QString& cost, const QString& desc,
-        const char* colour = "ACCENT2");
+        look::Role colour = look::Role::ACCENT2);
     void add_skill_row(const QString& name, const QString& middle, int middle_chars, const QString& cost,
         const QString& desc);
     // A text and the width of its cell in average characters.
@@ -58,7 +62,7 @@ private:
     };
     // Name, centred middle, cost in `colour` and, when given, the wrapped description.
     void add_four_cell_row(
-        const Cell& name, const Cell& middle, const QString& cost, const char* colour, const QString& desc);
+        const Cell& name, const Cell& middle, const QString& cost, look::Role colour, const QString& desc);
     // A description cell: wrapped text filling the rest of the row.
     SummaryRows::Text description(const QString& text);
     void add_levelled_rows(const EntryList<LevelledEntry>& list, bool refund, const QString& unit);
@@ -69,7 +73,7 @@ private:
     QWidget* _content = nullptr;
     SummaryRows* _body = nullptr;  // the rows, described again by each refresh
     PageFont _fonts[4];
-    std::vector<std::pair<const char*, QColor>> _colours;
+    std::vector<std::pair<look::Role, QColor>> _colours;
 };
 
 }  // namespace zarn

@@ -9,14 +9,14 @@
 
 namespace zarn {
 
-CharacterPage* make_page(int index, QWidget* container, CharacterState& state)
+CharacterPage* make_page(int index, QWidget* container, CharacterState& state, DeletionHistory* history)
 {
     switch (index) {
     case PAGE_CORE: return new Page1(container, state);
-    case PAGE_ATTRS: return new editors::Page2(container, state);
-    case PAGE_DEFECTS: return new editors::Page3(container, state);
-    case PAGE_SKILLS: return new editors::Page4(container, state);
-    case PAGE_MECHA: return new editors::Page5Mecha(container, state);
+    case PAGE_ATTRS: return new pages::Page2(container, state, history);
+    case PAGE_DEFECTS: return new pages::Page3(container, state, history);
+    case PAGE_SKILLS: return new pages::Page4(container, state);
+    case PAGE_MECHA: return new pages::Page5Mecha(container, state, history);
     case PAGE_SUMMARY: return new Page6Summary(container, state);
     default: return nullptr;
     }

@@ -11,6 +11,7 @@ namespace zarn {
 
 class CharacterPage;
 class CharacterState;
+class DeletionHistory;
 
 inline constexpr int PAGE_COUNT = 6;
 enum PageIndex {
@@ -25,7 +26,8 @@ enum PageIndex {
 // A tab's pages by index; nullptr for a page not built yet.
 using Pages = std::array<CharacterPage*, PAGE_COUNT>;
 
-// Makes the page of that index in the page container, built from the state.
-CharacterPage* make_page(int index, QWidget* container, CharacterState& state);
+// Makes the page of that index in the page container, built from the state; the
+// list pages put deletions onto `history`.
+CharacterPage* make_page(int index, QWidget* container, CharacterState& state, DeletionHistory* history);
 
 }  // namespace zarn

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace zarn::editors {
+namespace zarn::pages {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::vector<std::size_t> skill_listing_order(const std::vector<QString>& names)
     return order;
 }
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

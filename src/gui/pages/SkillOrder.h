@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zarn::editors {
+namespace zarn::pages {
 
 // The full case folding of a text (lower case, plus the expansions of full folding
 // such as "ß" to "ss" and the Latin ligatures).
@@ -17,4 +17,4 @@ std::u32string full_case_fold(const QString& text);
 // Positions 0..names.size()-1 in listing order.
 std::vector<std::size_t> skill_listing_order(const std::vector<QString>& names);
 
-}  // namespace zarn::editors
+}  // namespace zarn::pages

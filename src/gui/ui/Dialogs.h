@@ -53,6 +53,11 @@ public:
     // cancels; the chooser starts from `initial`.
     virtual std::optional<QString> pick_colour(
         QWidget* parent, const QString& title, const QString& initial) = 0;
+    // A question with buttons of its own, texts in order; the answer is the index of
+    // the button chosen. Return presses `default_index`; Escape and closing the box
+    // answer `escape_index`.
+    virtual int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+        int default_index, int escape_index) = 0;
 };
 
 // The dialogs in force (the Qt dialogs unless a test installed others).

@@ -69,13 +69,6 @@ void FlatButton::set_colours(const FlatButtonColours& colours)
     update();
 }
 
-void FlatButton::set_padding(const QMargins& padding)
-{
-    _padding = padding;
-    updateGeometry();
-    update();
-}
-
 void FlatButton::set_alignment(Qt::Alignment alignment)
 {
     _alignment = alignment;

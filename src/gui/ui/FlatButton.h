@@ -33,7 +33,6 @@ public:
 
     void set_colours(const FlatButtonColours& colours);
     const FlatButtonColours& colours() const { return _colours; }
-    void set_padding(const QMargins& padding);
     // Qt::AlignCenter by default; toggles use Qt::AlignLeft.
     void set_alignment(Qt::Alignment alignment);
 

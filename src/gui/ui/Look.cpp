@@ -9,16 +9,31 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <string_view>
-
 namespace zarn::look {
 
-QString colour(const char* role)
+QString colour(Role role)
 {
-    if (std::string_view(role) == "white")
-        return QStringLiteral("#ffffff");
-    const QString* value = colours().find(role);
-    return value ? *value : QStringLiteral("#000000");
+    const ColourRoles& c = colours();
+    switch (role) {
+    case Role::BG: return c.BG;
+    case Role::PANEL: return c.PANEL;
+    case Role::CARD: return c.CARD;
+    case Role::ROW_ALT: return c.ROW_ALT;
+    case Role::ENTRY_BG: return c.ENTRY_BG;
+    case Role::BORDER: return c.BORDER;
+    case Role::TEXT: return c.TEXT;
+    case Role::TEXT_DIM: return c.TEXT_DIM;
+    case Role::ACCENT: return c.ACCENT;
+    case Role::ACCENT2: return c.ACCENT2;
+    case Role::ACCENT3: return c.ACCENT3;
+    case Role::GREEN: return c.GREEN;
+    case Role::RED_C: return c.RED_C;
+    case Role::RADIO_SEL: return c.RADIO_SEL;
+    case Role::NAV_ACT: return c.NAV_ACT;
+    case Role::NAV_INACT: return c.NAV_INACT;
+    case Role::White: break;
+    }
+    return QStringLiteral("#ffffff");
 }
 
 QFont georgia(int points, bool bold, bool italic)
@@ -60,7 +75,7 @@ QString fill(const QString& text, std::initializer_list<std::pair<const char*, Q
     return out;
 }
 
-void paint_background(QWidget* widget, const char* role)
+void paint_background(QWidget* widget, Role role)
 {
     paint_background(widget, QColor(colour(role)));
 }
@@ -73,7 +88,7 @@ void paint_background(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-void style_label(QLabel* label, const char* fg_role, const char* bg_role, const QFont& font)
+void style_label(QLabel* label, Role fg_role, Role bg_role, const QFont& font)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(colour(fg_role)));
@@ -83,8 +98,7 @@ void style_label(QLabel* label, const char* fg_role, const char* bg_role, const 
     label->setFont(font);
 }
 
-FlatButtonColours button_colours(
-    const char* bg_role, const char* fg_role, const char* pressed_bg_role, const char* pressed_fg_role)
+FlatButtonColours button_colours(Role bg_role, Role fg_role, Role pressed_bg_role, Role pressed_fg_role)
 {
     return {QColor(colour(bg_role)), QColor(colour(fg_role)), QColor(colour(pressed_bg_role)),
         QColor(colour(pressed_fg_role))};

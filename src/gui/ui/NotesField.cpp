@@ -109,7 +109,7 @@ void NotesField::_outline(bool focused)
 {
     // The plain box frame is drawn in the WindowText colour: BORDER, ACCENT with focus.
     QPalette pal = palette();
-    const QColor outline(look::colour(focused ? "ACCENT" : "BORDER"));
+    const QColor outline(look::colour(focused ? look::Role::ACCENT : look::Role::BORDER));
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::WindowText, outline);
     setPalette(pal);

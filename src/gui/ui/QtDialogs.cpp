@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zarn {
 
@@ -17,7 +18,9 @@ std::optional<QString> run_file_dialog(
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!options.default_suffix.isEmpty())
         dialog.setDefaultSuffix(options.default_suffix);
-    if (!options.proposed_name.isEmpty())
+    // An open dialog starts with no name typed: a proposed name that does not exist
+    // would only keep Open disabled.
+    if (mode == QFileDialog::AcceptSave && !options.proposed_name.isEmpty())
         dialog.selectFile(options.proposed_name);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -82,6 +85,22 @@ std::optional<QString> QtDialogs::pick_colour(QWidget* parent, const QString& ti
     if (!chosen.isValid())
         return std::nullopt;
     return chosen.name(QColor::HexRgb);
+}
+
+int QtDialogs::choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+    int default_index, int escape_index)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> made;
+    for (const QString& label : buttons)
+        made << box.addButton(label, QMessageBox::ActionRole);
+    if (default_index >= 0 && default_index < made.size())
+        box.setDefaultButton(made[default_index]);
+    if (escape_index >= 0 && escape_index < made.size())
+        box.setEscapeButton(made[escape_index]);
+    box.exec();
+    const int chosen = static_cast<int>(made.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    return chosen >= 0 ? chosen : escape_index;
 }
 
 }  // namespace zarn

@@ -18,6 +18,8 @@ public:
         QWidget* parent, const QString& title, const QString& prompt, const QString& initial) override;
     std::optional<QString> pick_colour(
         QWidget* parent, const QString& title, const QString& initial) override;
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+        int default_index, int escape_index) override;
 };
 
 }  // namespace zarn

@@ -6,13 +6,15 @@
 // weapons as new, independent entries. There is at most one window; closing it only
 // hides it, and its list lives until the program ends. A status text in the top bar
 // reports each action and clears itself 4 s later unless another one replaced it.
-// The add form, the list heading and the rows scroll together in one region.
+// The add form, the list heading and the rows scroll together in one region, with
+// one scroll bar. The window opens beside the main window, or centred on it.
 // The window opens with the starter arsenal that the installation placed in the
 // arsenal folder, when there is one. A weapon added from the form or by "+ New
 // Weapon" is scrolled into view with the focus in its name field.
 
 #include "model/EntryList.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -35,10 +37,10 @@ public:
     explicit ArsenalWindow(MainWindowLink* main_window);
 
     static constexpr int STATUS_CLEAR_MS = 4000;
-    // The least height of the rows area: room for two rows and a half.
-    static constexpr int ROWS_MIN_HEIGHT = 240;
+    // The gap between the main window and the arsenal opened beside it.
+    static constexpr int BESIDE_GAP = 8;
 
-    const WeaponListPtr& arsenal() const { return _arsenal; }
+    const WeaponEntriesPtr& arsenal() const { return _arsenal; }
     // The status line's text ("Added …", "Saved …"); empty a while after each.
     QString status() const;
 
@@ -47,7 +49,13 @@ public:
     void _copy_to_char(std::size_t idx);
     void _save();
     void _load();
+    // Loads an arsenal file in place of the list, as Load does after its dialog;
+    // false (after the error box) when the file cannot be used.
+    bool load_file(const QString& path);
     void _set_status(const QString& text);
+    // Places the window beside the main window (right of it, else left of it) when it
+    // fits there on the main window's screen, otherwise centred on the main window.
+    void place_beside(const QWidget& main_window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,9 +70,11 @@ private:
     void _after_change();
     // The scrolled content as high as the view, or as its form and rows need.
     void _fit_body();
+    // The rows' region as high as all its rows.
+    void _fit_rows();
 
     MainWindowLink* _main_window;
-    WeaponListPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
+    WeaponEntriesPtr _arsenal = std::make_shared<EntryList<WeaponEntry>>();
 
     QLabel* _title = nullptr;
     FlatButton* _save_btn = nullptr;
@@ -74,6 +84,7 @@ private:
     QWidget* _body = nullptr;
     QVBoxLayout* _body_layout = nullptr;
     editors::WeaponList* _list = nullptr;
+    QPointer<ScrollRegion> _rows_region;
     QLabel* _empty = nullptr;
 };
 

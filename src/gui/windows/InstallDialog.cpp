@@ -1,5 +1,6 @@
 #include "windows/InstallDialog.h"
 
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "rules/RulesConfig.h"
 #include "startup/Folders.h"
@@ -73,6 +74,7 @@ InstallDialog::InstallDialog(
 {
     setObjectName(QStringLiteral("install_dialog"));
     setWindowTitle(QStringLiteral("ZARN 2nd — Language Setup"));
+    setWindowIcon(app_icon());
     setModal(true);
     _build(reason);
 }
@@ -143,6 +145,8 @@ void InstallDialog::_build(const QString& reason)
 
         auto* radio = new QRadioButton(table);
         radio->setObjectName(QStringLiteral("install_default_%1").arg(i));
+        // The button has no text of its own: its name joins the column and the row.
+        radio->setAccessibleName(QStringLiteral("Default: %1").arg(check->text()));
         radio->setChecked(i == _default_idx);
         _default_group->addButton(radio, i);
         auto* holder = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "windows/SettingsWindow.h"
 
+#include "ui/AccessibleWindow.h"
+#include "ui/AppIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
 #include "windows/MainWindowLink.h"
@@ -114,8 +116,8 @@ void style_radio(QRadioButton* radio)
                        "border:1px solid %3;background:%4;}"
                        "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
                        "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.45 %1,stop:0.55 %4,stop:1 %4);}")
-            .arg(look::colour("TEXT"), look::colour("BG"), look::colour("TEXT_DIM"),
-                look::colour("RADIO_SEL")));
+            .arg(look::colour(look::Role::TEXT), look::colour(look::Role::BG),
+                look::colour(look::Role::TEXT_DIM), look::colour(look::Role::RADIO_SEL)));
     radio->setFont(look::georgia(10));
     radio->setMinimumWidth(14 + 6 + radio->fontMetrics().horizontalAdvance(radio->text()) + 12);
 }
@@ -126,10 +128,12 @@ SettingsWindow::SettingsWindow(MainWindowLink& main_window)
     : QWidget(main_window.main_widget(), Qt::Window | Qt::Dialog), app(main_window)
 {
     setObjectName(QStringLiteral("settings_window"));
+    setWindowIcon(app_icon());
+    expose_as_window(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(qs(t("settings_title", "Settings")));
-    look::paint_background(this, "BG");
+    setWindowTitle(look::tq("settings_title", "Settings"));
+    look::paint_background(this, look::Role::BG);
 
     _prefs = _load_prefs();
     const auto stored_scheme = _prefs.find("scheme");
@@ -158,14 +162,15 @@ SettingsWindow::~SettingsWindow()
 
 QGroupBox* SettingsWindow::_section(const char* key, const char* fallback)
 {
-    auto* box = new QGroupBox(qs(t(key, fallback)), this);
+    auto* box = new QGroupBox(look::tq(key, fallback), this);
     box->setObjectName(QString::fromLatin1(key));
     box->setFont(look::georgia(10, true));
     box->setStyleSheet(
         QStringLiteral("QGroupBox{color:%1;background:%2;border:1px solid %3;margin-top:9px;}"
                        "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;"
                        "left:8px;padding:0 3px;color:%1;background:%2;}")
-            .arg(look::colour("TEXT"), look::colour("BG"), look::colour("BORDER")));
+            .arg(look::colour(look::Role::TEXT), look::colour(look::Role::BG),
+                look::colour(look::Role::BORDER)));
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(10, 6 + 8, 10, 6);
     inner->setSpacing(0);
@@ -212,10 +217,10 @@ void SettingsWindow::_build()
     buttons->setSpacing(0);
     buttons->addStretch(1);
     FlatButton* save =
-        mk_btn(this, qs(t("settings_btn_save", "Save")), [this] { _save(); }, {.bg = colours().ACCENT3});
+        mk_btn(this, look::tq("settings_btn_save", "Save"), [this] { _save(); }, {.bg = colours().ACCENT3});
     save->setObjectName(QStringLiteral("settings_save"));
     FlatButton* cancel =
-        mk_btn(this, qs(t("btn_cancel", "Cancel")), [this] { close(); }, {.bg = colours().RED_C});
+        mk_btn(this, look::tq("btn_cancel", "Cancel"), [this] { close(); }, {.bg = colours().RED_C});
     cancel->setObjectName(QStringLiteral("settings_cancel"));
     // Escape is Cancel, as in any dialog.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -229,9 +234,10 @@ void SettingsWindow::_build()
     column->addLayout(buttons);
 
     _restart_note =
-        new QLabel(qs(t("settings_restart_note", "⚠  A restart is required to apply changes.")), this);
+        new QLabel(look::tq("settings_restart_note", "⚠  A restart is required to apply changes."), this);
     _restart_note->setObjectName(QStringLiteral("settings_restart_note"));
-    look::style_label(_restart_note, "ACCENT2", "BG", kit_font(QStringLiteral("Georgia"), 9, false, true));
+    look::style_label(_restart_note, look::Role::ACCENT2, look::Role::BG,
+        kit_font(QStringLiteral("Georgia"), 9, false, true));
     _restart_note->setAlignment(Qt::AlignCenter);
     _restart_note->setContentsMargins(0, 4, 0, 0);
     _restart_note->hide();
@@ -282,7 +288,7 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
 {
     _custom_rows = new QWidget(section);
     _custom_rows->setObjectName(QStringLiteral("custom_rows"));
-    look::paint_background(_custom_rows, "BG");
+    look::paint_background(_custom_rows, look::Role::BG);
     auto* rows_column = new QVBoxLayout(_custom_rows);
     rows_column->setContentsMargins(0, 0, 0, 0);
     rows_column->setSpacing(0);
@@ -293,7 +299,7 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
         row.hex = std::make_unique<ObservableText>(_custom_colour(key.role));
 
         auto* line = new QWidget(_custom_rows);
-        look::paint_background(line, "BG");
+        look::paint_background(line, look::Role::BG);
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 2, 0, 2);
         layout->setSpacing(0);
@@ -309,14 +315,19 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
 
         row.entry = mk_entry(line, *row.hex, 9, kit_font(QStringLiteral("Courier"), 9));
         row.entry->setObjectName(QStringLiteral("hex_%1").arg(QLatin1String(key.role)));
+        // The swatch shows only a colour and the label stands apart: both controls are
+        // named after the role's label (their roles tell them apart).
+        row.entry->setAccessibleName(colour_label(key));
+        row.swatch->setAccessibleName(colour_label(key));
         // Under the section's style sheet the entry's palette alone is not drawn.
-        row.entry->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:none;}")
-                                     .arg(look::colour("ENTRY_BG"), look::colour("TEXT")));
+        row.entry->setStyleSheet(
+            QStringLiteral("QLineEdit{background:%1;color:%2;border:none;}")
+                .arg(look::colour(look::Role::ENTRY_BG), look::colour(look::Role::TEXT)));
         layout->addWidget(row.entry);
         layout->addSpacing(8);
 
         auto* label = new QLabel(colour_label(key), line);
-        look::style_label(label, "TEXT_DIM", "BG", look::georgia(9));
+        look::style_label(label, look::Role::TEXT_DIM, look::Role::BG, look::georgia(9));
         layout->addWidget(label, 1);
 
         row.watch = subscribe(*row.hex, [this, role] { _on_hex_edit(role); });
@@ -331,7 +342,7 @@ void SettingsWindow::_build_custom_section(QGroupBox* section)
     _custom_scroll->setFocusPolicy(Qt::NoFocus);
     _custom_scroll->setWidgetResizable(true);
     _custom_scroll->setWidget(_custom_rows);
-    look::paint_background(_custom_scroll->viewport(), "BG");
+    look::paint_background(_custom_scroll->viewport(), look::Role::BG);
     section->layout()->addWidget(_custom_scroll);
     _fit_custom_rows();
 }
@@ -382,7 +393,7 @@ SettingsWindow::ColourRow* SettingsWindow::_row(const std::string& role)
 void SettingsWindow::_paint_swatch(const ColourRow& row)
 {
     row.swatch->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:2px outset %2;}")
-                                  .arg(qs(_custom_colour(row.role)), look::colour("BORDER")));
+                                  .arg(qs(_custom_colour(row.role)), look::colour(look::Role::BORDER)));
 }
 
 bool SettingsWindow::_scheme_changed() const
@@ -495,8 +506,8 @@ void SettingsWindow::_save()
     if (const Status saved = safe_save(PREFS_FILE(), to_file_form(_prefs)); !saved) {
         // Nothing is applied and the window stays with the choices as made, so that
         // the user can make the place writable and save again, or cancel.
-        dialogs().error(this, qs(t("settings_not_saved_title", "Settings not saved")),
-            qs(t("settings_not_saved_body", "The settings could not be saved to\n{path}:\n\n{reason}"))
+        dialogs().error(this, look::tq("settings_not_saved_title", "Settings not saved"),
+            look::tq("settings_not_saved_body", "The settings could not be saved to\n{path}:\n\n{reason}")
                 .replace(QStringLiteral("{path}"), QString::fromStdU16String(PREFS_FILE().u16string()))
                 .replace(QStringLiteral("{reason}"), qs(saved.error())));
         _prefs = std::move(as_opened);
@@ -518,10 +529,10 @@ void SettingsWindow::_save()
 
     QStringList names;
     for (const std::string& name : main_window.unsaved_character_names())
-        names << QStringLiteral("'%1'").arg(name.empty() ? qs(t("unnamed", "Unnamed")) : qs(name));
+        names << QStringLiteral("'%1'").arg(name.empty() ? look::tq("unnamed", "Unnamed") : qs(name));
     QString text;
     if (names.isEmpty()) {
-        text = qs(t("settings_restart_body", "Settings saved.\nRestart now to apply changes?"));
+        text = look::tq("settings_restart_body", "Settings saved.\nRestart now to apply changes?");
     } else {
         text = qs(t("settings_restart_unsaved",
             "Settings saved.\n\n{n} character(s) have unsaved changes:\n{names}\n\n"
@@ -530,7 +541,7 @@ void SettingsWindow::_save()
         text.replace(QStringLiteral("{names}"), names.join(QStringLiteral(", ")));
     }
     if (dialogs().ask_yes_no(
-            main_window.main_widget(), qs(t("settings_restart_title", "Restart Required")), text))
+            main_window.main_widget(), look::tq("settings_restart_title", "Restart Required"), text))
         restart_program(*main_window.main_widget());
 }
 

@@ -94,4 +94,16 @@ std::optional<QString> ScriptedDialogs::pick_colour(QWidget*, const QString& tit
     return answer;
 }
 
+int ScriptedDialogs::choose(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
+    int default_index, int escape_index)
+{
+    calls << Call{Kind::Choice, title, text, {}, false};
+    choices << Choice{buttons, default_index, escape_index};
+    if (choice_answers.empty())
+        return escape_index;
+    const int answer = choice_answers.front();
+    choice_answers.pop_front();
+    return answer;
+}
+
 }  // namespace zarn

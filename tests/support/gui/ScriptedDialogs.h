@@ -13,7 +13,7 @@ namespace zarn {
 
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { SaveFile, OpenFile, Info, Warning, Error, YesNo, Text, Colour };
+    enum class Kind { SaveFile, OpenFile, Info, Warning, Error, YesNo, Text, Colour, Choice };
 
     struct Call {
         Kind kind;
@@ -28,8 +28,17 @@ public:
     std::deque<bool> yes_no_answers;
     std::deque<std::optional<QString>> text_answers;
     std::deque<std::optional<QString>> colour_answers;
+    // Indexes of the buttons chosen; an empty queue answers with the escape button.
+    std::deque<int> choice_answers;
 
     QList<Call> calls;
+    // The buttons of each choice asked (a call of kind Choice), in order.
+    struct Choice {
+        QStringList buttons;
+        int default_index;
+        int escape_index;
+    };
+    QList<Choice> choices;
 
     // The calls of one kind, in order.
     QList<Call> of_kind(Kind kind) const;
@@ -49,6 +58,8 @@ public:
     // The call's text is the colour the chooser starts from.
     std::optional<QString> pick_colour(
         QWidget* parent, const QString& title, const QString& initial) override;
+    int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+        int default_index, int escape_index) override;
 
 private:
     std::optional<QString> next_file();

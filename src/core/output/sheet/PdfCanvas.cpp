@@ -89,11 +89,17 @@ PdfCanvas::PdfCanvas()
     _cr = cairo_create(_surface);
 }
 
+PdfCanvas::PdfCanvas(cairo_t* target) : _cr(cairo_reference(target))
+{
+}
+
 PdfCanvas::~PdfCanvas()
 {
     if (_logo)
         cairo_surface_destroy(_logo);
     cairo_destroy(_cr);
+    if (!_surface)
+        return;
     if (!_finished)
         finish_surface(_surface);
     cairo_surface_destroy(_surface);
@@ -153,24 +159,37 @@ void PdfCanvas::text(const ShapedText& text, double x, double y, Align align, Rg
     cairo_new_path(_cr);
 }
 
-bool PdfCanvas::load_logo(const std::filesystem::path& png)
+cairo_surface_t* PdfCanvas::decode_logo(const std::filesystem::path& png)
 {
-    if (_logo) {
-        cairo_surface_destroy(_logo);
-        _logo = nullptr;
-    }
     const Result<std::string> file = read_whole_file(png);
     if (!file || !png_header_usable(*file))
-        return false;
+        return nullptr;
     PngReader reader{*file};
     cairo_surface_t* image = cairo_image_surface_create_from_png_stream(read_png, &reader);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(image) <= 0
         || cairo_image_surface_get_height(image) <= 0) {
         cairo_surface_destroy(image);
-        return false;
+        return nullptr;
     }
-    _logo = image;
-    return true;
+    return image;
+}
+
+bool PdfCanvas::load_logo(const std::filesystem::path& png)
+{
+    cairo_surface_t* image = decode_logo(png);
+    use_logo(image);
+    if (image)
+        cairo_surface_destroy(image);
+    return image != nullptr;
+}
+
+void PdfCanvas::use_logo(cairo_surface_t* logo)
+{
+    if (logo == _logo)
+        return;
+    if (_logo)
+        cairo_surface_destroy(_logo);
+    _logo = logo ? cairo_surface_reference(logo) : nullptr;
 }
 
 void PdfCanvas::draw_logo(double x, double y, double w, double h)
@@ -191,14 +210,15 @@ void PdfCanvas::draw_logo(double x, double y, double w, double h)
 
 void PdfCanvas::end_page()
 {
-    cairo_show_page(_cr);
+    if (_surface)
+        cairo_show_page(_cr);
 }
 
 Status PdfCanvas::status() const
 {
     cairo_status_t s = cairo_status(_cr);
     if (s == CAIRO_STATUS_SUCCESS)
-        s = cairo_surface_status(_surface);
+        s = cairo_surface_status(cairo_get_target(_cr));
     if (s == CAIRO_STATUS_SUCCESS)
         return ok_status();
     return Status::failure(std::string("The PDF could not be drawn: ") + cairo_status_to_string(s));
@@ -208,6 +228,8 @@ Result<std::string> PdfCanvas::finish()
 {
     if (Status s = status(); !s)
         return Result<std::string>::failure(s.error());
+    if (!_surface)
+        return Result<std::string>::failure("The sheet was not drawn as a PDF.");
     finish_surface(_surface);
     _finished = true;
     if (Status s = status(); !s)

@@ -3,6 +3,8 @@
 // into memory. Boxes, lines, the logo image (decoded once, stored once in the file
 // and shown on every page) and texts laid out by TextShaper, whose fonts Cairo embeds
 // as subsets with a text layer that copies and searches as the text was typed.
+// The same drawing goes onto any other Cairo target (an image of a page, a band of
+// a printed page) through the second constructor.
 //
 // Positions are those of the sheet's layout: points from the page's lower-left
 // corner, y growing upwards; text is placed by its baseline. Cairo keeps the first
@@ -29,6 +31,10 @@ inline constexpr unsigned MAX_LOGO_SIDE = 4096;
 class PdfCanvas {
 public:
     PdfCanvas();
+    // Draws onto that context instead of a PDF of its own (the canvas keeps a
+    // reference). Its user space must be the page in points from the top-left corner;
+    // end_page and finish have nothing to end there.
+    explicit PdfCanvas(cairo_t* target);
     ~PdfCanvas();
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -47,6 +53,11 @@ public:
     // MAX_LOGO_SIDE pixels on a side, a broken chunk, a bad filter byte, a palette
     // image without palette, ...) is no error: false, and draw_logo draws nothing.
     bool load_logo(const std::filesystem::path& png);
+    // The same reading, for a logo shared by several canvases: a new image (the
+    // caller releases it with cairo_surface_destroy), or nullptr.
+    static cairo_surface_t* decode_logo(const std::filesystem::path& png);
+    // Draws that decoded logo (the canvas keeps a reference; nullptr: none).
+    void use_logo(cairo_surface_t* logo);
     bool has_logo() const { return _logo != nullptr; }
     // The logo scaled into the box, its transparency kept.
     void draw_logo(double x, double y, double w, double h);

@@ -8,6 +8,7 @@
 #include "output/sheet/SheetDocument.h"
 #include "output/sheet/SheetFlow.h"
 #include "output/sheet/SheetLayout.h"
+#include "output/sheet/SheetPages.h"
 #include "output/sheet/SheetPlan.h"
 #include "output/sheet/SheetTables.h"
 #include "output/sheet/SheetText.h"
@@ -15,8 +16,11 @@
 #include "rules/RuleTables.h"
 #include "util/FileIo.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -116,10 +120,10 @@ void SheetBuilder::prepare_header()
     const std::string name = _state.char_name.get().empty() ? std::string("Unnamed") : _state.char_name.get();
     _name_label =
         _texts.fitted(tx("pdf_char_name", "Character Name"), Face::Regular, 6, HEADER_CW / 2 - 5, 1);
-    // A long name wraps to a second line; what does not fit then ends in "…" (the
-    // text layer keeps it whole).
-    _name_first = _texts.wrapped(name, Face::Bold, 10, HEADER_CW / 2 - 5, 2);
-    _name_other = shown_only(_texts.wrapped(name, Face::Bold, 10, HEADER_CW - 5, 2));
+    // A long name wraps to a second line, then is made smaller; what does not fit
+    // even at the smallest size ends in "…" (the text layer keeps it whole).
+    _name_first = _texts.shrunk(name, Face::Bold, 10, HEADER_CW / 2 - 5, 2);
+    _name_other = shown_only(_texts.shrunk(name, Face::Bold, 10, HEADER_CW - 5, 2));
 
     const double point_w = (HEADER_CW - HEADER_CW / 2 - 2 * MM) / 2;
     const Derived d = _state.derived();
@@ -152,8 +156,9 @@ void SheetBuilder::header(bool first)
     _doc.text(_name_label, cx + 2, by + box_h - 3.5 * MM, Align::Left, DIM);
     const Shaped& name = first ? _name_first : _name_other;
     const double lines = static_cast<double>(std::max<std::size_t>(1, name->line_count()));
-    _doc.text(
-        name, cx + name_w / 2, by + 3 * MM + (lines - 1) * NAME_PITCH, Align::Centre, BLACK, NAME_PITCH);
+    // Lines of a smaller name stand closer.
+    const double pitch = NAME_PITCH * name->size() / 10;
+    _doc.text(name, cx + name_w / 2, by + 3 * MM + (lines - 1) * pitch, Align::Centre, BLACK, pitch);
 
     if (!first)
         return;
@@ -326,42 +331,56 @@ void SheetBuilder::build()
     }
 }
 
-Result<std::string> draw_sheet(const CharacterState& state,
-    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page)
+// `unprintable`, when given, receives the characters that print as a box (see
+// sheet_pdf_bytes).
+Result<SheetPages> lay_out(const CharacterState& state,
+    const std::vector<std::filesystem::path>& logo_folders, std::vector<char32_t>* unprintable = nullptr)
 {
     const Result<SheetPlan> plan = plan_sheet(state);
     if (!plan)
-        return Result<std::string>::failure(plan.error());
+        return Result<SheetPages>::failure(plan.error());
 
     TextShaper& shaper = TextShaper::instance();
     shaper.set_language(rules().LANG);
     SheetTexts texts(shaper);
-    PdfCanvas canvas;
-    canvas.set_info("ZARN 2E \u2014 " + state.char_name.get(), "ZARN Character Creator");
-    bool logo = false;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> logo(nullptr, cairo_surface_destroy);
     if (const auto path = find_sheet_logo(logo_folders))
-        logo = canvas.load_logo(*path);
+        logo.reset(PdfCanvas::decode_logo(*path));
 
-    SheetDocument doc;
-    SheetBuilder(state, *plan, texts, doc, logo).build();
+    auto doc = std::make_unique<SheetDocument>();
+    SheetBuilder(state, *plan, texts, *doc, logo != nullptr).build();
+    if (unprintable)
+        *unprintable = doc->unprintable();
 
-    const int total = doc.page_count();
+    const int total = doc->page_count();
     const std::string page_word = tx("pdf_page", "Page");
     const std::string of_word = tx("pdf_of", "/");
-    const Status painted = doc.paint(
-        canvas,
-        [&](int page) {
-            if (before_page)
-                before_page(page, canvas);
-        },
-        [&](int page) {
-            const Shaped number = texts.line(
-                page_word + ' ' + std::to_string(page) + ' ' + of_word + ' ' + std::to_string(total),
-                Face::Regular, 7);
-            canvas.text(*number, PAGE_W - MARGIN, 6 * MM, Align::Right, GREY3);
-        });
-    if (!painted)
-        return Result<std::string>::failure(painted.error());
+    std::vector<Shaped> numbers;
+    for (int page = 1; page <= total; ++page)
+        numbers.push_back(
+            texts.line(page_word + ' ' + std::to_string(page) + ' ' + of_word + ' ' + std::to_string(total),
+                Face::Regular, 7));
+    return SheetPages(std::move(doc), std::move(numbers), logo.release());
+}
+
+Result<std::string> draw_sheet(const CharacterState& state,
+    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page,
+    std::vector<char32_t>* unprintable)
+{
+    const Result<SheetPages> pages = lay_out(state, logo_folders, unprintable);
+    if (!pages)
+        return Result<std::string>::failure(pages.error());
+
+    PdfCanvas canvas;
+    canvas.set_info("ZARN 2E \u2014 " + printable_utf8(state.char_name.get()), "ZARN Character Creator");
+    for (int page = 0; page < pages->page_count(); ++page) {
+        if (before_page)
+            before_page(page + 1, canvas);
+        pages->paint(page, canvas);
+        if (Status s = canvas.status(); !s)
+            return Result<std::string>::failure(s.error());
+        canvas.end_page();
+    }
     return canvas.finish();
 }
 
@@ -381,12 +400,13 @@ std::optional<std::filesystem::path> find_sheet_logo(const std::vector<std::file
 }
 
 Result<std::string> sheet_pdf_bytes(const CharacterState& state,
-    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page)
+    const std::vector<std::filesystem::path>& logo_folders, const SheetPageHook& before_page,
+    std::vector<char32_t>* unprintable)
 {
     // Whatever fails while drawing becomes the export's failure, never the end of
     // the process.
     try {
-        return draw_sheet(state, logo_folders, before_page);
+        return draw_sheet(state, logo_folders, before_page, unprintable);
     } catch (const std::bad_alloc&) {
         return Result<std::string>::failure("Not enough memory to draw the sheet.");
     } catch (const std::exception& e) {
@@ -396,15 +416,29 @@ Result<std::string> sheet_pdf_bytes(const CharacterState& state,
     }
 }
 
+Result<SheetPages> lay_out_sheet(
+    const CharacterState& state, const std::vector<std::filesystem::path>& logo_folders)
+{
+    try {
+        return lay_out(state, logo_folders);
+    } catch (const std::bad_alloc&) {
+        return Result<SheetPages>::failure("Not enough memory to draw the sheet.");
+    } catch (const std::exception& e) {
+        return Result<SheetPages>::failure(std::string("The sheet could not be drawn: ") + e.what());
+    } catch (...) {
+        return Result<SheetPages>::failure("The sheet could not be drawn.");
+    }
+}
+
 void release_sheet_fonts()
 {
     TextShaper::release_all();
 }
 
 Status export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
-    const std::vector<std::filesystem::path>& logo_folders)
+    const std::vector<std::filesystem::path>& logo_folders, std::vector<char32_t>* unprintable)
 {
-    const Result<std::string> bytes = sheet_pdf_bytes(state, logo_folders);
+    const Result<std::string> bytes = sheet_pdf_bytes(state, logo_folders, {}, unprintable);
     if (!bytes)
         return Error{bytes.error()};
 

@@ -39,8 +39,11 @@ using SheetPageHook = std::function<void(int page, sheet::PdfCanvas& canvas)>;
 // The sheet as PDF bytes, drawn in memory. Fails on a skill level or modifier that
 // holds no whole number, or when anything goes wrong while drawing (an exception, an
 // error of the PDF library): the message says what; nothing is left half done.
+// `unprintable` receives the characters that print as the missing-glyph box or as
+// U+FFFD (sorted, each once; sheet::unprintable_message names them for the user).
 Result<std::string> sheet_pdf_bytes(const CharacterState& state,
-    const std::vector<std::filesystem::path>& logo_folders = {}, const SheetPageHook& before_page = {});
+    const std::vector<std::filesystem::path>& logo_folders = {}, const SheetPageHook& before_page = {},
+    std::vector<char32_t>* unprintable = nullptr);
 
 // Gives back the fonts and font caches the exports keep for the next one, fontconfig's
 // configuration included. Only for a process that uses fontconfig for nothing else
@@ -50,6 +53,7 @@ void release_sheet_fonts();
 // A path that leads into a folder that does not exist (the only file the sheet could
 // miss) fails with kind MissingFolder; any other failure is General.
 Status export_pdf(const CharacterState& state, const std::filesystem::path& out_path,
-    const std::vector<std::filesystem::path>& logo_folders = {});
+    const std::vector<std::filesystem::path>& logo_folders = {},
+    std::vector<char32_t>* unprintable = nullptr);
 
 }  // namespace zarn

@@ -1,5 +1,7 @@
 #include "output/sheet/SheetDocument.h"
 
+#include <algorithm>
+
 namespace zarn::sheet {
 
 void SheetDocument::new_page()
@@ -25,36 +27,35 @@ void SheetDocument::text(const Shaped& text, double x, double y, Align align, Rg
     _pages.back().emplace_back(TextOp{text, x, y, align, colour, pitch, from, to});
 }
 
+std::vector<char32_t> SheetDocument::unprintable() const
+{
+    std::vector<char32_t> out;
+    for (const auto& page : _pages)
+        for (const Op& op : page)
+            if (const auto* t = std::get_if<TextOp>(&op))
+                out.insert(out.end(), t->text->unprintable().begin(), t->text->unprintable().end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 void SheetDocument::logo(double x, double y, double w, double h)
 {
     _pages.back().emplace_back(LogoOp{x, y, w, h});
 }
 
-Status SheetDocument::paint(PdfCanvas& canvas, const std::function<void(int page)>& before_page,
-    const std::function<void(int page)>& after_page) const
+void SheetDocument::paint_page(int index, PdfCanvas& canvas) const
 {
-    int number = 0;
-    for (const auto& page : _pages) {
-        ++number;
-        if (before_page)
-            before_page(number);
-        for (const Op& op : page) {
-            if (const auto* b = std::get_if<BoxOp>(&op))
-                canvas.box(b->x, b->y, b->w, b->h, b->fill, b->outline, b->line_width);
-            else if (const auto* l = std::get_if<LineOp>(&op))
-                canvas.line(l->x1, l->y1, l->x2, l->y2, l->colour, l->width);
-            else if (const auto* t = std::get_if<TextOp>(&op))
-                canvas.text(*t->text, t->x, t->y, t->align, t->colour, t->pitch, t->from, t->to);
-            else if (const auto* g = std::get_if<LogoOp>(&op))
-                canvas.draw_logo(g->x, g->y, g->w, g->h);
-        }
-        if (after_page)
-            after_page(number);
-        if (Status s = canvas.status(); !s)
-            return s;
-        canvas.end_page();
+    for (const Op& op : _pages.at(static_cast<std::size_t>(index))) {
+        if (const auto* b = std::get_if<BoxOp>(&op))
+            canvas.box(b->x, b->y, b->w, b->h, b->fill, b->outline, b->line_width);
+        else if (const auto* l = std::get_if<LineOp>(&op))
+            canvas.line(l->x1, l->y1, l->x2, l->y2, l->colour, l->width);
+        else if (const auto* t = std::get_if<TextOp>(&op))
+            canvas.text(*t->text, t->x, t->y, t->align, t->colour, t->pitch, t->from, t->to);
+        else if (const auto* g = std::get_if<LogoOp>(&op))
+            canvas.draw_logo(g->x, g->y, g->w, g->h);
     }
-    return canvas.status();
 }
 
 }  // namespace zarn::sheet

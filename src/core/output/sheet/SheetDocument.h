@@ -9,7 +9,6 @@
 #include "output/sheet/TextShaper.h"
 
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <variant>
 #include <vector>
@@ -21,6 +20,9 @@ public:
     // Starts a new page; the drawing calls go to the last page started.
     void new_page();
     int page_count() const { return static_cast<int>(_pages.size()); }
+    // The characters of the drawn texts that print as the missing-glyph box or as
+    // U+FFFD (ShapedText::unprintable), sorted, each once.
+    std::vector<char32_t> unprintable() const;
 
     void box(double x, double y, double w, double h, Rgb fill, Rgb outline = {}, double line_width = 0);
     void line(double x1, double y1, double x2, double y2, Rgb colour, double width);
@@ -28,11 +30,8 @@ public:
         std::size_t from = 0, std::size_t to = std::numeric_limits<std::size_t>::max());
     void logo(double x, double y, double w, double h);
 
-    // Draws every page onto the canvas: `before_page(n)` (n from 1), the page's
-    // operations, `after_page(n)` for what belongs on it last, and the page ends.
-    // Stops at the first error of the canvas.
-    Status paint(PdfCanvas& canvas, const std::function<void(int page)>& before_page,
-        const std::function<void(int page)>& after_page) const;
+    // Draws the operations of page `index` (from 0) onto the canvas.
+    void paint_page(int index, PdfCanvas& canvas) const;
 
 private:
     struct BoxOp {

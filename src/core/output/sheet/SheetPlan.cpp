@@ -36,7 +36,7 @@ Result<std::int64_t> strict(const ObservableInt* cell, const char* what, const s
 
 }  // namespace
 
-std::vector<SheetRow> sheet_rows(const LevelledList& list, const std::string& formula_key)
+std::vector<SheetRow> sheet_rows(const LevelledEntries& list, const std::string& formula_key)
 {
     std::vector<SheetRow> rows;
     rows.reserve(list.size());

@@ -41,7 +41,7 @@ struct SheetPlan {
 
 // Rows of a levelled list: attributes priced under `formula_key`, defects (refunds)
 // under "Default"; the figure is shown as a plain number either way.
-std::vector<SheetRow> sheet_rows(const LevelledList& list, const std::string& formula_key);
+std::vector<SheetRow> sheet_rows(const LevelledEntries& list, const std::string& formula_key);
 
 // Fails when a skill or combat-skill level or modifier holds no whole number.
 Result<std::vector<SheetSkill>> sheet_skills(const CharacterState& state);

@@ -32,6 +32,17 @@ Cell cell(SheetTexts& texts, const std::string& text, Face face, double size, do
     return {shaped, std::max<std::size_t>(1, shaped->line_count())};
 }
 
+// A figure (a level, a cost): at its size when it fits, else made smaller down to
+// MIN_HEADING_SIZE, so that its digits stay on one line; only a figure too wide even
+// then is wrapped, never cut.
+Cell figure_cell(SheetTexts& texts, const std::string& text, Face face, double size, double width)
+{
+    if (text.empty())
+        return {};
+    Shaped shaped = texts.fitted(text, face, size, width, 0);
+    return {shaped, std::max<std::size_t>(1, shaped->line_count())};
+}
+
 // A note or description, in the sheet's word wrap.
 Cell notes_cell(SheetTexts& texts, const std::string& text, Face face, double size, double width)
 {
@@ -67,8 +78,12 @@ public:
         _x = {0, 0.43 * w, 0.52 * w, 0.65 * w};
         const std::string* values[4] = {&row.name, &row.level, &row.figure, &row.desc};
         for (std::size_t c = 0; c < 4; ++c) {
-            _cells[c] = c == 3 ? notes_cell(texts, *values[c], Face::Regular, 7.5, widths[c] - 3)
-                               : cell(texts, *values[c], Face::Regular, 7.5, widths[c] - 3);
+            if (c == 0)
+                _cells[c] = cell(texts, *values[c], Face::Regular, 7.5, widths[c] - 3);
+            else if (c == 3)
+                _cells[c] = notes_cell(texts, *values[c], Face::Regular, 7.5, widths[c] - 3);
+            else
+                _cells[c] = figure_cell(texts, *values[c], Face::Regular, 7.5, widths[c] - 3);
             _units = std::max(_units, _cells[c].lines);
         }
     }
@@ -111,7 +126,8 @@ public:
         for (std::size_t c = 0; c < 5; ++c) {
             _x[c] = start;
             start += widths[c];
-            _cells[c] = cell(texts, values[c], Face::Bold, 7.5, widths[c] - 2);
+            _cells[c] = c >= 1 && c <= 3 ? figure_cell(texts, values[c], Face::Bold, 7.5, widths[c] - 2)
+                                         : cell(texts, values[c], Face::Bold, 7.5, widths[c] - 2);
             _main = std::max(_main, _cells[c].lines);
         }
         _desc_x = 0.49 * w;
@@ -263,7 +279,7 @@ TableColumn attr_table(SheetTexts& texts, BarLabel bar, double w, const std::str
 }
 
 TableColumn weapon_table(SheetTexts& texts, BarLabel bar, double w, const std::string& unit,
-    const WeaponList& weapons, const std::string& formula_key)
+    const WeaponEntries& weapons, const std::string& formula_key)
 {
     const double widths[5] = {0.24 * w, 0.05 * w, 0.08 * w, 0.07 * w, 0.05 * w};
     const std::string labels[5] = {tx("pdf_col_name", "Name"), tx("label_lv_col", "Lv"), unit,

@@ -27,7 +27,7 @@ TableColumn attr_table(SheetTexts& texts, BarLabel bar, double w, const std::str
 
 // Weapons priced with the attribute formula `formula_key`; `unit` heads the cost column.
 TableColumn weapon_table(SheetTexts& texts, BarLabel bar, double w, const std::string& unit,
-    const WeaponList& weapons, const std::string& formula_key);
+    const WeaponEntries& weapons, const std::string& formula_key);
 
 TableColumn skills_table(SheetTexts& texts, BarLabel bar, double w, const std::vector<SheetSkill>& skills);
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace zarn::sheet {
 
@@ -55,9 +54,9 @@ std::string upper(std::string_view text)
 
 Shaped SheetTexts::cached(std::string_view text, Face face, double size, double width, int max_lines)
 {
-    char head[64];
-    std::snprintf(head, sizeof head, "%d|%.3f|%.3f|%d|", static_cast<int>(face), size, width, max_lines);
-    std::string key = head;
+    // Sizes and widths to a thousandth of a point, in digits no locale changes.
+    std::string key = std::to_string(static_cast<int>(face)) + '|' + std::to_string(std::lround(size * 1000))
+        + '|' + std::to_string(std::lround(width * 1000)) + '|' + std::to_string(max_lines) + '|';
     key.append(text);
     if (auto it = _cache.find(key); it != _cache.end())
         return it->second;
@@ -81,9 +80,19 @@ Shaped SheetTexts::notes(std::string_view text, Face face, double size, double w
     return cached(wrap_form(text), face, size, std::max(width, 1.0), 0);
 }
 
+namespace {
+
+// A text this long fits no line of the sheet at MIN_HEADING_SIZE; it is not measured
+// on one line (where Pango's widths would overflow for a very long one).
+constexpr std::size_t FIT_ON_ONE_LINE_BYTES = 1024;
+
+}  // namespace
+
 Shaped SheetTexts::fitted(std::string_view text, Face face, double size, double width, int max_lines)
 {
     width = std::max(width, 1.0);
+    if (text.size() > FIT_ON_ONE_LINE_BYTES)
+        return cached(text, face, MIN_HEADING_SIZE, width, max_lines);
     Shaped at_size = line(text, face, size);
     if (at_size->width() <= width && at_size->line_count() <= 1)
         return at_size;
@@ -96,6 +105,31 @@ Shaped SheetTexts::fitted(std::string_view text, Face face, double size, double 
             return made_smaller;
     }
     return cached(text, face, MIN_HEADING_SIZE, width, max_lines);
+}
+
+Shaped SheetTexts::shrunk(std::string_view text, Face face, double size, double width, int max_lines)
+{
+    Shaped at_size = wrapped(text, face, size, width, max_lines);
+    if (!at_size->ellipsized() || size <= MIN_HEADING_SIZE)
+        return at_size;
+    Shaped smallest = wrapped(text, face, MIN_HEADING_SIZE, width, max_lines);
+    if (smallest->ellipsized())
+        return smallest;
+    // The largest quarter point that leaves nothing out: fits at `low`, not at `high`.
+    long low = std::lround(MIN_HEADING_SIZE * 4);
+    long high = std::lround(size * 4);
+    Shaped best = smallest;
+    while (high - low > 1) {
+        const long mid = (low + high) / 2;
+        Shaped at_mid = wrapped(text, face, static_cast<double>(mid) / 4, width, max_lines);
+        if (at_mid->ellipsized()) {
+            high = mid;
+        } else {
+            low = mid;
+            best = at_mid;
+        }
+    }
+    return best;
 }
 
 }  // namespace zarn::sheet

@@ -31,8 +31,13 @@ public:
     // A typed note or description in wrap_form, broken into lines of at most `width`.
     Shaped notes(std::string_view text, Face face, double size, double width);
     // A label fitted to `width`: at its size when it fits, else made smaller (not
-    // below MIN_HEADING_SIZE), else wrapped at that size into at most max_lines lines.
+    // below MIN_HEADING_SIZE), else wrapped at that size into at most max_lines lines
+    // (every line when max_lines is 0).
     Shaped fitted(std::string_view text, Face face, double size, double width, int max_lines);
+    // Broken into at most max_lines lines of `width` at the largest size, from `size`
+    // down to MIN_HEADING_SIZE in quarter points, at which nothing is left out; at
+    // MIN_HEADING_SIZE the last line ends in "…" when text is left even then.
+    Shaped shrunk(std::string_view text, Face face, double size, double width, int max_lines);
 
     TextShaper& shaper() { return _shaper; }
 

@@ -23,6 +23,7 @@ typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
 namespace zarn::sheet {
 
@@ -51,8 +52,9 @@ public:
     // The widest line.
     double width() const { return _width; }
     double size() const { return _size; }
-    // A character no installed face could draw (shown as a box) or a glyph id 0.
-    bool missing_glyphs() const { return _missing; }
+    // The characters that print as the missing-glyph box (no installed face has
+    // them) or, being noncharacters, as U+FFFD; sorted, each once.
+    const std::vector<char32_t>& unprintable() const { return _unprintable; }
     // Lines were left out at max_lines: the last line ends in "…", which stands for
     // the rest of the text in the PDF's text layer.
     bool ellipsized() const { return _ellipsized; }
@@ -66,12 +68,17 @@ private:
     std::vector<Line> _lines;
     double _width = 0;
     double _size = 0;
-    bool _missing = false;
+    std::vector<char32_t> _unprintable;
     bool _ellipsized = false;
     std::string _shown;
 };
 
 using Shaped = std::shared_ptr<const ShapedText>;
+
+// A text as the sheet hands it to Pango and Cairo: valid UTF-8 without NUL
+// characters, each noncharacter (U+FFFE, U+FFFF, U+FDD0..U+FDEF, ...) replaced by
+// U+FFFD and added to `replaced` (Cairo refuses them in a PDF).
+std::string printable_utf8(std::string_view text, std::vector<char32_t>* replaced = nullptr);
 
 class TextShaper {
 public:
@@ -106,6 +113,8 @@ public:
 
 private:
     PangoFontDescription* font(Face face, double size);
+    // Adds a laid-out line of the window that starts `offset` bytes into the text.
+    static void take_line(ShapedText& shaped, PangoLayoutLine* line, const char* window, std::size_t offset);
 
     PangoContext* _context = nullptr;
     PangoLayout* _layout = nullptr;
