@@ -7,6 +7,7 @@
 #include "pages/CharacterPage.h"
 #include "app/CharacterTab.h"
 #include "ScriptedDialogs.h"
+#include "app/TabStrip.h"
 #include "app/ZARNApp.h"
 #include "history/DeleteEntryCommand.h"
 #include "history/DeletionHistory.h"
@@ -122,6 +123,13 @@ inline void click(QWidget* root, const QString& name)
 {
     if (auto* button = find<QAbstractButton>(root, name))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the main window's tab at that index, in the middle of its label.
+inline void click_tab(ZARNApp* app, int index)
+{
+    TabStrip* bar = app->tab_strip();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
 }
 
 // A text of the Summary page as a screen reader finds it: its words and where it

@@ -5,6 +5,7 @@
 #include "BuildPaths.h"
 #include "ShellTestSupport.h"
 
+#include "editors/AdvDefPanel.h"
 #include "editors/LevelledList.h"
 #include "editors/MechaEditor.h"
 #include "pages/Page2.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTextLayout>
 #include <QStandardItemModel>
 
 using namespace zarn;
@@ -448,6 +450,41 @@ private slots:
         press(weapons(), QStringLiteral("weapon_gear_0"));
         QCOMPARE(text_of(weapons(), QStringLiteral("weapon_cost_0")), QStringLiteral("29 CP"));
         QCOMPARE(find<IntSpinBox>(weapons(), QStringLiteral("weapon_level_0"))->lowest(), 1);
+    }
+
+    // In Arabic the weights keep their reading order ("[+3, -1]", not "[1- ,3+]") and
+    // the closed arrow points at the text that follows it.
+    void the_adv_def_summary_reads_right_to_left()
+    {
+        const Status applied = apply_rules_file(
+            ZARN_SOURCE_DIR "/language_files/machine_translated/zarn2nd_config_ara.toml", "ara");
+        QVERIFY2(applied.ok(), applied.ok() ? "" : applied.error().c_str());
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        // Names the Arabic file translates: the weights follow Arabic letters.
+        const QString text =
+            editors::adv_def_summary({{"Devastating", 2}, {"Burning", 1}}, {{"Backlash"}}, false);
+        const QString open = editors::adv_def_summary({{"Devastating", 2}}, {}, true);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QVERIFY2(text.startsWith(QStringLiteral("◀ ")), qPrintable(text));
+        QVERIFY2(open.startsWith(QStringLiteral("▼ ")), qPrintable(open));
+
+        QTextLayout layout(text);
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        // Inside the figures, where no run of text begins or ends: the sign of each
+        // weight and the digit after it.
+        const qsizetype plus = text.lastIndexOf(QLatin1Char('+'));
+        const qsizetype minus = text.lastIndexOf(QLatin1Char('-'));
+        QVERIFY(plus > 0 && minus > plus);
+        QVERIFY2(line.cursorToX(plus) < line.cursorToX(plus + 1), qPrintable(text));
+        QVERIFY2(line.cursorToX(plus + 1) < line.cursorToX(minus), qPrintable(text));
+        QVERIFY2(line.cursorToX(minus) < line.cursorToX(minus + 1), qPrintable(text));
+        // The arrow stands first, at the right end, beside the Arabic label.
+        QVERIFY2(line.cursorToX(0) > line.cursorToX(minus), qPrintable(text));
     }
 
     void toggling_advantages_moves_the_pair_to_the_end()

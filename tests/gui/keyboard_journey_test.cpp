@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -200,15 +201,17 @@ private slots:
         QVERIFY(!state.unsaved());
         QCOMPARE(script->last().kind, ScriptedDialogs::Kind::Info);
 
-        // A second tab, then back to the first by its tab button, which keeps the focus.
+        // A second tab, whose name field gets the keyboard; then back to the first
+        // from the tab bar with an arrow key, the bar keeping the focus.
         QVERIFY(tab_to(QStringLiteral("btn_new_tab")));
         key(Qt::Key_Space);
         QCOMPARE(app->tabs().size(), 2);
         QCOMPARE(app->active_index(), 1);
-        QVERIFY(tab_to(QStringLiteral("tab_button_0")));
-        key(Qt::Key_Return);
+        QCOMPARE(focused(), app->active_tab()->findChild<QWidget*>(QStringLiteral("name_entry")));
+        QVERIFY(tab_to(QStringLiteral("tab_strip")));
+        key(Qt::Key_Left);
         QCOMPARE(app->active_index(), 0);
-        QCOMPARE(focused_name(), QStringLiteral("tab_button_0"));
+        QCOMPARE(focused_name(), QStringLiteral("tab_strip"));
         QCOMPARE(app->active_tab(), tab);
         // The close mark of a tab is a Tab stop as well.
         QVERIFY(tab_to(QStringLiteral("tab_close_1")));
@@ -224,7 +227,7 @@ private slots:
             QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The strip has brought the new active tab into view.
-        QTRY_VERIFY(shown_in_scroll_areas(find<QWidget>(app, QStringLiteral("tab_button_4"))));
+        QTRY_VERIFY(app->tab_strip()->tab_in_view(4));
         // Tab from the first file button round the window: every flat button shown
         // and enabled is visited.
         find<QWidget>(app->active_tab(), QStringLiteral("btn_save"))->setFocus(Qt::TabFocusReason);
@@ -260,14 +263,14 @@ private slots:
         app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app));
         QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
-        QTRY_VERIFY(app->findChild<QWidget*>(QStringLiteral("tab_close_0"))
-            && shown_in_scroll_areas(app->findChild<QWidget*>(QStringLiteral("tab_button_1"))));
+        QTRY_VERIFY(
+            app->findChild<QWidget*>(QStringLiteral("tab_close_0")) && app->tab_strip()->tab_in_view(1));
 
         // Buttons on every background the window has: the top bar, a tab, the
         // navigation bar, a page button, an editor's add button.
         const QStringList names{QStringLiteral("btn_arsenal"), QStringLiteral("btn_new_tab"),
-            QStringLiteral("tab_button_0"), QStringLiteral("tab_button_1"), QStringLiteral("tab_close_0"),
-            QStringLiteral("btn_save"), QStringLiteral("page_button_0"), QStringLiteral("page_button_2")};
+            QStringLiteral("tab_close_0"), QStringLiteral("tab_close_1"), QStringLiteral("btn_save"),
+            QStringLiteral("page_button_0"), QStringLiteral("page_button_2")};
         const QByteArray shots = qgetenv("ZARN_SHOT_DIR");
         for (const QString& name : names) {
             auto* button = app->findChild<FlatButton*>(name);
@@ -290,6 +293,22 @@ private slots:
                                    .arg(name, scheme, ring.name(), background.name())));
             }
         }
+        // The tab bar rings its active tab's label.
+        TabStrip* bar = app->tab_strip();
+        const QRect active = bar->tabRect(bar->currentIndex());
+        const QRect label = active.adjusted(0, 0, -bar->close_button(bar->currentIndex())->width() - 1, 0);
+        const QImage before = bar->grab().toImage();
+        bar->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), bar);
+        const QImage after = bar->grab().toImage();
+        const QColor background = before.pixelColor(label.left() + 1, label.center().y());
+        const QPoint sides[] = {{label.left() + 2, label.center().y()},
+            {label.right() - 2, label.center().y()}, {label.center().x(), label.top() + 2},
+            {label.center().x(), label.bottom() - 2}};
+        for (const QPoint& p : sides)
+            QVERIFY2(contrast(after.pixelColor(p), background) >= 3.0,
+                qPrintable(QStringLiteral("tab bar in %1: ring %2 on %3")
+                               .arg(scheme, after.pixelColor(p).name(), background.name())));
         if (!shots.isEmpty()) {
             auto* save = app->active_tab()->findChild<FlatButton*>(QStringLiteral("btn_save"));
             save->setFocus(Qt::TabFocusReason);
@@ -433,50 +452,65 @@ private slots:
         start(mirrored ? "ara" : "eng");
         QCOMPARE(app->isRightToLeft(), mirrored);
         TabStrip* strip = app->tab_strip();
-        const auto active_shown = [&] {
-            auto* button = app->findChild<QWidget*>(QStringLiteral("tab_button_%1").arg(app->active_index()));
-            return button && shown_in_scroll_areas(button);
-        };
         for (int i = 1; i < 10; ++i) {
             QTest::mouseClick(find<QAbstractButton>(app, QStringLiteral("btn_new_tab")), Qt::LeftButton);
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTRY_VERIFY2(active_shown(), qPrintable(QString::number(i)));
+            QTRY_VERIFY2(strip->tab_in_view(app->active_index()), qPrintable(QString::number(i)));
         }
-        QVERIFY(strip->content_width() > strip->canvas_width());
-        QVERIFY(strip->left_arrow()->isEnabled());
+        QToolButton* back = strip->scroll_button(true);
+        QVERIFY(back->isVisible() && back->isEnabled());
+        QVERIFY(!strip->tab_in_view(0));
+        // The button towards the first tab stands at the bar's start: the right end
+        // when mirrored, where the first tab is.
+        QCOMPARE(back->geometry().center().x() > strip->width() / 2, mirrored);
+        QCOMPARE(strip->tabRect(0).center().x() > strip->tabRect(9).center().x(), mirrored);
 
-        // A tab far back gets the focus (in view at once) and is switched to from the
-        // keyboard; it stays in view while it is edited and its label changes.
-        find<QWidget>(app, QStringLiteral("tab_button_0"))->setFocus(Qt::TabFocusReason);
-        QVERIFY(shown_in_scroll_areas(find<QWidget>(app, QStringLiteral("tab_button_0"))));
-        key(Qt::Key_Return);
+        // The first tab is reached from the keyboard (the arrow key towards it) and
+        // comes into view; it stays in view while it is edited and its label grows.
+        strip->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 9; ++i)
+            key(mirrored ? Qt::Key_Right : Qt::Key_Left);
         QCOMPARE(app->active_index(), 0);
-        QTRY_VERIFY(active_shown());
-        retype(find<QLineEdit>(app->active_tab(), QStringLiteral("name_entry")), QStringLiteral("Renamed"));
-        QTRY_VERIFY(active_shown());
+        QTRY_VERIFY(strip->tab_in_view(0));
+        retype(find<QLineEdit>(app->active_tab(), QStringLiteral("name_entry")),
+            QStringLiteral("A much longer name than before"));
+        QTRY_VERIFY(strip->tab_in_view(0));
 
-        // The first arrow scrolls towards the first tab, in either direction.
+        // The first button scrolls towards the first tab, in either direction.
         app->_switch_to(9);
-        QTRY_VERIFY(strip->offset() > 0);
-        const int far = strip->offset();
-        QTest::mouseClick(strip->left_arrow(), Qt::LeftButton);
-        QVERIFY(strip->offset() < far);
+        QTRY_VERIFY(strip->tab_in_view(9));
+        QVERIFY(!strip->tab_in_view(0));
+        for (int i = 0; i < 20 && back->isEnabled(); ++i)
+            QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(strip->tab_in_view(0));
+        QVERIFY(!strip->tab_in_view(9));
 
-        // Tab onto a tab button that is out of view brings it into view.
-        find<QWidget>(app, QStringLiteral("tab_button_1"))->setFocus(Qt::TabFocusReason);
-        QVERIFY(shown_in_scroll_areas(find<QWidget>(app, QStringLiteral("tab_button_1"))));
+        // Tab onto the bar brings its current tab, the one with the focus, into view.
+        strip->setFocus(Qt::TabFocusReason);
+        QVERIFY(strip->tab_in_view(9));
 
         const QByteArray shots = qgetenv("ZARN_SHOT_DIR");
         if (!shots.isEmpty()) {
-            // The last tab made active from the keyboard: in view, with the focus ring.
-            find<QWidget>(app, QStringLiteral("tab_button_9"))->setFocus(Qt::TabFocusReason);
-            key(Qt::Key_Return);
-            QTRY_VERIFY(active_shown());
+            // A tab made active from the keyboard: in view, with the focus ring.
+            key(mirrored ? Qt::Key_Right : Qt::Key_Left);
+            QTRY_VERIFY(strip->tab_in_view(app->active_index()));
             app->grab(QRect(0, 0, app->width(), 80))
                 .save(QString::fromLocal8Bit(shots)
                     + QStringLiteral("/tab_strip_%1.png")
                           .arg(mirrored ? QStringLiteral("rtl") : QStringLiteral("ltr")));
         }
+    }
+
+    // At start-up the keyboard is in the character's name; a new tab (Ctrl+N) takes
+    // it to that tab's name field.
+    void the_name_field_has_the_keyboard_at_start_up()
+    {
+        start();
+        QTRY_COMPARE(focused_name(), QStringLiteral("name_entry"));
+        QCOMPARE(focused(), app->active_tab()->findChild<QWidget*>(QStringLiteral("name_entry")));
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(app->tabs().size(), 2);
+        QTRY_COMPARE(focused(), app->active_tab()->findChild<QWidget*>(QStringLiteral("name_entry")));
     }
 };
 

@@ -11,13 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 
 using namespace zarn;
 using namespace zarn::shell_test;
@@ -30,11 +37,8 @@ private:
     ScriptedDialogs* script = nullptr;
     QPointer<ZARNApp> app;
 
-    QString tab_text(int i) { return text_of(app, QStringLiteral("tab_button_%1").arg(i)); }
-    bool has_close(int i)
-    {
-        return app->findChild<QAbstractButton*>(QStringLiteral("tab_close_%1").arg(i)) != nullptr;
-    }
+    QString tab_text(int i) { return app->tab_strip()->label(i); }
+    bool has_close(int i) { return app->tab_strip()->close_button(i) != nullptr; }
     // Runs what is posted (layouts, deferred deletions); whatever waits for a timer
     // is waited for by the QTRY_ check after it.
     void settle()
@@ -44,7 +48,7 @@ private:
     }
     void rename(CharacterTab* tab, const QString& name)
     {
-        click(app, QStringLiteral("tab_button_%1").arg(app->tabs().indexOf(tab)));
+        click_tab(app, static_cast<int>(app->tabs().indexOf(tab)));
         retype(find<QLineEdit>(tab, QStringLiteral("name_entry")), name);
     }
 
@@ -97,21 +101,17 @@ private slots:
         QTRY_COMPARE(tab_text(0), QStringLiteral("Unnamed •"));
     }
 
-    // A keystroke in a name changes that tab's button once, and no other button: the
-    // bar is not built again.
-    void a_keystroke_in_a_name_relabels_only_its_own_tab_button()
+    // A keystroke in a name changes that tab's label once, and no other tab: the bar
+    // and its close marks are not made again.
+    void a_keystroke_in_a_name_relabels_only_its_own_tab()
     {
         app->_new_tab();
         settle();
         CharacterTab* second = app->tabs()[1];
         QCOMPARE(app->active_tab(), second);
-        const QPointer<QAbstractButton> first_button =
-            app->findChild<QAbstractButton*>(QStringLiteral("tab_button_0"));
-        const QPointer<QAbstractButton> own_button =
-            app->findChild<QAbstractButton*>(QStringLiteral("tab_button_1"));
-        const QPointer<QAbstractButton> own_close =
-            app->findChild<QAbstractButton*>(QStringLiteral("tab_close_1"));
-        QVERIFY(first_button && own_button && own_close);
+        const QPointer<QAbstractButton> first_close = app->tab_strip()->close_button(0);
+        const QPointer<QAbstractButton> own_close = app->tab_strip()->close_button(1);
+        QVERIFY(first_close && own_close);
         QSignalSpy relabelled(second, &CharacterTab::tab_label_changed);
 
         auto* entry = find<QLineEdit>(second, QStringLiteral("name_entry"));
@@ -120,10 +120,11 @@ private slots:
         QTest::keyClick(entry, 'Z');
         settle();
         QTRY_COMPARE(relabelled.count(), 1);
-        QVERIFY(first_button && own_button && own_close);
-        QCOMPARE(own_button->text(), QStringLiteral("New CharacterZ •"));
+        QVERIFY(first_close && own_close);
+        QCOMPARE(app->tab_strip()->close_button(1), own_close.data());
+        QCOMPARE(tab_text(1), QStringLiteral("New CharacterZ •"));
         QCOMPARE(own_close->accessibleName(), QStringLiteral("× New CharacterZ •"));
-        QCOMPARE(first_button->text(), QStringLiteral("New Character"));
+        QCOMPARE(tab_text(0), QStringLiteral("New Character"));
     }
 
     void closing_a_tab_chooses_the_next_active_one_data()
@@ -150,7 +151,7 @@ private slots:
             app->tabs()[i]->state.char_name.set("T" + std::to_string(i));
             app->tabs()[i]->state.mark_clean();
         }
-        click(app, QStringLiteral("tab_button_%1").arg(active));
+        click_tab(app, active);
         settle();
         click(app, QStringLiteral("tab_close_%1").arg(closed));
         settle();
@@ -220,33 +221,62 @@ private slots:
     void the_tab_bar_scrolls_when_its_tabs_do_not_fit()
     {
         TabStrip* strip = app->tab_strip();
-        QVERIFY(!strip->left_arrow()->isEnabled());
+        QToolButton* back = strip->scroll_button(true);
+        QToolButton* on = strip->scroll_button(false);
+        QVERIFY(back && on);
+        QVERIFY(!back->isVisible());
         int opened = 1;
-        while (strip->content_width() <= strip->canvas_width() && opened < 60) {
+        while (!back->isVisible() && opened < 60) {
             click(app, QStringLiteral("btn_new_tab"));
             ++opened;
         }
         settle();
-        QTRY_VERIFY(strip->left_arrow()->isEnabled());
-        QVERIFY(strip->right_arrow()->isEnabled());
-        // The newest tab is brought to the right edge of the bar.
-        const int end = strip->content_width() - strip->canvas_width();
-        QCOMPARE(strip->offset(), end);
+        QTRY_VERIFY(back->isVisible() && on->isVisible());
+        // One button at each end, and the newest tab brought into view.
+        QCOMPARE(back->geometry().left(), 0);
+        QCOMPARE(on->geometry().right(), strip->width() - 1);
+        QVERIFY(strip->tab_in_view(opened - 1));
+        QVERIFY(!strip->tab_in_view(0));
 
-        for (int i = 0; i < 200 && strip->offset() > 0; ++i)
-            click(app, QStringLiteral("tab_scroll_left"));
-        QCOMPARE(strip->offset(), 0);
-        click(app, QStringLiteral("tab_scroll_left"));
-        QCOMPARE(strip->offset(), 0);
-        for (int i = 0; i < 200; ++i)
-            click(app, QStringLiteral("tab_scroll_right"));
-        QCOMPARE(strip->offset(), end);
+        for (int i = 0; i < 200 && back->isEnabled(); ++i)
+            QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(strip->tab_in_view(0));
+        QVERIFY(!strip->tab_in_view(opened - 1));
+        QVERIFY(on->isEnabled());
+        for (int i = 0; i < 200 && on->isEnabled(); ++i)
+            QTest::mouseClick(on, Qt::LeftButton);
+        QVERIFY(strip->tab_in_view(opened - 1));
+        QCOMPARE(strip->tabRect(opened - 1).right() + 1, on->geometry().left());
 
         while (app->tabs().size() > 1)
-            click(app, QStringLiteral("tab_close_%1").arg(0));
+            QTest::mouseClick(strip->close_button(0), Qt::LeftButton);
         settle();
-        QTRY_VERIFY(!strip->left_arrow()->isEnabled());
-        QVERIFY(!strip->right_arrow()->isEnabled());
+        QTRY_VERIFY(!back->isVisible() && !on->isVisible());
+    }
+
+    // A screen reader finds the bar as a page tab list with one page tab per
+    // character, named by its label, the active one marked as the current one.
+    void screen_readers_see_a_page_tab_per_character()
+    {
+        click(app, QStringLiteral("btn_new_tab"));
+        rename(app->tabs()[1], QStringLiteral("Tom & Jerry"));
+        click_tab(app, 0);
+        settle();
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(app->tab_strip());
+        QVERIFY(bar);
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        QStringList names;
+        QList<bool> current;
+        for (int i = 0; i < bar->childCount(); ++i) {
+            QAccessibleInterface* child = bar->child(i);
+            if (child->role() != QAccessible::PageTab)
+                continue;
+            names << child->text(QAccessible::Name);
+            current << bool(child->state().focused);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("New Character"), QStringLiteral("Tom & Jerry •")}));
+        QCOMPARE(current, (QList<bool>{true, false}));
+        QCOMPARE(tab_text(1), QStringLiteral("Tom & Jerry •"));
     }
 
     void ctrl_z_restores_the_last_deletion_of_the_active_tab_data()
@@ -518,6 +548,99 @@ private slots:
         // The tab still works under the language in force.
         app->active_tab()->state.body.set("4");
         QCOMPARE(text_of(app->active_tab(), QStringLiteral("status_line")), QStringLiteral("CP: 6/20 (OK)"));
+    }
+
+    // Every message box of the main window and the character tab in the language in
+    // force: Japanese here, from the shipped rules file.
+    void message_boxes_speak_the_language_in_force()
+    {
+        const QString japanese = QStringLiteral("zarn2nd_config_jpn.toml");
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/language_files/machine_translated/") + japanese,
+            QString::fromStdString((sandbox->folders.config_dir / japanese.toStdString()).string())));
+        discard_main_window(app);
+        QVERIFY(use_language("jpn"));
+        app = new ZARNApp;
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app));
+        click(app, QStringLiteral("btn_new_tab"));
+        CharacterTab* tab = app->active_tab();
+        const QString broken = sandbox->path(QStringLiteral("broken.json"));
+        const QString extra = sandbox->path(QStringLiteral("extra.json"));
+        for (const auto& [path, bytes] : {std::pair{broken, QByteArray("{")},
+                 std::pair{extra, QByteArray(R"({"name": "Kara", "version": "1.0.0"})")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const QString nowhere = sandbox->path(QStringLiteral("no_such_folder/x"));
+
+        struct Box {
+            const char* title_key;
+            const char* text_key;
+            std::function<void()> show;
+        };
+        const std::vector<Box> boxes{
+            {"msg_unsaved_title", "msg_close_unsaved",
+                [&] {
+                    rename(tab, QStringLiteral("Zed"));
+                    script->yes_no_answers.push_back(false);
+                    click(app, QStringLiteral("tab_close_1"));
+                }},
+            {"msg_unsaved_title", "msg_quit_unsaved",
+                [&] {
+                    script->yes_no_answers.push_back(false);
+                    app->close();
+                }},
+            {"msg_invalid_formula_title", "msg_invalid_formula", [&] { app->switch_language("bad"); }},
+            {"msg_error", "msg_could_not_load", [&] { app->open_character_file(broken); }},
+            {"msg_error", "msg_could_not_save",
+                [&] {
+                    script->file_answers.push_back(nowhere + QStringLiteral(".json"));
+                    tab->save();
+                }},
+            {"msg_no_mecha_title", "msg_no_mecha", [&] { tab->save_mecha(); }},
+            {"msg_template_missing_title", nullptr,
+                [&] {
+                    script->file_answers.push_back(nowhere + QStringLiteral(".pdf"));
+                    tab->export_pdf();
+                }},
+            {"msg_quick_save_drops_title", "msg_quick_save_drops",
+                [&] {
+                    QVERIFY(app->open_character_file(extra));
+                    app->active_tab()->quick_save();
+                }},
+        };
+        const auto message_boxes = [&] {
+            QList<ScriptedDialogs::Call> found;
+            for (const ScriptedDialogs::Call& call : std::as_const(script->calls))
+                if (call.kind != ScriptedDialogs::Kind::SaveFile
+                    && call.kind != ScriptedDialogs::Kind::OpenFile)
+                    found << call;
+            return found;
+        };
+        const auto japanese_in = [](const QString& text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        };
+        for (const Box& box : boxes) {
+            const qsizetype before = message_boxes().size();
+            box.show();
+            settle();
+            QVERIFY2(message_boxes().size() == before + 1, box.title_key);
+            const ScriptedDialogs::Call shown = message_boxes().last();
+            const QString title = QString::fromStdString(t(box.title_key, ""));
+            QVERIFY2(japanese_in(title), box.title_key);
+            QCOMPARE(shown.title, title);
+            if (!box.text_key)
+                continue;
+            // The longest fixed part of the translated text (between its placeholders).
+            QString fixed;
+            for (const QString& part : QString::fromStdString(t(box.text_key, ""))
+                                           .split(QRegularExpression(QStringLiteral("\\{\\w+\\}"))))
+                if (part.size() > fixed.size())
+                    fixed = part;
+            QVERIFY2(japanese_in(fixed), box.text_key);
+            QVERIFY2(shown.text.contains(fixed), qPrintable(shown.text));
+        }
     }
 };
 

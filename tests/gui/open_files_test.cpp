@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("Ann"));
         QCOMPARE(app->active_index(), 1);
         // Dropped again (a link to it too): its tab is shown, nothing opens twice.
-        click(app, QStringLiteral("tab_button_0"));
+        click_tab(app, 0);
         const QString link = sandbox->path(QStringLiteral("link.json"));
         QVERIFY(QFile::link(kara, link));
         drop(app, {link, kara});

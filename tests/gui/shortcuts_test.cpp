@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -129,6 +131,36 @@ private slots:
         QCOMPARE(seen, step > 0 ? (QList<int>{0, 1, 2}) : (QList<int>{1, 0, 2}));
     }
 
+    // An X11 keyboard offers a key press under more than one reading (Qt asks the
+    // keyboard map for each); a press that two bindings take is ambiguous and does
+    // nothing. Each press below must reach exactly one binding.
+    void each_key_press_reaches_one_binding_data()
+    {
+        QTest::addColumn<QList<QKeySequence>>("readings");
+        QTest::addColumn<int>("shortcut");
+        using K = QKeySequence;
+        QTest::newRow("ctrl+shift+tab")
+            << QList<K>{K(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), K(Qt::CTRL | Qt::Key_Backtab)}
+            << int(Shortcut::PreviousTab);
+        QTest::newRow("ctrl+shift+backtab (no keyboard map)")
+            << QList<K>{K(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)} << int(Shortcut::PreviousTab);
+        QTest::newRow("ctrl+tab") << QList<K>{K(Qt::CTRL | Qt::Key_Tab)} << int(Shortcut::NextTab);
+        QTest::newRow("ctrl+shift+s")
+            << QList<K>{K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)} << int(Shortcut::SaveAs);
+    }
+
+    void each_key_press_reaches_one_binding()
+    {
+        QFETCH(QList<QKeySequence>, readings);
+        QFETCH(int, shortcut);
+        QList<int> taken_by;
+        for (int which = int(Shortcut::NewTab); which <= int(Shortcut::Redo); ++which)
+            for (const QKeySequence& key : shortcut_keys(Shortcut(which)))
+                if (readings.contains(key))
+                    taken_by << which;
+        QCOMPARE(taken_by, QList<int>{shortcut});
+    }
+
     void alt_and_a_digit_shows_that_page()
     {
         for (int i = 5; i >= 0; --i) {
@@ -154,6 +186,45 @@ private slots:
         QVERIFY(script->calls.isEmpty());
         QVERIFY(!app->active_tab()->unsaved());
         QVERIFY(file_bytes(path).contains("Kara the Bold"));
+    }
+
+    // A file with members a character does not keep (they would be dropped) is not
+    // replaced by Ctrl+S without a question naming the file and the members.
+    void ctrl_s_asks_before_dropping_what_a_character_does_not_keep()
+    {
+        const QString path = sandbox->path(QStringLiteral("package.json"));
+        const QByteArray original = R"({"name": "my-web-app", "version": "1.0.0", "cp_total": "30",
+            "scripts": {"test": "jest"}})";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(original);
+        }
+        QVERIFY(app->open_character_file(path));
+        rename(QStringLiteral("Kara"));
+        script->calls.clear();
+        script->yes_no_answers = {false};
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(script->calls.size(), 1);
+        QCOMPARE(script->last().kind, Kind::YesNo);
+        QCOMPARE(script->last().title, QStringLiteral("Replace file?"));
+        QCOMPARE(script->last().text,
+            QDir::toNativeSeparators(path)
+                + QStringLiteral("\nholds data a character does not keep: \"version\", \"scripts\"\n\n"
+                                 "Saving replaces the file without it. Save anyway?"));
+        QCOMPARE(file_bytes(path), original);
+        QVERIFY(app->active_tab()->unsaved());
+
+        // Yes saves; the file then holds a character only and asks no more.
+        script->yes_no_answers = {true};
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!app->active_tab()->unsaved());
+        QVERIFY(!file_bytes(path).contains("version"));
+        rename(QStringLiteral("Kara Two"));
+        script->calls.clear();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(script->calls.isEmpty());
+        QVERIFY(file_bytes(path).contains("Kara Two"));
     }
 
     void ctrl_s_without_a_file_and_ctrl_shift_s_ask_where()

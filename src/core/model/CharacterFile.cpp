@@ -27,12 +27,31 @@ Status save_character_file(const CharacterState& state, const std::filesystem::p
     return safe_save(path, *bytes);
 }
 
-Status load_character_file(CharacterState& state, const std::filesystem::path& path)
+Status load_character_file(
+    CharacterState& state, const std::filesystem::path& path, std::vector<std::string>* unknown_keys)
 {
     auto rec = read_json_file(path);
     if (!rec)
         return rec.error_value();
-    return state.from_dict(*rec);
+    Status loaded = state.from_dict(*rec);
+    if (loaded.ok() && unknown_keys)
+        *unknown_keys = unknown_character_keys(*rec);
+    return loaded;
+}
+
+std::vector<std::string> unknown_character_keys(const nlohmann::ordered_json& record)
+{
+    std::vector<std::string> unknown;
+    if (!record.is_object())
+        return unknown;
+    // A fresh character's record has every member a character reads and writes; its
+    // integer cells always read, so to_dict cannot fail here.
+    CharacterState blank;
+    const auto known = blank.to_dict();
+    for (const auto& [key, value] : record.items())
+        if (known && !known->contains(key))
+            unknown.push_back(key);
+    return unknown;
 }
 
 nlohmann::ordered_json mecha_file_record(const MechaState& mecha, const CharacterState& saver)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zarn {
 
@@ -21,8 +22,13 @@ Result<std::string> character_file_bytes(const CharacterState& state);
 // Takes the record first, so a refused record leaves an existing file untouched.
 // Does not mark the state clean; the caller does after success.
 Status save_character_file(const CharacterState& state, const std::filesystem::path& path);
-// Reads and refills the state (ending clean); on failure nothing changes.
-Status load_character_file(CharacterState& state, const std::filesystem::path& path);
+// Reads and refills the state (ending clean); on failure nothing changes. With
+// unknown_keys, also gives the file's top-level keys a character does not keep.
+Status load_character_file(CharacterState& state, const std::filesystem::path& path,
+    std::vector<std::string>* unknown_keys = nullptr);
+// The top-level keys of a record that a character does not read and a save does not
+// write (what saving the loaded character drops), in the record's order.
+std::vector<std::string> unknown_character_keys(const nlohmann::ordered_json& record);
 
 // What Save Mecha writes: a new character's record under the rules in force, with
 // the mecha's name as "name", its MP budget as "cp_total", the saving character's

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -526,11 +527,12 @@ bool CharacterTab::_save_to(const QString& path)
     // cannot be taken leaves an existing file as it was.
     const Status written = save_character_file(state, to_path(path));
     if (!written.ok()) {
-        dialogs().error(
-            this, QStringLiteral("Error"), QStringLiteral("Could not save:\n") + qs(written.error()));
+        dialogs().error(this, look::tq("msg_error", "Error"),
+            look::tq("msg_could_not_save", "Could not save:") + QLatin1Char('\n') + qs(written.error()));
         return false;
     }
     _file_path = path;
+    _dropped_keys.clear();
     state.mark_clean();
     remember_recent(path);
     return true;
@@ -538,10 +540,20 @@ bool CharacterTab::_save_to(const QString& path)
 
 void CharacterTab::quick_save()
 {
-    if (_file_path.isEmpty())
+    if (_file_path.isEmpty()) {
         save();
-    else
-        _save_to(_file_path);
+        return;
+    }
+    if (!_dropped_keys.isEmpty()) {
+        const QString question = look::fill(look::tq("msg_quick_save_drops",
+                                                "{path}\nholds data a character does not keep: {keys}\n\n"
+                                                "Saving replaces the file without it. Save anyway?"),
+            {{"path", QDir::toNativeSeparators(_file_path)},
+                {"keys", _dropped_keys.join(QStringLiteral(", "))}});
+        if (!dialogs().ask_yes_no(this, look::tq("msg_quick_save_drops_title", "Replace file?"), question))
+            return;
+    }
+    _save_to(_file_path);
 }
 
 bool CharacterTab::untouched() const
@@ -561,19 +573,23 @@ void CharacterTab::load()
 bool CharacterTab::load_file(const QString& path, bool announce, QString* error)
 {
     // The pages follow the refilled lists; the tab refreshes once, afterwards.
+    std::vector<std::string> unknown_keys;
     const Status loaded = [&] {
         SilencedNotify silenced(state);
-        return load_character_file(state, to_path(path));
+        return load_character_file(state, to_path(path), &unknown_keys);
     }();
     if (!loaded.ok()) {
         if (error)
             *error = qs(loaded.error());
         else
-            dialogs().error(
-                this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(loaded.error()));
+            dialogs().error(this, look::tq("msg_error", "Error"),
+                look::tq("msg_could_not_load", "Could not load:") + QLatin1Char('\n') + qs(loaded.error()));
         return false;
     }
     _file_path = path;
+    _dropped_keys.clear();
+    for (const std::string& key : unknown_keys)
+        _dropped_keys << QStringLiteral("\"%1\"").arg(qs(key));
     {
         // Marking clean notifies too; the one refresh below also shows the mark gone.
         SilencedNotify silenced(state);
@@ -620,8 +636,9 @@ void CharacterTab::export_pdf()
     std::vector<char32_t> unprintable;
     if (const Status written = export_character_sheet(state, *path, &unprintable); !written) {
         dialogs().error(this,
-            written.error_kind() == ErrorKind::MissingFolder ? QStringLiteral("Template missing")
-                                                             : QStringLiteral("Export failed"),
+            written.error_kind() == ErrorKind::MissingFolder
+                ? look::tq("msg_template_missing_title", "Template missing")
+                : look::tq("msg_export_failed_title", "Export failed"),
             QString::fromStdString(written.error()));
         return;
     }
@@ -641,7 +658,8 @@ void CharacterTab::save_mecha()
 {
     const int index = static_cast<pages::Page5Mecha*>(page(PAGE_MECHA))->active_mecha_index();
     if (index < 0 || index >= static_cast<int>(state.mechas.size())) {
-        dialogs().info(this, QStringLiteral("No Mecha"), QStringLiteral("No mecha selected to save."));
+        dialogs().info(this, look::tq("msg_no_mecha_title", "No Mecha"),
+            look::tq("msg_no_mecha", "No mecha selected to save."));
         return;
     }
     const MechaState& mecha = *state.mechas[static_cast<std::size_t>(index)];
@@ -652,8 +670,8 @@ void CharacterTab::save_mecha()
         return;
     const Status written = save_mecha_file(mecha, state, to_path(*path));
     if (!written.ok()) {
-        dialogs().error(
-            this, QStringLiteral("Error"), QStringLiteral("Could not save:\n") + qs(written.error()));
+        dialogs().error(this, look::tq("msg_error", "Error"),
+            look::tq("msg_could_not_save", "Could not save:") + QLatin1Char('\n') + qs(written.error()));
         return;
     }
     dialogs().info(this, look::tq("msg_saved_title", "Saved"),
@@ -678,8 +696,8 @@ void CharacterTab::load_mecha()
     }();
     if (!imported.ok()) {
         state.set_unsaved(was_unsaved);
-        dialogs().error(
-            this, QStringLiteral("Error"), QStringLiteral("Could not load:\n") + qs(imported.error()));
+        dialogs().error(this, look::tq("msg_error", "Error"),
+            look::tq("msg_could_not_load", "Could not load:") + QLatin1Char('\n') + qs(imported.error()));
         return;
     }
     state.set_unsaved(true);

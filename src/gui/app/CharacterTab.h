@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -89,7 +90,8 @@ public:
     // `error` gives the reason there instead. True when loaded.
     bool load_file(const QString& path, bool announce, QString* error = nullptr);
     // Ctrl+S: saves to the character's own file without a dialog, or shows the Save
-    // dialog when it has none.
+    // dialog when it has none. A file loaded with keys a character does not keep is
+    // replaced only after a question naming the file and those keys.
     void quick_save();
     // Deletes again what undo() restored last (Ctrl+Y).
     void redo();
@@ -155,6 +157,8 @@ private:
     bool _hidden_pages_scheduled = false;
     bool _language_stale = false;
     QString _file_path;
+    // The top-level keys of the loaded file that a save would drop; none once saved.
+    QStringList _dropped_keys;
     RecentFilesButton* _recent_button = nullptr;
     TabRecovery* _recovery = nullptr;
     DeletionHistory* _history = nullptr;

@@ -22,9 +22,12 @@ QList<QKeySequence> shortcut_keys(Shortcut which)
     case Shortcut::CloseTab: return {K(Qt::CTRL | Qt::Key_W)};
     case Shortcut::NextTab: return {K(Qt::CTRL | Qt::Key_Tab), K(Qt::CTRL | Qt::Key_PageDown)};
     case Shortcut::PreviousTab:
-        // Shift+Tab arrives as Backtab, with or without Shift among the modifiers.
+        // Shift+Tab arrives as Backtab. An X11 keyboard offers a key press under each
+        // of its readings (Ctrl+Shift+Tab is also offered as Ctrl+Backtab), and a
+        // press that two bindings take is ambiguous and does nothing: no two keys
+        // bound here may be readings of one press (see x11_readings in the tests).
         return {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-            K(Qt::CTRL | Qt::Key_Backtab), K(Qt::CTRL | Qt::Key_PageUp)};
+            K(Qt::CTRL | Qt::Key_PageUp)};
     case Shortcut::Page1:
     case Shortcut::Page2:
     case Shortcut::Page3:

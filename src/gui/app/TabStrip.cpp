@@ -1,17 +1,14 @@
 #include "app/TabStrip.h"
 
-#include "app/Shortcuts.h"
-
 #include "app/CharacterTab.h"
-#include "ui/Look.h"
+#include "app/Shortcuts.h"
 #include "ui/FlatButton.h"
+#include "ui/Look.h"
+#include "ui/Theme.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -19,263 +16,280 @@ namespace zarn {
 
 namespace {
 
-constexpr int STRIP_HEIGHT = 36;
+// The label's own spacing inside its tab, as the flat buttons have it (their
+// padding and the pixel they keep on each side).
+const QMargins LABEL_PADDING(11, 6, 11, 6);
+const QMargins CLOSE_PADDING(4, 5, 4, 5);
 
-FlatButton* make_arrow(QWidget* parent, const QString& text, const char* name)
+FlatButtonColours tab_colours(bool active)
 {
-    auto* arrow = new FlatButton(parent, text,
-        look::button_colours(look::Role::CARD, look::Role::TEXT_DIM, look::Role::CARD, look::Role::TEXT),
-        look::georgia(8), QMargins(2, 4, 2, 4));
-    arrow->setObjectName(QString::fromLatin1(name));
-    return arrow;
+    return active
+        ? look::button_colours(look::Role::NAV_ACT, look::Role::White, look::Role::NAV_ACT, look::Role::White)
+        : look::button_colours(
+            look::Role::NAV_INACT, look::Role::TEXT_DIM, look::Role::NAV_ACT, look::Role::White);
+}
+
+// "&" marks a mnemonic in a tab's text: a name keeps its "&" as typed.
+QString escaped(const QString& label)
+{
+    QString text = label;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
 
-TabStrip::TabStrip(QWidget* parent) : QFrame(parent)
+TabStrip::TabStrip(QWidget* parent) : QTabBar(parent)
 {
+    setObjectName(QStringLiteral("tab_strip"));
+    setProperty(ThemeStyle::FLAT_TABS, true);
+    setFont(look::georgia(9, true));
+    setDrawBase(false);
+    setExpanding(false);
+    setDocumentMode(true);
+    setUsesScrollButtons(true);
+    // Labels are cut to MAX_LABEL_WIDTH here; the bar scrolls rather than squeezing them.
+    setElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedHeight(STRIP_HEIGHT);
     look::paint_background(this, look::Role::CARD);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
 
-    _left = make_arrow(this, QStringLiteral("◀"), "tab_scroll_left");
-    connect(_left, &FlatButton::clicked, this, [this] { _scroll_tabs(-60); });
-
-    _canvas = new QScrollArea(this);
-    _canvas->setObjectName(QStringLiteral("tab_canvas"));
-    _canvas->setFrameShape(QFrame::NoFrame);
-    _canvas->setFixedHeight(STRIP_HEIGHT);
-    _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _canvas->setWidgetResizable(false);
-    _canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    _canvas->setFocusPolicy(Qt::NoFocus);
-    look::paint_background(_canvas, look::Role::CARD);
-    look::paint_background(_canvas->viewport(), look::Role::CARD);
-
-    _content = new QFrame;
-    _content->setObjectName(QStringLiteral("tab_buttons"));
-    look::paint_background(_content, look::Role::CARD);
-    _content_layout = new QHBoxLayout(_content);
-    _content_layout->setContentsMargins(0, 0, 0, 0);
-    _content_layout->setSpacing(0);
-    _content_layout->setSizeConstraint(QLayout::SetFixedSize);
-    _canvas->setWidget(_content);
-
-    _right = make_arrow(this, QStringLiteral("▶"), "tab_scroll_right");
-    connect(_right, &FlatButton::clicked, this, [this] { _scroll_tabs(60); });
-
-    row->addWidget(_left);
-    row->addWidget(_canvas, 1);
-    row->addWidget(_right);
-
-    _content->installEventFilter(this);
-    _canvas->viewport()->installEventFilter(this);
-}
-
-bool TabStrip::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == _content)
-        _update_scroll_arrows();
-    // A bar that changes its width (the window being laid out) keeps the active tab in view.
-    if (event->type() == QEvent::Resize && watched == _canvas->viewport())
-        bring_tab_into_view(_active_idx);
-    if (event->type() == QEvent::FocusIn) {
-        for (int i = 0; i < _frames.size(); ++i)
-            if (watched->parent() == _frames[i])
-                bring_tab_into_view(i);
+    for (QToolButton* button : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QPalette palette = button->palette();
+        const QColor card(look::colour(look::Role::CARD));
+        const QColor dim(look::colour(look::Role::TEXT_DIM));
+        const QColor faded(
+            (dim.red() + card.red()) / 2, (dim.green() + card.green()) / 2, (dim.blue() + card.blue()) / 2);
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, card);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+            palette.setColor(role, dim);
+            palette.setColor(QPalette::Disabled, role, faded);
+        }
+        button->setPalette(palette);
+        button->setAutoFillBackground(true);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
     }
-    return QFrame::eventFilter(watched, event);
+
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        if (!_syncing && index >= 0)
+            emit tab_clicked(index);
+    });
 }
 
-void TabStrip::_set_arrow_texts()
+void TabStrip::sync(const QList<CharacterTab*>& tabs, int active_idx)
 {
-    // The first arrow scrolls towards the first tab: it points left in a left-to-right
-    // bar and right in a mirrored one, where it also stands at the right.
-    const bool mirrored = isRightToLeft();
-    _left->setText(mirrored ? QStringLiteral("▶") : QStringLiteral("◀"));
-    _right->setText(mirrored ? QStringLiteral("◀") : QStringLiteral("▶"));
-}
-
-void TabStrip::finish_layout() const
-{
-    // Only the strip's own pending layout matters for its measurements; laying out
-    // the whole window here would cost every tab switch a full relayout.
-    _content_layout->activate();
-    QApplication::sendPostedEvents(_content, QEvent::LayoutRequest);
-    QApplication::sendPostedEvents(_canvas, QEvent::LayoutRequest);
-}
-
-int TabStrip::offset() const
-{
-    return _canvas->horizontalScrollBar()->value();
-}
-
-int TabStrip::content_width() const
-{
-    return _content->sizeHint().width();
-}
-
-int TabStrip::canvas_width() const
-{
-    return _canvas->viewport()->width();
-}
-
-void TabStrip::move_view_to(int new_offset)
-{
-    // The scroll area mirrors its content in a right-to-left layout: the bar's value
-    // is then the distance from the right edge, so it counts from the start either way.
-    QScrollBar* bar = _canvas->horizontalScrollBar();
-    bar->setRange(0, std::max(0, content_width() - canvas_width()));
-    bar->setValue(new_offset);
-}
-
-void TabStrip::_rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active_idx)
-{
-    // A click on a tab button can lead here, so the old buttons are only detached
-    // now and deleted once their own signal has returned. A button that had the
-    // keyboard focus hands it to its successor of the same place.
-    QString focused_name;
-    if (QWidget* focused = QApplication::focusWidget();
-        focused && _frames.contains(qobject_cast<QFrame*>(focused->parentWidget()))) {
-        focused_name = focused->objectName();
-        // Held by the bar meanwhile, so that hiding the button does not send the
-        // focus on through the window.
-        setFocus(Qt::OtherFocusReason);
+    _syncing = true;
+    for (int i = count() - 1; i >= 0; --i) {
+        if (!_shown[i] || !tabs.contains(_shown[i].data())) {
+            if (QWidget* close = tabButton(i, QTabBar::RightSide))
+                _drop_close_button(i, close);
+            _shown.removeAt(i);
+            removeTab(i);
+        }
     }
-    for (QFrame* frame : std::as_const(_frames)) {
-        frame->hide();
-        _content_layout->removeWidget(frame);
-        frame->deleteLater();
+    for (CharacterTab* tab : tabs) {
+        if (_shown.contains(tab))
+            continue;
+        _shown << tab;
+        const int index = addTab(QString());
+        _set_label(index, tab->tab_label());
+        // A renamed character changes its own tab only.
+        connect(tab, &CharacterTab::tab_label_changed, this, [this, tab](const QString& text) {
+            const int i = static_cast<int>(_shown.indexOf(tab));
+            if (i >= 0)
+                _set_label(i, text);
+        });
     }
-    _frames.clear();
-    _active_idx = active_idx;
-
-    const bool closable = tabs.size() > 1;
-    const FlatButtonColours active_colours =
-        look::button_colours(look::Role::NAV_ACT, look::Role::White, look::Role::NAV_ACT, look::Role::White);
-    const FlatButtonColours other_colours = look::button_colours(
-        look::Role::NAV_INACT, look::Role::TEXT_DIM, look::Role::NAV_ACT, look::Role::White);
-    const QFont font = look::georgia(9, true);
-
-    for (int i = 0; i < tabs.size(); ++i) {
-        CharacterTab* tab = tabs[i];
-        const bool active = i == active_idx;
-        auto* frame = new QFrame(_content);
-        frame->setObjectName(QStringLiteral("tab_frame_%1").arg(i));
-        look::paint_background(frame, look::Role::CARD);
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 0, 1, 0);
-        row->setSpacing(0);
-
-        auto* label = new FlatButton(
-            frame, tab->tab_label(), active ? active_colours : other_colours, font, QMargins(10, 5, 10, 5));
-        label->setObjectName(QStringLiteral("tab_button_%1").arg(i));
-        label->installEventFilter(this);
-        connect(label, &FlatButton::clicked, this, [this, i] { emit tab_clicked(i); });
-        row->addWidget(label);
-
-        FlatButton* close = nullptr;
-        if (closable) {
-            FlatButtonColours colours = active ? active_colours : other_colours;
+    _update_close_buttons();
+    if (active_idx >= 0 && active_idx < count())
+        setCurrentIndex(active_idx);
+    for (int i = 0; i < count(); ++i)
+        if (auto* close = qobject_cast<FlatButton*>(tabButton(i, QTabBar::RightSide))) {
+            FlatButtonColours colours = tab_colours(i == currentIndex());
             colours.active_background = QColor(look::colour(look::Role::RED_C));
-            close = new FlatButton(frame, QStringLiteral("×"), colours, font, QMargins(4, 5, 4, 5));
-            close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
-            close->setAccessibleName(QStringLiteral("× %1").arg(tab->tab_label()));
-            close->installEventFilter(this);
+            close->set_colours(colours);
+        }
+    _syncing = false;
+    _bring_current_into_view();
+    update();
+}
+
+void TabStrip::_update_close_buttons()
+{
+    const bool closable = count() > 1;
+    QWidget* previous = this;
+    for (int i = 0; i < count(); ++i) {
+        auto* close = qobject_cast<FlatButton*>(tabButton(i, QTabBar::RightSide));
+        if (!closable) {
+            if (close)
+                _drop_close_button(i, close);
+            continue;
+        }
+        if (!close) {
+            close = new FlatButton(this, QStringLiteral("×"), tab_colours(false), font(), CLOSE_PADDING);
             close->setToolTip(
                 with_key(look::tq("tip_close_tab", "Close this tab ({key})"), Shortcut::CloseTab));
-            connect(close, &FlatButton::clicked, this, [this, i] { emit close_clicked(i); });
-            row->addWidget(close);
+            connect(close, &FlatButton::clicked, this, [this, close] {
+                int index = -1;
+                for (int j = 0; j < count() && index < 0; ++j)
+                    if (tabButton(j, QTabBar::RightSide) == close)
+                        index = j;
+                if (index >= 0)
+                    emit close_clicked(index);
+            });
+            close->resize(close->sizeHint());
+            setTabButton(i, QTabBar::RightSide, close);
         }
-        // A renamed character changes its own button only, the strip stays as it is.
-        connect(tab, &CharacterTab::tab_label_changed, label, [this, label, close, i](const QString& text) {
-            label->setText(text);
-            label->updateGeometry();
-            if (close)
-                close->setAccessibleName(QStringLiteral("× %1").arg(text));
-            if (i == _active_idx)
-                bring_tab_into_view(i);
-        });
-        _content_layout->addWidget(frame);
-        // Shown now rather than on the next pass of the event loop: the bar's layout
-        // leaves hidden widgets out, and the active tab is measured at once.
-        frame->show();
-        _frames << frame;
+        close->setObjectName(QStringLiteral("tab_close_%1").arg(i));
+        close->setAccessibleName(QStringLiteral("× %1").arg(label(i)));
+        // After the bar, in the bar's order.
+        QWidget::setTabOrder(previous, close);
+        previous = close;
     }
+}
 
-    // The buttons are made long after the rest of the window: put them in the focus
-    // chain between the two arrows, in the bar's order.
-    QWidget* previous = _left;
-    for (QFrame* frame : std::as_const(_frames)) {
-        for (const char* prefix : {"tab_button_", "tab_close_"}) {
-            auto* button = frame->findChild<FlatButton*>(
-                QLatin1String(prefix) + QString::number(_frames.indexOf(frame)), Qt::FindDirectChildrenOnly);
-            if (!button)
-                continue;
-            QWidget::setTabOrder(previous, button);
-            previous = button;
-            if (button->objectName() == focused_name)
-                button->setFocus(Qt::OtherFocusReason);
+void TabStrip::_drop_close_button(int index, QWidget* close)
+{
+    setTabButton(index, QTabBar::RightSide, nullptr);
+    // Gone at once for everyone who looks for it by name; deleted once its own click
+    // (which may have led here) has returned.
+    close->setObjectName(QString());
+    close->hide();
+    close->deleteLater();
+}
+
+QString TabStrip::label(int index) const
+{
+    return tabData(index).toString();
+}
+
+void TabStrip::_set_label(int index, const QString& text)
+{
+    setTabData(index, text);
+    setTabText(index, escaped(text));
+    setAccessibleTabName(index, text);
+    const bool cut = fontMetrics().horizontalAdvance(text) > MAX_LABEL_WIDTH;
+    setTabToolTip(index, cut ? text : QString());
+    if (QWidget* close = tabButton(index, QTabBar::RightSide))
+        close->setAccessibleName(QStringLiteral("× %1").arg(text));
+    if (index == currentIndex())
+        _bring_current_into_view();
+}
+
+QAbstractButton* TabStrip::close_button(int index) const
+{
+    return qobject_cast<QAbstractButton*>(tabButton(index, QTabBar::RightSide));
+}
+
+QToolButton* TabStrip::scroll_button(bool towards_start) const
+{
+    // The bar's two scroll buttons, in the order it makes them: towards the start first.
+    const QList<QToolButton*> buttons = findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons.size() < 2)
+        return nullptr;
+    return towards_start ? buttons[0] : buttons[1];
+}
+
+QRect TabStrip::_tab_area() const
+{
+    QRect area = rect();
+    for (bool start : {true, false}) {
+        const QToolButton* button = scroll_button(start);
+        if (!button || button->isHidden())
+            continue;
+        const QRect r = button->geometry();
+        if (r.center().x() < area.center().x())
+            area.setLeft(std::max(area.left(), r.right() + 1));
+        else
+            area.setRight(std::min(area.right(), r.left() - 1));
+    }
+    return area;
+}
+
+bool TabStrip::tab_in_view(int index) const
+{
+    const QRect r = tabRect(index);
+    const QRect area = _tab_area();
+    return r.isValid() && r.left() >= area.left() && r.right() <= area.right();
+}
+
+void TabStrip::_bring_current_into_view()
+{
+    const int current = currentIndex();
+    if (_bringing || current < 0 || count() < 2 || !isVisible() || tab_in_view(current))
+        return;
+    // The bar scrolls a tab into view when it becomes current.
+    _bringing = true;
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(current == 0 ? 1 : 0);
+    setCurrentIndex(current);
+    _bringing = false;
+}
+
+void TabStrip::focusInEvent(QFocusEvent* event)
+{
+    QTabBar::focusInEvent(event);
+    _bring_current_into_view();
+}
+
+void TabStrip::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    // A label that grew, or a bar that narrowed, keeps the active tab in view.
+    if (!_syncing)
+        _bring_current_into_view();
+}
+
+QSize TabStrip::tabSizeHint(int index) const
+{
+    const QFontMetrics fm(font());
+    const int text = std::min(fm.horizontalAdvance(label(index)), MAX_LABEL_WIDTH);
+    int width = text + LABEL_PADDING.left() + LABEL_PADDING.right() + ThemeStyle::TAB_GAP;
+    if (const QWidget* close = tabButton(index, QTabBar::RightSide))
+        width += close->sizeHint().width();
+    return {width, fm.height() + LABEL_PADDING.top() + LABEL_PADDING.bottom()};
+}
+
+QSize TabStrip::minimumTabSizeHint(int index) const
+{
+    return tabSizeHint(index);
+}
+
+void TabStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(look::colour(look::Role::CARD)));
+    p.setClipRect(_tab_area());
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    for (int i = 0; i < count(); ++i) {
+        QRect r = tabRect(i);
+        if (!r.intersects(_tab_area()))
+            continue;
+        const bool active = i == currentIndex();
+        const FlatButtonColours colours = tab_colours(active);
+        // The pixel at the tab's end is the gap to the next tab.
+        r = QStyle::visualRect(layoutDirection(), tabRect(i), r.adjusted(0, 0, -ThemeStyle::TAB_GAP, 0));
+        p.fillRect(r, colours.background);
+        // The label's part of the tab: all of it but the close mark at its end.
+        QRect label_part = r;
+        if (const QWidget* close = tabButton(i, QTabBar::RightSide))
+            label_part = QStyle::visualRect(layoutDirection(), r, r.adjusted(0, 0, -close->width(), 0));
+        const QRect text_area = label_part.marginsRemoved(LABEL_PADDING);
+        p.setPen(colours.text);
+        p.drawText(text_area, static_cast<int>(Qt::AlignCenter) | Qt::TextSingleLine,
+            fm.elidedText(label(i), Qt::ElideRight, text_area.width()));
+        if (active && hasFocus()) {
+            const int w = FlatButton::FOCUS_RING_WIDTH;
+            QPen pen(FlatButton::focus_ring_colour(colours.background, colours.text), w);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            const double in = 2 + w / 2.0;
+            p.drawRect(QRectF(label_part).adjusted(in, in, -in, -in));
         }
     }
-    QWidget::setTabOrder(previous, _right);
-    _set_arrow_texts();
-
-    finish_layout();
-    _content->adjustSize();
-    move_view_to(offset());
-    // At once, and again once the window has laid itself out (a new window, a tab
-    // whose label is still growing).
-    bring_tab_into_view(_active_idx);
-    QTimer::singleShot(10, this, [this] { _scroll_active_tab_into_view(); });
-}
-
-void TabStrip::_scroll_tabs(int pixels)
-{
-    finish_layout();
-    const int width = content_width();
-    if (width <= 0)
-        return;
-    const int limit = std::max(0, width - canvas_width());
-    move_view_to(std::clamp(offset() + pixels, 0, limit));
-    _update_scroll_arrows();
-}
-
-void TabStrip::_update_scroll_arrows()
-{
-    finish_layout();
-    const bool overflow = content_width() > canvas_width();
-    _left->setEnabled(overflow);
-    _right->setEnabled(overflow);
-}
-
-void TabStrip::_scroll_active_tab_into_view()
-{
-    bring_tab_into_view(_active_idx);
-}
-
-void TabStrip::bring_tab_into_view(int index)
-{
-    finish_layout();
-    const int view = canvas_width();
-    const int width = content_width();
-    if (width <= view || index < 0 || index >= _frames.size()) {
-        _update_scroll_arrows();
-        return;
-    }
-    // Measured from the bar's start along the tabs, so the same in both directions.
-    int start = 0;
-    for (int i = 0; i < index; ++i)
-        start += _frames[i]->sizeHint().width();
-    const int end = start + _frames[index]->sizeHint().width();
-    const int shown = offset();
-    if (start < shown)
-        move_view_to(start);
-    else if (end > shown + view)
-        move_view_to(end - view);
-    _update_scroll_arrows();
 }
 
 }  // namespace zarn

@@ -1,64 +1,78 @@
 #pragma once
-// The main window's horizontally scrolling bar of tab buttons: one label button per
-// open character (and a close mark when more than one is open), two arrows that
-// scroll it by 60 pixels, and the active tab kept in view.
+// The main window's bar of character tabs: a QTabBar with one tab per open character
+// (its label follows the character's name and unsaved mark live), a close mark on
+// every tab while more than one is open, and the bar's own scroll buttons when the
+// tabs do not fit, one at each end.
 //
-// The bar reads in the layout direction: in a right-to-left language the first tab
-// stands at the right and the bar scrolls from there. Positions along the bar are
-// therefore counted from its start (the left edge, or the right edge when mirrored).
-// Every button is a Tab stop, in the bar's reading order; a tab button that gets
-// the keyboard focus is brought into view.
+// It is drawn in the theme's flat look: the active tab NAV_ACT with white text, the
+// others NAV_INACT with TEXT_DIM text, Georgia 9 bold, on CARD, a pixel apart; a label
+// longer than MAX_LABEL_WIDTH is cut with "…" (its tooltip holds it whole). The bar
+// reads in the layout direction: in a right-to-left language the first tab stands at
+// the right.
+//
+// The bar is one Tab stop (the arrow keys move between the tabs, which switches
+// them), followed by the close marks in the bar's order. Screen readers see a page
+// tab list with a page tab per character.
 
-#include <QFrame>
 #include <QList>
+#include <QPointer>
+#include <QTabBar>
 
-class QHBoxLayout;
-class QScrollArea;
+class QAbstractButton;
+class QToolButton;
 
 namespace zarn {
 
 class CharacterTab;
-class FlatButton;
 
-class TabStrip : public QFrame {
+class TabStrip : public QTabBar {
     Q_OBJECT
 public:
+    static constexpr int STRIP_HEIGHT = 36;
+    static constexpr int MAX_LABEL_WIDTH = 240;
+
     explicit TabStrip(QWidget* parent);
 
-    // Destroys the buttons and makes them anew for the tabs in order; the label
-    // buttons follow their tab's label live. Schedules bringing the active one into view.
-    void _rebuild_tab_buttons(const QList<CharacterTab*>& tabs, int active_idx);
-    void _scroll_tabs(int pixels);
-    void _update_scroll_arrows();
-    void _scroll_active_tab_into_view();
+    // Makes the bar show these tabs in this order with the active one current: tabs
+    // no longer in the list go, new ones are added at the end, the others keep their
+    // place. Work grows with the number of tabs; call once after adding many.
+    void sync(const QList<CharacterTab*>& tabs, int active_idx);
 
-    int offset() const;  // how far the view is scrolled from the bar's start
-    int content_width() const;  // the width the frame of tab buttons asks for
-    int canvas_width() const;
-    FlatButton* left_arrow() const { return _left; }
-    FlatButton* right_arrow() const { return _right; }
+    // The label of the tab at that index as the character has it (no "&" escaping).
+    QString label(int index) const;
+    // The close mark of the tab at that index (none while only one tab is open).
+    QAbstractButton* close_button(int index) const;
+    // The scroll button towards the first tab (towards_start) or the last one.
+    QToolButton* scroll_button(bool towards_start) const;
+    // Whether the tab at that index is wholly shown between the scroll buttons.
+    bool tab_in_view(int index) const;
+
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
 
 signals:
+    // The user chose the tab at that index (click, or the arrow keys).
     void tab_clicked(int index);
     void close_clicked(int index);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The bar's focus is on its current tab, which comes into view.
+    void focusInEvent(QFocusEvent* event) override;
+    void tabLayoutChange() override;
 
 private:
-    void finish_layout() const;
-    void move_view_to(int offset);
-    // Scrolls the least needed for the tab of that index to be wholly shown.
-    void bring_tab_into_view(int index);
-    void _set_arrow_texts();
+    void _set_label(int index, const QString& text);
+    void _update_close_buttons();
+    void _drop_close_button(int index, QWidget* close);
+    // The part of the bar the tabs are shown in (between the scroll buttons).
+    QRect _tab_area() const;
+    // Scrolls the least needed for the current tab to be wholly shown.
+    void _bring_current_into_view();
 
-    FlatButton* _left = nullptr;
-    FlatButton* _right = nullptr;
-    QScrollArea* _canvas = nullptr;
-    QFrame* _content = nullptr;
-    QHBoxLayout* _content_layout = nullptr;
-    QList<QFrame*> _frames;
-    int _active_idx = -1;
+    QList<QPointer<CharacterTab>> _shown;
+    bool _syncing = false;
+    bool _bringing = false;
 };
 
 }  // namespace zarn

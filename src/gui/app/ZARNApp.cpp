@@ -337,22 +337,7 @@ void ZARNApp::_rebuild_tab_buttons()
         _strip_stale = true;
         return;
     }
-    _strip->_rebuild_tab_buttons(_tabs, _active_idx);
-}
-
-void ZARNApp::_scroll_tabs(int pixels)
-{
-    _strip->_scroll_tabs(pixels);
-}
-
-void ZARNApp::_update_scroll_arrows()
-{
-    _strip->_update_scroll_arrows();
-}
-
-void ZARNApp::_scroll_active_tab_into_view()
-{
-    _strip->_scroll_active_tab_into_view();
+    _strip->sync(_tabs, _active_idx);
 }
 
 void ZARNApp::_new_tab()
@@ -373,8 +358,11 @@ void ZARNApp::_add_tab(bool defer_hidden_pages)
         _strip_stale = true;
         return;
     }
-    _rebuild_tab_buttons();
-    _switch_to(_tabs.size() - 1);
+    _switch_to(static_cast<int>(_tabs.size()) - 1);
+    // A new character starts with its name: the keyboard is there, not on the button
+    // that made it (a stray Space would open another tab).
+    if (auto* name = tab->findChild<QWidget*>(QStringLiteral("name_entry")))
+        name->setFocus(Qt::OtherFocusReason);
 }
 
 void ZARNApp::_switch_to(int index)
@@ -393,8 +381,9 @@ void ZARNApp::_close_tab(int index)
     CharacterTab* tab = _tabs[index];
     if (tab->state.unsaved()) {
         const QString question =
-            QStringLiteral("'%1' has unsaved changes.\nClose without saving?").arg(character_name(tab));
-        if (!dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question))
+            look::fill(look::tq("msg_close_unsaved", "'{name}' has unsaved changes.\nClose without saving?"),
+                {{"name", character_name(tab)}});
+        if (!dialogs().ask_yes_no(this, look::tq("msg_unsaved_title", "Unsaved changes"), question))
             return;
     }
     _remove_tab(index);
@@ -520,8 +509,9 @@ void ZARNApp::_report_failures(const QStringList& failures)
 {
     if (failures.isEmpty())
         return;
-    dialogs().error(this, QStringLiteral("Error"),
-        QStringLiteral("Could not load:\n") + failures.join(QStringLiteral("\n")));
+    dialogs().error(this, look::tq("msg_error", "Error"),
+        look::tq("msg_could_not_load", "Could not load:") + QLatin1Char('\n')
+            + failures.join(QStringLiteral("\n")));
 }
 
 void ZARNApp::open_with_dialog()
@@ -605,10 +595,10 @@ bool ZARNApp::_on_close()
             names << QStringLiteral("'%1'").arg(character_name(tab));
     if (names.isEmpty())
         return true;
-    const QString question = QStringLiteral("%1 character(s) have unsaved changes:\n%2\n\nQuit anyway?")
-                                 .arg(names.size())
-                                 .arg(names.join(QStringLiteral(", ")));
-    return dialogs().ask_yes_no(this, QStringLiteral("Unsaved changes"), question);
+    const QString question = look::fill(
+        look::tq("msg_quit_unsaved", "{n} character(s) have unsaved changes:\n{names}\n\nQuit anyway?"),
+        {{"n", QString::number(names.size())}, {"names", names.join(QStringLiteral(", "))}});
+    return dialogs().ask_yes_no(this, look::tq("msg_unsaved_title", "Unsaved changes"), question);
 }
 
 void ZARNApp::closeEvent(QCloseEvent* event)
@@ -707,17 +697,22 @@ bool ZARNApp::switch_language(const std::string& code)
     const Status applied = _apply_lang(code);
     if (!applied.ok()) {
         busy.reset();
+        // In the language still in force.
+        const std::initializer_list<std::pair<const char*, QString>> values{
+            {"lang_code", qs(code)}, {"exc", qs(applied.error())}};
         if (applied.error_value().is_formula_or_toml())
-            dialogs().error(this, QStringLiteral("Invalid formula in config"),
-                QStringLiteral("The TOML configuration for '%1' contains an unsafe "
-                               "formula:\n\n%2\n\nOnly arithmetic expressions are "
-                               "allowed.\nLanguage was not switched.")
-                    .arg(qs(code), qs(applied.error())));
+            dialogs().error(this, look::tq("msg_invalid_formula_title", "Invalid formula in config"),
+                look::fill(look::tq("msg_invalid_formula",
+                               "The TOML configuration for '{lang_code}' contains an unsafe "
+                               "formula:\n\n{exc}\n\nOnly arithmetic expressions are "
+                               "allowed.\nLanguage was not switched."),
+                    values));
         else
-            dialogs().error(this, QStringLiteral("Language not switched"),
-                QStringLiteral("The rules file for '%1' could not be used:\n\n%2\n\n"
-                               "Language was not switched.")
-                    .arg(qs(code), qs(applied.error())));
+            dialogs().error(this, look::tq("msg_lang_not_switched_title", "Language not switched"),
+                look::fill(look::tq("msg_lang_not_switched",
+                               "The rules file for '{lang_code}' could not be used:\n\n{exc}\n\n"
+                               "Language was not switched."),
+                    values));
         return false;
     }
     apply_language_direction();

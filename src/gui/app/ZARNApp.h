@@ -1,6 +1,6 @@
 #pragma once
 // The program's main window: a top bar (title, new-character button, arsenal and
-// settings buttons, the scrolling tab bar) above the character area, which shows the
+// settings buttons, the tab bar) above the character area, which shows the
 // active character tab. It owns the tabs, the application-wide Ctrl+Z, the question
 // before quitting with unsaved characters, and the language switch of all tabs.
 
@@ -55,9 +55,7 @@ public:
     void _new_tab();
     void _switch_to(int index);
     void _close_tab(int index);
-    void _scroll_tabs(int pixels);
-    void _update_scroll_arrows();
-    void _scroll_active_tab_into_view();
+    // Brings the tab bar in line with _tabs and _active_idx.
     void _rebuild_tab_buttons();
     void _undo_active();
     void _redo_active();

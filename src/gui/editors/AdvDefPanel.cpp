@@ -3,6 +3,7 @@
 #include "editors/EditorWidgets.h"
 #include "rules/CostRules.h"
 #include "rules/RuleTables.h"
+#include "ui/LanguageDirection.h"
 #include "ui/Look.h"
 #include "ui/WidgetKit.h"
 
@@ -228,7 +229,8 @@ QString weight_part(const std::vector<WeaponModRef>& advantages, const std::vect
         parts << QStringLiteral("-") + qs(figure_text(d));
     if (parts.isEmpty())
         return {};
-    return QStringLiteral("  [") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
+    return QStringLiteral("  ")
+        + keep_left_to_right(QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]"));
 }
 
 }  // namespace
@@ -325,8 +327,8 @@ QString adv_def_summary(
 {
     const QString label = look::tq("label_adv_def", "Adv/Def");
     if (open)
-        return QStringLiteral("▼ ") + label + weight_part(advantages, defects);
-    QString text = QStringLiteral("▶ ") + label;
+        return disclosure_arrow(true) + QLatin1Char(' ') + label + weight_part(advantages, defects);
+    QString text = disclosure_arrow(false) + QLatin1Char(' ') + label;
     if (!advantages.empty() || !defects.empty()) {
         QStringList names;
         for (const WeaponModRef& ref : advantages)

@@ -10,6 +10,7 @@
 #include "rules/RuleTables.h"
 #include "ui/Look.h"
 #include "ui/ScrollRegion.h"
+#include "ui/LanguageDirection.h"
 #include "ui/WidgetKit.h"
 
 #include <QCheckBox>
@@ -188,7 +189,7 @@ void WeaponList::_add()
         clear_adv_def_panel(_staging_frame);
         _staging_open = false;
     }
-    _staging_toggle->setText(QStringLiteral("▶ ") + tq("label_adv_def", "Adv/Def"));
+    _staging_toggle->setText(disclosure_arrow(false) + QLatin1Char(' ') + tq("label_adv_def", "Adv/Def"));
     add_from_form(weapon);
     emit added(weapon);
 }

@@ -255,9 +255,10 @@ void Page5Mecha::close_mecha(int idx)
     if (idx < 0 || idx >= static_cast<int>(_editors.size()))
         return;
     const std::string& name = state.mechas[static_cast<std::size_t>(idx)]->name.get();
-    const QString shown = name.empty() ? QStringLiteral("this mecha") : qs(name);
-    if (!dialogs().ask_yes_no_warning(this, QStringLiteral("Delete Mecha"),
-            QStringLiteral("Delete \"%1\"?\nThis cannot be undone.").arg(shown)))
+    const QString shown = name.empty() ? look::tq("label_this_mecha", "this mecha") : qs(name);
+    if (!dialogs().ask_yes_no_warning(this, look::tq("msg_delete_mecha_title", "Delete Mecha"),
+            look::fill(look::tq("msg_delete_mecha", "Delete \"{name}\"?\nThis cannot be undone."),
+                {{"name", shown}})))
         return;
     // The mecha that then stands at idx is shown, or the last one.
     _select_after_change = idx;

@@ -22,4 +22,18 @@ void apply_language_direction()
         QApplication::setLayoutDirection(direction);
 }
 
+QString disclosure_arrow(bool open)
+{
+    if (open)
+        return QStringLiteral("▼");
+    return QApplication::isRightToLeft() ? QStringLiteral("◀") : QStringLiteral("▶");
+}
+
+QString keep_left_to_right(const QString& text)
+{
+    if (!QApplication::isRightToLeft() || text.isEmpty())
+        return text;
+    return QChar(u'\u2066') + text + QChar(u'\u2069');
+}
+
 }  // namespace zarn

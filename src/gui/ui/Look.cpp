@@ -51,6 +51,30 @@ QString tq(const char* key, const char* fallback)
     return qs(t(key, fallback));
 }
 
+QString fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        bool replaced = false;
+        if (text[at] == QLatin1Char('{')) {
+            for (const auto& [name, value] : values) {
+                const QString placeholder = QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}');
+                if (QStringView(text).mid(at).startsWith(placeholder)) {
+                    out += value;
+                    at += placeholder.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out += text[at++];
+    }
+    return out;
+}
+
 void paint_background(QWidget* widget, Role role)
 {
     paint_background(widget, QColor(colour(role)));

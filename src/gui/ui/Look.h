@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 class QColor;
 class QLabel;
 class QWidget;
@@ -45,6 +48,10 @@ QFont courier(int points, bool bold = false);
 // The interface text of `key` in the current language, or `fallback`: every text
 // the interface shows comes through here.
 QString tq(const char* key, const char* fallback);
+
+// The text with each "{name}" of the list replaced by its value, in one pass: a
+// value that holds a placeholder itself (a character named "{n}") stays as it is.
+QString fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values);
 
 // Background of a plain frame, by role or by colour.
 void paint_background(QWidget* widget, Role role);

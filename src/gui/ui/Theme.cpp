@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
+#include <QStyleOptionTab>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
@@ -97,6 +98,34 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     if (metric == PM_ScrollBarExtent)
         return SCROLL_BAR_WIDTH;
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    const bool flat_tabs = widget && widget->property(FLAT_TABS).toBool();
+    if (!flat_tabs || !option)
+        return QProxyStyle::subElementRect(element, option, widget);
+    const QRect bar = option->rect;
+    const int w = TAB_SCROLL_BUTTON_WIDTH;
+    switch (element) {
+    case SE_TabBarScrollLeftButton:
+        return visualRect(option->direction, bar, QRect(bar.left(), bar.top(), w, bar.height()));
+    case SE_TabBarScrollRightButton:
+        return visualRect(option->direction, bar, QRect(bar.right() - w + 1, bar.top(), w, bar.height()));
+    case SE_TabBarTearIndicatorLeft:
+    case SE_TabBarTearIndicatorRight: return {};
+    case SE_TabBarTabRightButton: {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (!tab)
+            break;
+        const QSize size = tab->rightButtonSize;
+        const QRect r(bar.right() - TAB_GAP - size.width() + 1,
+            bar.top() + (bar.height() - size.height()) / 2, size.width(), size.height());
+        return visualRect(option->direction, bar, r);
+    }
+    default: break;
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
 }
 
 int ThemeStyle::styleHint(

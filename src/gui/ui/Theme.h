@@ -31,6 +31,15 @@ public:
         const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
+    // A tab bar whose FLAT_TABS property is true gets the main window's tab strip
+    // geometry: one scroll button at each end (the one towards the first tab at the
+    // bar's start), and a tab's close button at the tab's end, against its one-pixel
+    // gap, with no other spacing.
+    QRect subElementRect(
+        SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
+    static constexpr const char* FLAT_TABS = "zarn_flat_tabs";
+    static constexpr int TAB_SCROLL_BUTTON_WIDTH = 16;
+    static constexpr int TAB_GAP = 1;
     // Dialog buttons show their text only: with the desktop's icon beside it, a
     // right-to-left text was drawn over the button's edge.
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,

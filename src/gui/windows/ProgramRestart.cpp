@@ -1,6 +1,7 @@
 #include "windows/ProgramRestart.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Look.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,10 +31,11 @@ void real_restart(QWidget& app)
     const QStringList arguments = restart_arguments();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath())) {
         // Ending now would leave the user with no program at all.
-        dialogs().error(&app, QStringLiteral("Restart failed"),
-            QStringLiteral("The program could not be started again:\n%1\n\n"
-                           "The new settings take effect at the next start.")
-                .arg(QCoreApplication::applicationFilePath()));
+        dialogs().error(&app, look::tq("msg_restart_failed_title", "Restart failed"),
+            look::fill(look::tq("msg_restart_failed",
+                           "The program could not be started again:\n{path}\n\n"
+                           "The new settings take effect at the next start."),
+                {{"path", QCoreApplication::applicationFilePath()}}));
         return;
     }
     // The user has already agreed to lose unsaved changes: no second question.
