@@ -110,7 +110,7 @@ private slots:
 
         QStringList faults;
         for (int page = 0; page < PAGE_COUNT; ++page) {
-            tab->_show_page(page);
+            tab->show_page(page);
             QCoreApplication::processEvents();
             QVERIFY2(walk(app, QStringLiteral("page %1").arg(page), faults) > 0, "nothing focusable");
         }
