@@ -479,6 +479,12 @@ void ZARNApp::open_character_files(const QStringList& paths)
         Batch batch(*this);
         OpenFiles open(_tabs);
         for (const QString& path : paths) {
+            // The desktop hands arsenal files to the program too: they go to the arsenal.
+            if (begins_as_arsenal_file(path.toStdString())) {
+                _open_arsenal();
+                load_arsenal_window_file(_arsenal, path);
+                continue;
+            }
             const FileKey key = file_key(path);
             if (CharacterTab* tab = open.find(key)) {
                 shown = tab;

@@ -114,19 +114,19 @@ SheetPreviewWindow::~SheetPreviewWindow()
 
 void SheetPreviewWindow::_build()
 {
-    look::paint_background(this, "BG");
+    look::paint_background(this, look::Role::BG);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("preview_bar"));
-    look::paint_background(bar, "CARD");
+    look::paint_background(bar, look::Role::CARD);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(4);
 
-    const auto button = [&](const char* name, std::function<void()> command, const char* bg = "CARD") {
+    const auto button = [&](const char* name, std::function<void()> command, look::Role bg = look::Role::CARD) {
         FlatButton* b = mk_btn(bar, {}, std::move(command), {.bg = look::colour(bg), .small = true});
         b->setObjectName(QLatin1String(name));
         row->addWidget(b, 0, Qt::AlignVCenter);
@@ -135,13 +135,13 @@ void SheetPreviewWindow::_build()
     const auto label = [&](const char* name) {
         auto* l = new QLabel(bar);
         l->setObjectName(QLatin1String(name));
-        look::style_label(l, "TEXT", "CARD", look::georgia(9));
+        look::style_label(l, look::Role::TEXT, look::Role::CARD, look::georgia(9));
         l->setAlignment(Qt::AlignCenter);
         row->addWidget(l, 0, Qt::AlignVCenter);
         return l;
     };
     _print_btn = button(
-        "preview_print", [this] { print(); }, "ACCENT3");
+        "preview_print", [this] { print(); }, look::Role::ACCENT3);
     _pdf_btn = button("preview_save_pdf", [this] { emit save_pdf_requested(); });
     row->addSpacing(12);
     _zoom_out_btn = button("preview_zoom_out", [this] { zoom_out(); });
@@ -157,7 +157,7 @@ void SheetPreviewWindow::_build()
     row->addSpacing(12);
     _status = new QLabel(bar);
     _status->setObjectName(QStringLiteral("preview_status"));
-    look::style_label(_status, "RED_C", "CARD", look::georgia(9));
+    look::style_label(_status, look::Role::RED_C, look::Role::CARD, look::georgia(9));
     _status->setWordWrap(true);
     row->addWidget(_status, 1);
     column->addWidget(bar);
