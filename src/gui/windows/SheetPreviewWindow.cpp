@@ -126,7 +126,8 @@ void SheetPreviewWindow::_build()
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(4);
 
-    const auto button = [&](const char* name, std::function<void()> command, look::Role bg = look::Role::CARD) {
+    const auto button = [&](const char* name, std::function<void()> command,
+                            look::Role bg = look::Role::CARD) {
         FlatButton* b = mk_btn(bar, {}, std::move(command), {.bg = look::colour(bg), .small = true});
         b->setObjectName(QLatin1String(name));
         row->addWidget(b, 0, Qt::AlignVCenter);
